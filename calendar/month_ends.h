@@ -1,0 +1,20 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "calendar/day_number.h"
+
+namespace txrv {
+
+// A statement year's 1 January, its twelve month ends and the sentinel 65535.
+using MonthEnds = std::array<DayNumber, 14>;
+
+// The month ends of the year; only its last two digits matter.
+MonthEnds BuildMonthEnds(std::uint16_t year);
+
+// The smallest j (0 to 13) with monthEnds[j] >= day: 0 on or before 1 January,
+// 1 to 12 the months, 13 after 31 December.
+int MonthIndex(const MonthEnds& monthEnds, DayNumber day);
+
+}  // namespace txrv

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "calendar/month_ends.h"
+
+namespace txrv {
+
+// Revenue by month and lump-sum rate: at[month - 1][column - 1], months 1 to 12,
+// columns 1 to 8 (1 to 6 are the rates "-20", "-17", "-8.5", "-5.5", "-3", "-10").
+struct RevenueTotals {
+    long double at[12][8] = {};
+};
+
+// The rate column (1 to 6) of a record's code, 0 when it is not counted.
+int RevenueColumn(std::string_view code);
+
+// Adds up the ledger at ledgerPath (a program name, see NativePath) for the year
+// of monthEnds. Throws IoError on any file error.
+RevenueTotals AddUpRevenue(const std::string& ledgerPath, const MonthEnds& monthEnds);
+
+}  // namespace txrv

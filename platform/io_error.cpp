@@ -1,0 +1,43 @@
+#include "platform/io_error.h"
+
+#include <cerrno>
+
+namespace txrv {
+
+std::string IoErrorText(int code) {
+    switch (code) {
+        case kIoFileNotFound: return "File not found";
+        case kIoInvalidFilename: return "Invalid filename";
+        case kIoTooManyOpenFiles: return "Too many open files";
+        case kIoAccessDenied: return "File access denied";
+        case kIoReadBeyondEnd: return "Read beyond end of file";
+        case kIoDiskFull: return "Disk full";
+        case kIoInvalidNumericInput: return "Invalid numeric input";
+        default: return "I/O error " + std::to_string(code);
+    }
+}
+
+int IoCodeFromErrno(int err) {
+    switch (err) {
+        case ENOENT: return kIoFileNotFound;
+        case ENAMETOOLONG:
+        case EILSEQ:
+        case EINVAL: return kIoInvalidFilename;
+        case EMFILE:
+        case ENFILE: return kIoTooManyOpenFiles;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EROFS:
+        case ETXTBSY: return kIoAccessDenied;
+        case ENOSPC:
+        case EDQUOT: return kIoDiskFull;
+        default: return err;
+    }
+}
+
+IoError::IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) {}
+
+IoError IoError::FromErrno() { return IoError(IoCodeFromErrno(errno)); }
+
+}  // namespace txrv

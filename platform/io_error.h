@@ -1,0 +1,36 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace txrv {
+
+// Codes the file routines set themselves, beside the system's own.
+inline constexpr int kIoFileNotFound = 2;
+inline constexpr int kIoInvalidFilename = 3;
+inline constexpr int kIoTooManyOpenFiles = 4;
+inline constexpr int kIoAccessDenied = 5;
+inline constexpr int kIoReadBeyondEnd = 100;
+inline constexpr int kIoDiskFull = 101;
+inline constexpr int kIoInvalidNumericInput = 106;
+
+// The text a bookkeeper sees for an I/O error code ("File not found", "I/O error 7", ...).
+std::string IoErrorText(int code);
+
+// Maps a POSIX errno value onto the I/O error codes above (or passes it through).
+int IoCodeFromErrno(int err);
+
+// A failed file operation; what() is exactly IoErrorText(code()).
+class IoError : public std::runtime_error {
+public:
+    explicit IoError(int code);
+    int code() const noexcept { return code_; }
+
+    // An IoError for the current errno.
+    static IoError FromErrno();
+
+private:
+    int code_;
+};
+
+}  // namespace txrv

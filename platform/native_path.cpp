@@ -1,0 +1,52 @@
+#include "platform/native_path.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/windows1250.h"
+
+namespace txrv {
+namespace fs = std::filesystem;
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// Only called when the exact spelling is missing, so the common case costs one stat.
+fs::path ResolveCase(const fs::path& path) {
+    std::error_code ec;
+    if (path.empty() || fs::symlink_status(path, ec).type() != fs::file_type::not_found) {
+        return path;
+    }
+    fs::path parent = path.has_relative_path() ? path.parent_path() : fs::path();
+    fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") return path;
+    fs::path base = parent.empty() ? fs::path() : ResolveCase(parent);
+    fs::path folder = base.empty() ? fs::path(".") : base;
+    // Text in Windows-1250 comes lower-cased from UTF-8 ASCII letters only, which is all a
+    // directory search of the original system folded as well for our names.
+    const std::string wanted = name.string();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string candidate = it->path().filename().string();
+        if (SameIgnoringCase(candidate, wanted)) return base / candidate;
+    }
+    return base / name;
+}
+
+}  // namespace
+
+fs::path NativeSpelling(std::string_view name) {
+    std::string utf8 = Windows1250ToUtf8(name);
+    std::replace(utf8.begin(), utf8.end(), '\\', '/');
+    return fs::path(utf8);
+}
+
+fs::path NativePath(std::string_view name) { return ResolveCase(NativeSpelling(name)); }
+
+std::string ProgramName(const fs::path& native) { return Utf8ToWindows1250(native.string()); }
+
+}  // namespace txrv

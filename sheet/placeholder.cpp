@@ -1,0 +1,1 @@
+// Nothing yet; the statement run and layouts land here.

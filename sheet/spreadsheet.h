@@ -1,0 +1,112 @@
+#pragma once
+
+// The members of the spreadsheet application that the statement run calls, and
+// nothing more. Every implementation (LibreOffice through UNO, the in-memory one
+// of the tests) offers exactly these; nothing outside sheet/ knows which runs.
+//
+// All texts, names and paths here are Windows-1250 bytes, as everywhere in the
+// program; an implementation converts them at its edge. Rows and columns count
+// from 1. Every call that the application rejects throws SpreadsheetError.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace txrv::sheet {
+
+// A call the spreadsheet application rejected; what() is the application's own description.
+class SpreadsheetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A value put into a cell.
+struct CellValue {
+    enum class Kind {
+        Text,             // an empty text leaves the cell empty
+        TextByReference,  // the same as Text for the cell; kept apart so calls can be checked
+        Double,
+        Currency,  // always the currency zero
+    };
+    Kind kind = Kind::Text;
+    std::string text;   // Text, TextByReference
+    double number = 0;  // Double
+
+    static CellValue Text(std::string t) { return {Kind::Text, std::move(t), 0}; }
+    static CellValue TextByReference(std::string t) {
+        return {Kind::TextByReference, std::move(t), 0};
+    }
+    static CellValue Double(double d) { return {Kind::Double, {}, d}; }
+    static CellValue CurrencyZero() { return {Kind::Currency, {}, 0}; }
+
+    bool operator==(const CellValue&) const = default;
+};
+
+// One cell, several cells or whole columns of the active sheet.
+class Range {
+public:
+    virtual ~Range() = default;
+    // The content as text; an empty cell gives the empty text.
+    virtual std::string Value() = 0;
+    // Makes the range the selection.
+    virtual void Select() = 0;
+    // The whole columns of the range.
+    virtual std::unique_ptr<Range> EntireColumn() = 0;
+    // Fits the column widths to their contents.
+    virtual void AutoFit() = 0;
+    // Hides the columns of the range.
+    virtual void SetHidden(bool hidden) = 0;
+};
+
+// An open workbook (a spreadsheet document).
+class Workbook {
+public:
+    virtual ~Workbook() = default;
+    // Its file name without folder.
+    virtual std::string Name() = 0;
+    // Makes it the active workbook: the application's Cells, Range, Columns and
+    // Selection then refer to its active sheet.
+    virtual void Activate() = 0;
+    // Saves it under the full path (overwriting); the extension picks the format.
+    virtual void SaveAs(const std::string& fullPath) = 0;
+};
+
+// The open workbooks.
+class Workbooks {
+public:
+    virtual ~Workbooks() = default;
+    // How many are open.
+    virtual int Count() = 0;
+    // The i-th open workbook, i from 1 to Count().
+    virtual std::unique_ptr<Workbook> Item(int i) = 0;
+    // Opens the workbook at the full path.
+    virtual std::unique_ptr<Workbook> Open(const std::string& fullPath) = 0;
+};
+
+// The application object.
+class Application {
+public:
+    virtual ~Application() = default;
+    // Shows the application's window (reported as a failure when refused).
+    virtual void SetVisible(bool visible) = 0;
+    virtual void SetScreenUpdating(bool updating) = 0;
+    // The open workbooks.
+    virtual std::unique_ptr<Workbooks> GetWorkbooks() = 0;
+    // One cell of the active sheet.
+    virtual std::unique_ptr<Range> Cells(int row, int column) = 0;
+    // Puts a value into one cell of the active sheet.
+    virtual void SetCell(int row, int column, const CellValue& value) = 0;
+    // All cells of the active sheet.
+    virtual std::unique_ptr<Range> AllCells() = 0;
+    // One cell by its address text, such as "B4".
+    virtual std::unique_ptr<Range> GetRange(const std::string& address) = 0;
+    // Whole columns by their address text, such as "T:AA".
+    virtual std::unique_ptr<Range> Columns(const std::string& address) = 0;
+    // The current selection.
+    virtual std::unique_ptr<Range> Selection() = 0;
+    // The last row of the active sheet that holds anything (0 for an empty sheet);
+    // it bounds the tax-book title search.
+    virtual int LastUsedRow() = 0;
+};
+
+}  // namespace txrv::sheet

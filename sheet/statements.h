@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sheet/spreadsheet.h"
+
+namespace txrv::sheet {
+
+// What both statements write besides the totals. Texts are Windows-1250.
+struct StatementContext {
+    std::uint16_t statementYear = 0;
+    std::string entityName;
+    std::string entityNip;
+    std::string ledgerPath;  // firm + "\" + ledger file
+};
+
+// Fills the revenue register on the active sheet.
+void WriteRevenueSheet(Application& app, const StatementContext& context);
+
+// Where the tax-book title search ended.
+enum class TaxBookOutcome {
+    Written,         // title in B4: everything written
+    TitleElsewhere,  // "za rok" found in another cell: selected, nothing written
+    NoTitle          // no "za rok" up to the last used row: nothing written
+};
+
+// Fills the tax book on the active sheet, counting months 1 to monthLimit.
+TaxBookOutcome WriteTaxBookSheet(Application& app, const StatementContext& context,
+                                 std::uint16_t monthLimit);
+
+}  // namespace txrv::sheet
