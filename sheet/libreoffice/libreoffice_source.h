@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "sheet/application_source.h"
+
+namespace txrv::sheet {
+
+// LibreOffice Calc as the spreadsheet application: the office listening on this
+// user's fixed pipe, or a newly started one (headless when there is no display).
+std::unique_ptr<ApplicationSource> MakeLibreOfficeSource();
+
+}  // namespace txrv::sheet
