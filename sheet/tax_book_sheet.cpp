@@ -1,0 +1,80 @@
+#include <cmath>
+#include <string>
+
+#include "calendar/month_ends.h"
+#include "ledger/tax_book_totals.h"
+#include "sheet/statements.h"
+#include "sheet/title_search.h"
+#include "sheet/total_cell.h"
+
+namespace txrv::sheet {
+
+namespace {
+
+constexpr int kTitleRow = 4;
+constexpr int kTitleColumn = 2;                         // B
+constexpr std::size_t kTitleMarkLength = 6;             // "za rok"
+constexpr std::size_t kTitleCut = 99;                   // at most this much after "za rok" goes
+constexpr int kBookColumns[] = {7, 8, 10, 11, 12, 13};  // 9 and 14 are the sheet's sums
+constexpr int kIncomeColumn = 10;                       // J
+constexpr int kStockAtStartRow = 42;
+constexpr int kStockAtEndRow = 48;
+constexpr int kCode19Row = 65;
+
+// The title up to and with "za rok"; of a longer tail only what lies beyond the
+// first 99 characters after it stays.
+std::string CutTitle(const TitleCell& cell) {
+    const std::size_t markEnd = cell.position - 1 + kTitleMarkLength;
+    std::string cut = cell.text.substr(0, markEnd);
+    if (cell.text.size() > markEnd + kTitleCut) cut += cell.text.substr(markEnd + kTitleCut);
+    return cut;
+}
+
+void WriteHeader(Application& app, const StatementContext& context, int firstRow,
+                 const std::string& thirdLine) {
+    app.SetCell(firstRow, kTitleColumn, CellValue::TextByReference(context.entityName));
+    app.SetCell(firstRow + 1, kTitleColumn, CellValue::Text("NIP: " + context.entityNip));
+    app.SetCell(firstRow + 2, kTitleColumn, CellValue::Text(thirdLine));
+}
+
+}  // namespace
+
+TaxBookOutcome WriteTaxBookSheet(Application& app, const StatementContext& context,
+                                 std::uint16_t monthLimit) {
+    const std::optional<TitleCell> title = FindTitleCell(app);
+    if (!title) return TaxBookOutcome::NoTitle;
+    const std::string titleText = CutTitle(*title);
+    app.GetRange(CellAddress(title->row, title->column))->Select();
+    if (title->row != kTitleRow || title->column != kTitleColumn) {
+        return TaxBookOutcome::TitleElsewhere;
+    }
+
+    const std::string year = std::to_string(context.statementYear);
+    WriteHeader(app, context, 2, titleText + " " + year);
+
+    const MonthEnds monthEnds = BuildMonthEnds(context.statementYear);
+    const TaxBookTotals totals = AddUpTaxBook(context.ledgerPath, monthEnds, monthLimit);
+
+    for (int month = 1; month <= 12; ++month) {
+        for (const int bookColumn : kBookColumns) {
+            app.SetCell(2 * month + 6, bookColumn - 4,
+                        TotalCell(totals.at[month - 1][bookColumn - 7]));
+        }
+    }
+
+    WriteHeader(app, context, 34, "Obliczenie dochodu w roku " + year);
+
+    app.SetCell(kStockAtStartRow, kIncomeColumn, CellValue::CurrencyZero());
+    app.SetCell(kStockAtEndRow, kIncomeColumn, CellValue::CurrencyZero());
+    if (totals.PeriodLastAmount > 0) {
+        app.SetCell(kStockAtStartRow, kIncomeColumn,
+                    CellValue::Double(static_cast<double>(std::fabs(totals.YearStartSum))));
+        app.SetCell(kStockAtEndRow, kIncomeColumn,
+                    CellValue::Double(static_cast<double>(-totals.PeriodLastAmount)));
+    }
+    app.SetCell(kCode19Row, kIncomeColumn,
+                CellValue::Double(static_cast<double>(totals.Code19Sum)));
+    return TaxBookOutcome::Written;
+}
+
+}  // namespace txrv::sheet
