@@ -6,33 +6,47 @@ namespace txrv {
 
 std::string IoErrorText(int code) {
     switch (code) {
-        case kIoFileNotFound: return "File not found";
-        case kIoInvalidFilename: return "Invalid filename";
-        case kIoTooManyOpenFiles: return "Too many open files";
-        case kIoAccessDenied: return "File access denied";
-        case kIoReadBeyondEnd: return "Read beyond end of file";
-        case kIoDiskFull: return "Disk full";
-        case kIoInvalidNumericInput: return "Invalid numeric input";
-        default: return "I/O error " + std::to_string(code);
+        case kIoFileNotFound:
+            return "File not found";
+        case kIoInvalidFilename:
+            return "Invalid filename";
+        case kIoTooManyOpenFiles:
+            return "Too many open files";
+        case kIoAccessDenied:
+            return "File access denied";
+        case kIoReadBeyondEnd:
+            return "Read beyond end of file";
+        case kIoDiskFull:
+            return "Disk full";
+        case kIoInvalidNumericInput:
+            return "Invalid numeric input";
+        default:
+            return "I/O error " + std::to_string(code);
     }
 }
 
 int IoCodeFromErrno(int err) {
     switch (err) {
-        case ENOENT: return kIoFileNotFound;
+        case ENOENT:
+            return kIoFileNotFound;
         case ENAMETOOLONG:
         case EILSEQ:
-        case EINVAL: return kIoInvalidFilename;
+        case EINVAL:
+            return kIoInvalidFilename;
         case EMFILE:
-        case ENFILE: return kIoTooManyOpenFiles;
+        case ENFILE:
+            return kIoTooManyOpenFiles;
         case EACCES:
         case EPERM:
         case EISDIR:
         case EROFS:
-        case ETXTBSY: return kIoAccessDenied;
+        case ETXTBSY:
+            return kIoAccessDenied;
         case ENOSPC:
-        case EDQUOT: return kIoDiskFull;
-        default: return err;
+        case EDQUOT:
+            return kIoDiskFull;
+        default:
+            return err;
     }
 }
 

@@ -22,14 +22,14 @@ int IoCodeFromErrno(int err);
 
 // A failed file operation; what() is exactly IoErrorText(code()).
 class IoError : public std::runtime_error {
-public:
+  public:
     explicit IoError(int code);
     int code() const noexcept { return code_; }
 
     // An IoError for the current errno.
     static IoError FromErrno();
 
-private:
+  private:
     int code_;
 };
 

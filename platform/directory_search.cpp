@@ -1,0 +1,98 @@
+#include "platform/directory_search.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "platform/letter_case.h"
+#include "platform/native_path.h"
+
+namespace txrv {
+namespace {
+
+bool SameLetter(char a, char b) {
+    return LowerWindows1250(static_cast<unsigned char>(a)) ==
+           LowerWindows1250(static_cast<unsigned char>(b));
+}
+
+bool Match(std::string_view p, std::string_view n) {
+    // Iterative matcher with one back-track point for the last "*".
+    size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && (p[pi] == '?' || (p[pi] != '*' && SameLetter(p[pi], n[ni])))) {
+            ++pi;
+            ++ni;
+        } else if (pi < p.size() && p[pi] == '*') {
+            star = pi++;
+            mark = ni;
+        } else if (star != std::string_view::npos) {
+            pi = star + 1;
+            ni = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*') ++pi;
+    return pi == p.size();
+}
+
+// Entries a search never admits unless the mask names them.
+constexpr int kSpecial = kAttrHidden | kAttrSystem | kAttrVolume | kAttrDirectory;
+
+}  // namespace
+
+bool WildcardMatches(std::string_view pattern, std::string_view name) {
+    if (Match(pattern, name)) return true;
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+        name.find('.') == std::string_view::npos) {
+        return Match(pattern.substr(0, pattern.size() - 2), name);
+    }
+    return false;
+}
+
+std::vector<DirectoryEntry> FindFiles(std::string_view pattern, int mask) {
+    std::vector<DirectoryEntry> found;
+    const size_t slash = pattern.rfind('\\');
+    const std::string_view namePattern =
+        slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
+    std::string folder;
+    if (slash == std::string_view::npos) {
+        folder = ".";
+    } else if (slash == 0) {
+        folder = "/";
+    } else {
+        folder = NativePath(pattern.substr(0, slash)).string();
+    }
+    if (namePattern.empty()) return found;
+
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return found;
+    while (const dirent* d = readdir(dir)) {
+        const std::string name = ProgramName(d->d_name);
+        if (!WildcardMatches(namePattern, name)) continue;
+        DirectoryEntry entry{name, 0, 0};
+        struct stat st {};
+        if (fstatat(dirfd(dir), d->d_name, &st, 0) == 0) {
+            if (S_ISDIR(st.st_mode)) {
+                entry.attributes |= kAttrDirectory;
+            } else {
+                entry.attributes |= kAttrArchive;
+                entry.size = static_cast<std::uint64_t>(st.st_size);
+            }
+            if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+                entry.attributes |= kAttrReadOnly;
+            }
+        } else {
+            // A dangling link: listed as an empty ordinary file, as its name is all there is.
+            entry.attributes |= kAttrArchive;
+        }
+        if (!name.empty() && name[0] == '.') entry.attributes |= kAttrHidden;
+        if ((entry.attributes & kSpecial & ~mask) != 0) continue;
+        found.push_back(std::move(entry));
+    }
+    closedir(dir);
+    return found;
+}
+
+bool AnyFileMatches(std::string_view pattern) { return !FindFiles(pattern, kAttrAny).empty(); }
+
+}  // namespace txrv

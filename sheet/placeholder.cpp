@@ -1,1 +1,0 @@
-// Nothing yet; the statement run and layouts land here.
