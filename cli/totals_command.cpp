@@ -1,7 +1,143 @@
+// txrv-cli totals: a ledger's monthly totals as a table or as JSON.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "calendar/month_ends.h"
 #include "cli/commands.h"
+#include "ledger/revenue_totals.h"
+#include "ledger/tax_book_totals.h"
+#include "platform/io_error.h"
 
 namespace txrv::cli {
+namespace {
 
-void AddTotalsCommand(CLI::App& app) { app.add_subcommand("totals", "not built yet"); }
+// What `totals` was asked for on the command line.
+struct TotalsOptions {
+    std::string ledger;  // a path on disk, as the user typed it
+    int year = 0;
+    std::string kind = "kpir";
+    int month = 12;  // the tax book's month limit; accepted but unused for the register
+    bool json = false;
+};
+
+// The total rounded to the nearest double, shortest text that reads back the same.
+std::string JsonNumber(long double total) {
+    const double value = static_cast<double>(total);
+    if (value == 0) return "0";  // negative zero too
+    if (!std::isfinite(value)) return "null";
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// The total with two decimals, as a bookkeeper reads it.
+std::string Money(long double total) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(total));
+    const std::string result = text;
+    return result == "-0.00" ? "0.00" : result;
+}
+
+std::string Cell(const std::string& text, std::size_t width) {
+    return text.size() >= width ? " " + text : std::string(width - text.size(), ' ') + text;
+}
+
+void PrintTable(std::ostream& out, const char* const headers[], int columns,
+                const long double (&at)[12][8]) {
+    constexpr std::size_t kWidth = 14;
+    out << "Month";
+    for (int c = 0; c < columns; ++c) out << Cell(headers[c], kWidth);
+    out << '\n';
+    for (int m = 0; m < 12; ++m) {
+        out << (m < 9 ? "   0" : "   ") << m + 1;
+        for (int c = 0; c < columns; ++c) out << Cell(Money(at[m][c]), kWidth);
+        out << '\n';
+    }
+}
+
+void PrintJsonMonths(std::ostream& out, const long double (&at)[12][8], int columns) {
+    out << "\"months\":[";
+    for (int m = 0; m < 12; ++m) {
+        out << (m == 0 ? "[" : ",[");
+        for (int c = 0; c < columns; ++c) out << (c == 0 ? "" : ",") << JsonNumber(at[m][c]);
+        out << ']';
+    }
+    out << ']';
+}
+
+void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBookTotals& totals) {
+    if (options.json) {
+        out << "{\"kind\":\"kpir\",\"year\":" << options.year
+            << ",\"month_limit\":" << options.month << ',';
+        PrintJsonMonths(out, totals.at, 8);
+        out << ",\"year_start_sum\":" << JsonNumber(totals.YearStartSum)
+            << ",\"period_last_amount\":" << JsonNumber(totals.PeriodLastAmount)
+            << ",\"code19_sum\":" << JsonNumber(totals.Code19Sum) << "}\n";
+        return;
+    }
+    out << "Tax book (KPiR) " << options.year << ", months 1 to " << options.month
+        << ", columns 7 to 14\n";
+    static const char* const kHeaders[] = {"7", "8", "9", "10", "11", "12", "13", "14"};
+    PrintTable(out, kHeaders, 8, totals.at);
+    out << "Inventory at the start of the year (-17-I): " << Money(totals.YearStartSum) << '\n'
+        << "Last inventory of the period (-17-I):       " << Money(totals.PeriodLastAmount) << '\n'
+        << "Sum of code 19:                             " << Money(totals.Code19Sum) << '\n';
+}
+
+void PrintRevenue(std::ostream& out, const TotalsOptions& options, const RevenueTotals& totals) {
+    if (options.json) {
+        out << "{\"kind\":\"pir\",\"year\":" << options.year << ',';
+        PrintJsonMonths(out, totals.at, 6);
+        out << "}\n";
+        return;
+    }
+    out << "Revenue register (PiR) " << options.year << ", by lump-sum rate\n";
+    static const char* const kHeaders[] = {"-20", "-17", "-8.5", "-5.5", "-3", "-10"};
+    PrintTable(out, kHeaders, 6, totals.at);
+}
+
+// Adds the ledger up as asked and prints it; throws with a message on any failure.
+void RunTotals(const TotalsOptions& options) {
+    const std::filesystem::path ledger(options.ledger);
+    const MonthEnds monthEnds = BuildMonthEnds(static_cast<std::uint16_t>(options.year));
+    try {
+        if (options.kind == "pir") {
+            PrintRevenue(std::cout, options, AddUpRevenue(ledger, monthEnds));
+        } else {
+            PrintTaxBook(
+                std::cout, options,
+                AddUpTaxBook(ledger, monthEnds, static_cast<std::uint16_t>(options.month)));
+        }
+    } catch (const IoError& e) {
+        throw std::runtime_error("cannot read the ledger " + options.ledger + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+void AddTotalsCommand(CLI::App& app) {
+    auto options = std::make_shared<TotalsOptions>();
+    CLI::App* command = app.add_subcommand(
+        "totals", "Print a ledger's monthly totals (tax book or revenue register)");
+    command->add_option("--ledger", options->ledger, "The ledger file (.DFX)")->required();
+    command->add_option("--year", options->year, "The statement year, e.g. 2024")
+        ->required()
+        ->check(CLI::Range(1, 9999));
+    command
+        ->add_option("--kind", options->kind, "kpir (tax book, default) or pir (revenue register)")
+        ->check(CLI::IsMember({"kpir", "pir"}));
+    command
+        ->add_option("--month", options->month, "The tax book's last month, 0 to 12 (default 12)")
+        ->check(CLI::Range(0, 12));
+    command->add_flag("--json", options->json, "Print JSON instead of a table");
+    command->callback([options] { RunTotals(*options); });
+}
 
 }  // namespace txrv::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -8,7 +9,8 @@
 namespace txrv {
 
 // Revenue by month and lump-sum rate: at[month - 1][column - 1], months 1 to 12,
-// columns 1 to 8 (1 to 6 are the rates "-20", "-17", "-8.5", "-5.5", "-3", "-10").
+// columns 1 to 8 (1 to 6 are the rates "-20", "-17", "-8.5", "-5.5", "-3", "-10";
+// 7 and 8 stay zero).
 struct RevenueTotals {
     long double at[12][8] = {};
 };
@@ -19,5 +21,8 @@ int RevenueColumn(std::string_view code);
 // Adds up the ledger at ledgerPath (a program name, see NativePath) for the year
 // of monthEnds. Throws IoError on any file error.
 RevenueTotals AddUpRevenue(const std::string& ledgerPath, const MonthEnds& monthEnds);
+
+// The same for a ledger given as a path on disk.
+RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds);
 
 }  // namespace txrv

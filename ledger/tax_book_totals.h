@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,11 @@ namespace txrv {
 struct TaxBookTotals {
     // at[month - 1][bookColumn - 7], months 1 to 12, book columns 7 to 14.
     long double at[12][8] = {};
+    // Amounts of "-17-I" records dated on or before 1 January.
     long double YearStartSum = 0;
+    // Amount of the last "-17-I" record (file order) dated in months 1 to the limit.
     long double PeriodLastAmount = 0;
+    // Amounts of records whose code is exactly "19", whatever their date.
     long double Code19Sum = 0;
 };
 
@@ -26,7 +30,13 @@ int TaxBookColumn(std::string_view code);
 TaxBookTotals AddUpTaxBook(const std::string& ledgerPath, const MonthEnds& monthEnds,
                            std::uint16_t monthLimit);
 
-// The column moves after the last record, on totals gathered up to monthLimit.
+// The same for a ledger given as a path on disk.
+TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
+                           std::uint16_t monthLimit);
+
+// The column moves after the last record, on totals gathered up to monthLimit:
+// when columns 14 of months 1 to monthLimit do not sum to zero, column 14 is copied
+// into 13, after column 13 was copied into 12 if columns 12 summed to zero.
 void MoveTaxBookColumns(TaxBookTotals& totals, std::uint16_t monthLimit);
 
 }  // namespace txrv

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "calendar/day_number.h"
+
+namespace txrv {
+
+// Byte layout of one ledger record; every byte not named here is left alone.
+inline constexpr std::size_t kLedgerRecordSize = 250;
+inline constexpr std::size_t kCodeLengthOffset = 0;
+inline constexpr std::size_t kCodeOffset = 1;
+inline constexpr std::size_t kCodeCapacity = 25;
+inline constexpr std::size_t kDateOffset = 26;
+inline constexpr std::size_t kNegativeOffset = 43;
+inline constexpr std::size_t kAmountOffset = 73;
+inline constexpr std::size_t kAmountSize = 10;
+
+// The four fields of a ledger record that the totals use.
+struct LedgerRecord {
+    // The record's code (Windows-1250, at most 25 characters); it points into the
+    // reader's buffer and is valid only while the handler runs.
+    std::string_view Code;
+    // The record's date.
+    DayNumber Date = 0;
+    // Non-zero: the amount counts negated where the totals apply the sign.
+    std::uint8_t Negative = 0;
+    // The amount, the x87 80-bit value exactly as stored.
+    long double Amount = 0;
+};
+
+// The length of the code of the 250 bytes at `bytes`; a length byte above 25 is
+// cut to 25 rather than let the code run into the date and beyond.
+inline std::size_t LedgerCodeLength(const unsigned char* bytes) {
+    const std::size_t length = bytes[kCodeLengthOffset];
+    return length < kCodeCapacity ? length : kCodeCapacity;
+}
+
+// The fields of the 250 bytes at `bytes`; Code points into them.
+inline LedgerRecord DecodeLedgerRecord(const unsigned char* bytes) {
+    LedgerRecord record;
+    record.Code = std::string_view(reinterpret_cast<const char*>(bytes + kCodeOffset),
+                                   LedgerCodeLength(bytes));
+    std::memcpy(&record.Date, bytes + kDateOffset, sizeof record.Date);
+    record.Negative = bytes[kNegativeOffset];
+    static_assert(sizeof(long double) >= kAmountSize);
+    std::memcpy(&record.Amount, bytes + kAmountOffset, kAmountSize);
+    return record;
+}
+
+}  // namespace txrv
