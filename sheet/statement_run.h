@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sheet/application_source.h"
+#include "sheet/statements.h"
 
 namespace txrv::sheet {
 
@@ -32,10 +33,27 @@ struct StatementOutcome {
     std::string savedPath;      // WorkDir + statement name, when saved
 };
 
+// The working directory as a statement run names files in it: the current directory,
+// Windows-1250, with "/" appended (the statement name follows it directly).
+std::string WorkDir();
+
 // Runs one statement from start to end, as Go does. Guarded failures are
 // reported through showStatus; every other failure throws (IoError,
 // SpreadsheetError, ...) and leaves the workbook open and unsaved.
 StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest& request,
                               const std::function<void(const std::string&)>& showStatus);
+
+// The two statement layouts a run hands over to; the run above uses WriteRevenueSheet
+// and WriteTaxBookSheet. Tests put their own in, to see the frame apart from the layouts.
+struct StatementWriters {
+    std::function<void(Application&, const StatementContext&)> revenue;
+    std::function<TaxBookOutcome(Application&, const StatementContext&, std::uint16_t monthLimit)>
+        taxBook;
+};
+
+// The same run, handing over to the given layouts.
+StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest& request,
+                              const std::function<void(const std::string&)>& showStatus,
+                              const StatementWriters& writers);
 
 }  // namespace txrv::sheet

@@ -1,5 +1,7 @@
 #include "sheet/memory/memory_spreadsheet.h"
 
+#include <cctype>
+
 namespace txrv::sheet {
 namespace {
 
@@ -241,19 +243,36 @@ std::shared_ptr<MemoryWorkbook> MemorySpreadsheet::RequireActiveShared() {
     return active_;
 }
 
+std::map<std::string, MemoryWorkbook>::iterator MemorySpreadsheet::FindFile(
+    const std::string& fullPath) {
+    const auto exact = files_.find(fullPath);
+    if (exact != files_.end()) return exact;
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string wanted = lower(fullPath);
+    for (auto it = files_.begin(); it != files_.end(); ++it) {
+        if (lower(it->first) == wanted) return it;
+    }
+    return files_.end();
+}
+
 std::shared_ptr<MemoryWorkbook> MemorySpreadsheet::OpenFile(const std::string& fullPath) {
-    const auto it = files_.find(fullPath);
+    const auto it = FindFile(fullPath);
     if (it == files_.end()) throw SpreadsheetError("Cannot open " + fullPath);
     auto workbook = std::make_shared<MemoryWorkbook>(it->second);
-    workbook->name = NameOfPath(fullPath);
+    workbook->name = NameOfPath(it->first);
     open_.push_back(workbook);
     active_ = workbook;  // as in the real applications, an opened workbook comes to the front
     return workbook;
 }
 
 void MemorySpreadsheet::SaveAs(MemoryWorkbook& workbook, const std::string& fullPath) {
-    workbook.name = NameOfPath(fullPath);
-    files_[fullPath] = workbook;
+    const auto existing = FindFile(fullPath);
+    const std::string path = existing == files_.end() ? fullPath : existing->first;
+    workbook.name = NameOfPath(path);
+    files_[path] = workbook;
     saves_.push_back({fullPath, workbook});
 }
 

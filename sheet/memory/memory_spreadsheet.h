@@ -42,10 +42,11 @@ class MemorySpreadsheet {
     MemoryWorkbook* Active() { return active_.get(); }
 
     // Puts a workbook file on the fake disk: Open(fullPath) then opens a copy of it and
-    // makes it the active workbook.
+    // makes it the active workbook. Like the real file layer, Open and SaveAs take a file
+    // spelled in another letter case when there is none of the exact spelling.
     // The workbook's name is taken from the path (after the last "\" or "/").
     MemoryWorkbook& AddFile(const std::string& fullPath);
-    // The workbook file at that path, nullptr when there is none (SaveAs writes here too).
+    // The workbook file at that exact path, nullptr when there is none (SaveAs writes here too).
     const MemoryWorkbook* File(const std::string& fullPath) const;
 
     // One SaveAs that succeeded: the path and the workbook as it was saved.
@@ -95,6 +96,8 @@ class MemorySpreadsheet {
     };
     std::vector<std::shared_ptr<MemoryWorkbook>> open_;
     std::shared_ptr<MemoryWorkbook> active_;
+    std::map<std::string, MemoryWorkbook>::iterator FindFile(const std::string& fullPath);
+
     std::map<std::string, MemoryWorkbook> files_;
     std::vector<Save> saves_;
     std::map<std::string, Failure> failures_;

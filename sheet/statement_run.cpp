@@ -1,0 +1,183 @@
+#include "sheet/statement_run.h"
+
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "platform/native_path.h"
+#include "sheet/statements.h"
+
+namespace txrv::sheet {
+namespace {
+
+// Windows-1250 texts of the run's messages.
+constexpr const char* kNoSpreadsheet =
+    "Nie ma \xBF"
+    "adnego Excela w systemie";
+constexpr const char* kEditingCell =
+    "Edytujesz w\xB3"
+    "a\x9Cnie kom\xF3rk\xEA w Excelu";
+constexpr const char* kNoTitle = "Arkusz nie ma tytu\xB3u \"za rok\" - nie zapisany";
+constexpr const char* kNotSaved = " nie zapisany";
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+bool BeginsWithPiR(const std::string& name) { return name.compare(0, 3, "PiR") == 0; }
+
+// The template workbook for a statement name.
+std::string TemplateFor(const std::string& statementName) {
+    return BeginsWithPiR(statementName) ? "PiR-wPM.xls" : "KPiR-XRV.xls";
+}
+
+bool WildcardMatch(const char* pattern, const char* name) {
+    const auto lower = [](unsigned char c) { return std::tolower(c); };
+    for (; *pattern; ++pattern, ++name) {
+        if (*pattern == '*') {
+            for (const char* rest = name;; ++rest) {
+                if (WildcardMatch(pattern + 1, rest)) return true;
+                if (!*rest) return false;
+            }
+        }
+        if (!*name || (*pattern != '?' && lower(*pattern) != lower(*name))) return false;
+    }
+    return !*name;
+}
+
+// A directory search for the name with the ordinary-file mask: regular and read-only
+// files, no hidden files, no folders.
+bool StatementFileExists(const std::string& name) {
+    namespace fs = std::filesystem;
+    const size_t slash = name.find_last_of('\\');
+    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
+    const std::string pattern = UpperAscii(name.substr(slash == std::string::npos ? 0 : slash + 1));
+    const fs::path nativeFolder = folder.empty() ? fs::path(".") : NativePath(folder);
+    std::error_code ec;
+    for (fs::directory_iterator it(nativeFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = ProgramName(it->path().filename());
+        if (entry.empty() || entry[0] == '.' || !it->is_regular_file(ec)) continue;
+        if (WildcardMatch(pattern.c_str(), UpperAscii(entry).c_str())) return true;
+    }
+    return false;
+}
+
+// The last open workbook whose name equals the name byte for byte; null when none does.
+std::unique_ptr<Workbook> FindOpenWorkbook(Workbooks& workbooks, const std::string& name) {
+    std::unique_ptr<Workbook> found;
+    const int count = workbooks.Count();
+    for (int i = 1; i <= count; ++i) {
+        std::unique_ptr<Workbook> workbook = workbooks.Item(i);
+        if (workbook->Name() == name) found = std::move(workbook);
+    }
+    return found;
+}
+
+}  // namespace
+
+std::string WorkDir() {
+    std::string dir = ProgramName(std::filesystem::current_path());
+    if (!dir.empty()) dir[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(dir[0])));
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest& request,
+                              const std::function<void(const std::string&)>& showStatus) {
+    return RunStatement(source, request, showStatus,
+                        StatementWriters{WriteRevenueSheet, WriteTaxBookSheet});
+}
+
+StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest& request,
+                              const std::function<void(const std::string&)>& showStatus,
+                              const StatementWriters& writers) {
+    const std::string& name = request.statementName;
+    // The run's own StatusText: a guarded step failed when it is no longer empty.
+    std::string statusText;
+    const auto report = [&](const std::string& message) {
+        statusText = message;
+        showStatus(message);
+    };
+    const auto reported = [&] {
+        return StatementOutcome{StatementOutcome::Ending::Reported, name, {}};
+    };
+
+    const std::string templateName = TemplateFor(name);
+    if (UpperAscii(name) == UpperAscii(templateName)) {
+        // The firm goes in front of the extension, so the template itself is never overwritten.
+        const size_t at = name.size() - 4;
+        return {StatementOutcome::Ending::Renamed,
+                name.substr(0, at) + "-" + request.firm + name.substr(at),
+                {}};
+    }
+
+    std::unique_ptr<Application> app;
+    try {
+        app = source.ObtainRunning();
+    } catch (...) {
+    }
+    if (!app) {
+        try {
+            app = source.StartNew();
+        } catch (...) {
+        }
+        if (!app) report(kNoSpreadsheet);
+    }
+    if (!statusText.empty()) return reported();
+
+    try {
+        app->SetVisible(true);
+    } catch (...) {
+        report(kEditingCell);
+    }
+    if (!statusText.empty()) return reported();
+
+    app->SetScreenUpdating(true);
+    const std::string workDir = WorkDir();
+
+    std::unique_ptr<Workbooks> workbooks = app->GetWorkbooks();
+    std::unique_ptr<Workbook> statement = FindOpenWorkbook(*workbooks, name);
+    if (!statement) {
+        if (StatementFileExists(name)) {
+            statement = workbooks->Open(workDir + name);
+        } else {
+            statement = FindOpenWorkbook(*workbooks, templateName);
+        }
+    }
+    if (!statement) statement = workbooks->Open(workDir + templateName);
+    statement->Activate();
+
+    const auto monthLimit = static_cast<std::uint16_t>(request.monthIndex + 1);
+    const StatementContext context{request.statementYear, request.entityName, request.entityNip,
+                                   request.firm + "\\" + request.ledgerFile};
+    if (BeginsWithPiR(name)) {
+        writers.revenue(*app, context);
+    } else {
+        switch (writers.taxBook(*app, context, monthLimit)) {
+            case TaxBookOutcome::Written:
+                break;
+            case TaxBookOutcome::TitleElsewhere:
+                return {StatementOutcome::Ending::TitleElsewhere, name, {}};
+            case TaxBookOutcome::NoTitle:
+                // The search for the title ran past the last used row: saving would put a
+                // statement without a header under the statement's name.
+                report(kNoTitle);
+                return reported();
+        }
+    }
+
+    const std::string savedPath = workDir + name;
+    try {
+        statement->SaveAs(savedPath);
+    } catch (...) {
+        report(name + kNotSaved);
+    }
+    if (!statusText.empty()) return reported();
+    return {StatementOutcome::Ending::Saved, name, savedPath};
+}
+
+}  // namespace txrv::sheet
