@@ -3,8 +3,8 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
-#include <system_error>
 
+#include "platform/directory_search.h"
 #include "platform/native_path.h"
 #include "sheet/statements.h"
 
@@ -35,36 +35,9 @@ std::string TemplateFor(const std::string& statementName) {
     return BeginsWithPiR(statementName) ? "PiR-wPM.xls" : "KPiR-XRV.xls";
 }
 
-bool WildcardMatch(const char* pattern, const char* name) {
-    const auto lower = [](unsigned char c) { return std::tolower(c); };
-    for (; *pattern; ++pattern, ++name) {
-        if (*pattern == '*') {
-            for (const char* rest = name;; ++rest) {
-                if (WildcardMatch(pattern + 1, rest)) return true;
-                if (!*rest) return false;
-            }
-        }
-        if (!*name || (*pattern != '?' && lower(*pattern) != lower(*name))) return false;
-    }
-    return !*name;
-}
-
 // A directory search for the name with the ordinary-file mask: regular and read-only
 // files, no hidden files, no folders.
-bool StatementFileExists(const std::string& name) {
-    namespace fs = std::filesystem;
-    const size_t slash = name.find_last_of('\\');
-    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
-    const std::string pattern = UpperAscii(name.substr(slash == std::string::npos ? 0 : slash + 1));
-    const fs::path nativeFolder = folder.empty() ? fs::path(".") : NativePath(folder);
-    std::error_code ec;
-    for (fs::directory_iterator it(nativeFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = ProgramName(it->path().filename());
-        if (entry.empty() || entry[0] == '.' || !it->is_regular_file(ec)) continue;
-        if (WildcardMatch(pattern.c_str(), UpperAscii(entry).c_str())) return true;
-    }
-    return false;
-}
+bool StatementFileExists(const std::string& name) { return !FindFiles(name, kAttrArchive).empty(); }
 
 // The last open workbook whose name equals the name byte for byte; null when none does.
 std::unique_ptr<Workbook> FindOpenWorkbook(Workbooks& workbooks, const std::string& name) {
