@@ -1,0 +1,189 @@
+#include "ledger/reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "ledger_fixture.h"
+
+namespace txrv {
+namespace {
+
+struct Seen {
+    std::string code;
+    DayNumber date;
+    std::uint8_t negative;
+    long double amount;
+    bool codeIsNew;
+};
+
+std::vector<Seen> ReadAll(const std::filesystem::path& file) {
+    std::vector<Seen> seen;
+    ReadLedger(file, [&](LedgerRecord& r, bool codeIsNew) {
+        seen.push_back({std::string(r.Code), r.Date, r.Negative, r.Amount, codeIsNew});
+    });
+    return seen;
+}
+
+std::vector<bool> Flags(const std::vector<Seen>& seen) {
+    std::vector<bool> flags;
+    for (const Seen& s : seen) flags.push_back(s.codeIsNew);
+    return flags;
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+using ReadLedgerTest = LedgerFixture;
+
+TEST_F(ReadLedgerTest, HandsOverTheFieldsAsStored) {
+    const auto seen = ReadAll(Ledger({{"-07", 38000, 0, 0.1L}, {"-07", 38001, 1, 0.1L}}));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].code, "-07");
+    EXPECT_EQ(seen[0].date, 38000);
+    EXPECT_EQ(seen[0].negative, 0);
+    // All 64 bits of the significand arrive: 0.1L is not the double 0.1.
+    EXPECT_EQ(seen[0].amount, 0.1L);
+    EXPECT_NE(seen[0].amount, static_cast<long double>(0.1));
+    // The reader leaves the sign to the totals.
+    EXPECT_EQ(seen[1].negative, 1);
+    EXPECT_EQ(seen[1].amount, 0.1L);
+}
+
+TEST_F(ReadLedgerTest, FlagsACodeThatDiffersFromThePreviousRecordOnly) {
+    struct Case {
+        std::vector<std::string> codes;
+        std::vector<bool> flags;
+    };
+    const Case cases[] = {
+        {{"A"}, {true}},
+        {{""}, {true}},  // an empty first code still counts as new
+        {{"A", "A", "B"}, {true, false, true}},
+        {{"A", "B", "A"}, {true, true, true}},
+        {{"", "", "A", ""}, {true, false, true, true}},
+        {{"AB", "A", "AB"}, {true, true, true}},
+        {{"-0 -20", "-0 -20 "}, {true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.codes));
+        std::vector<LedgerEntry> entries;
+        for (const auto& code : c.codes) entries.push_back({code, 1, 0, 1});
+        EXPECT_EQ(Flags(ReadAll(Ledger(entries))), c.flags);
+    }
+}
+
+TEST_F(ReadLedgerTest, CutsACodeLengthAbove25) {
+    const std::string thirty(30, 'X');
+    const auto seen = ReadAll(Ledger({{thirty, 5, 0, 1}, {std::string(26, 'X'), 6, 0, 1}}));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].code, std::string(25, 'X'));
+    EXPECT_EQ(seen[0].date, 5);
+    // Both cut to the same 25 characters, so the second is no new code.
+    EXPECT_FALSE(seen[1].codeIsNew);
+}
+
+TEST_F(ReadLedgerTest, EmptyFileFailsBeforeAnyRecord) {
+    const auto file = Ledger({});
+    int handled = 0;
+    try {
+        ReadLedger(file, [&](LedgerRecord&, bool) { ++handled; });
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.code(), kIoReadBeyondEnd);
+        EXPECT_STREQ(e.what(), "Read beyond end of file");
+    }
+    EXPECT_EQ(handled, 0);
+}
+
+TEST_F(ReadLedgerTest, TrailingPartialRecordFailsAfterEveryWholeRecord) {
+    // One record plus one byte, and the same across a block boundary.
+    for (std::size_t records : {std::size_t{1}, LedgerFile::kBlockRecords + 1}) {
+        SCOPED_TRACE(records);
+        const auto file = folder_ / "PARTIAL.DFX";
+        LedgerWriter writer(file);
+        for (std::size_t i = 0; i < records; ++i) writer.Write({"-07", 1, 0, 1});
+        writer.WriteRaw(std::string(1, '\3'));
+        writer.Close();
+        std::size_t handled = 0;
+        try {
+            ReadLedger(file, [&](LedgerRecord&, bool) { ++handled; });
+            FAIL() << "no error";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.code(), kIoReadBeyondEnd);
+        }
+        EXPECT_EQ(handled, records);
+    }
+}
+
+TEST_F(ReadLedgerTest, ReadsEveryRecordOfAFileOfManyBlocks) {
+    // Exactly two blocks, then two blocks and a bit: the end falls on and off a boundary.
+    for (std::size_t records : {2 * LedgerFile::kBlockRecords, 2 * LedgerFile::kBlockRecords + 7}) {
+        SCOPED_TRACE(records);
+        const auto file = folder_ / "MANY.DFX";
+        LedgerWriter writer(file);
+        for (std::size_t i = 0; i < records; ++i) {
+            writer.Write({i % 3 == 0 ? "A" : "B", static_cast<DayNumber>(i), 0,
+                          static_cast<long double>(i)});
+        }
+        writer.Close();
+        std::size_t handled = 0;
+        bool inOrder = true;
+        ReadLedger(file, [&](LedgerRecord& r, bool codeIsNew) {
+            inOrder = inOrder && r.Amount == static_cast<long double>(handled) &&
+                      r.Date == static_cast<DayNumber>(handled) && codeIsNew == (handled % 3 != 2);
+            ++handled;
+        });
+        EXPECT_EQ(handled, records);
+        EXPECT_TRUE(inOrder);
+    }
+}
+
+TEST_F(ReadLedgerTest, ReportsAMissingFileAndAFolder) {
+    try {
+        ReadAll(folder_ / "NONE.DFX");
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    try {
+        ReadAll(folder_);
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "File access denied");
+    }
+}
+
+TEST_F(ReadLedgerTest, ReadsALedgerWithoutWritePermissionAndLeavesItAlone) {
+    const auto file = Ledger({{"-07", 38000, 0, 12.5L}, {"19", 38001, 0, 3}});
+    const std::string before = FileBytes(file);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    EXPECT_EQ(ReadAll(file).size(), 2u);
+    struct stat info;
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(FileBytes(file), before);
+}
+
+TEST_F(ReadLedgerTest, AnErrorOfTheHandlerEndsTheRead) {
+    const auto file = Ledger({{"A", 1, 0, 1}, {"B", 1, 0, 1}, {"C", 1, 0, 1}});
+    int handled = 0;
+    EXPECT_THROW(ReadLedger(file,
+                            [&](LedgerRecord&, bool) {
+                                if (++handled == 2) throw std::runtime_error("stop");
+                            }),
+                 std::runtime_error);
+    EXPECT_EQ(handled, 2);
+}
+
+}  // namespace
+}  // namespace txrv
