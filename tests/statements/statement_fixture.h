@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sheet/memory/memory_spreadsheet.h"
+#include "sheet/statements.h"
+#include "tools/ledger_writer.h"
+
+namespace txrv::sheet::testing {
+
+// An in-memory spreadsheet with one open workbook, and a folder for the ledger.
+class StatementTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "txrv-statements-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        app_ = spreadsheet_.MakeApplication();
+        context_.statementYear = 2024;
+        context_.entityName =
+            "Firma Handlowa \xA3\xF3"
+            "d\x9F";  // "Łódź" in Windows-1250
+        context_.entityNip = "123-456-78-90";
+        UseLedger({});
+    }
+    void TearDown() override {
+        app_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    // Writes the ledger the statement reads.
+    void UseLedger(const std::vector<LedgerEntry>& entries) {
+        const auto file = folder_ / "LEDGER.DFX";
+        WriteLedger(file, entries);
+        context_.ledgerPath = ProgramPath(file);
+    }
+
+    // An absolute path as the program names files: "\" separators, rooted at "\".
+    static std::string ProgramPath(const std::filesystem::path& file) {
+        std::string name = file.string();
+        std::replace(name.begin(), name.end(), '/', '\\');
+        return name;
+    }
+
+    // The SetCell calls so far, as the call log has them.
+    std::vector<std::string> Writes() const { return spreadsheet_.CallsStartingWith("SetCell"); }
+
+    MemorySpreadsheet spreadsheet_;
+    MemoryWorkbook& workbook_ = spreadsheet_.AddOpenWorkbook("Statement.xls");
+    std::unique_ptr<Application> app_;
+    StatementContext context_;
+    std::filesystem::path folder_;
+};
+
+// The log line of a cell write.
+inline std::string Write(int row, int column, const std::string& value) {
+    return "SetCell(" + std::to_string(row) + "," + std::to_string(column) + "," + value + ")";
+}
+
+}  // namespace txrv::sheet::testing
