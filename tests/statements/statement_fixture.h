@@ -29,7 +29,8 @@ class StatementTest : public ::testing::Test {
             "Firma Handlowa \xA3\xF3"
             "d\x9F";  // "Łódź" in Windows-1250
         context_.entityNip = "123-456-78-90";
-        UseLedger({});
+        // An empty ledger fails at its first read; this record counts in neither statement.
+        UseLedger({EntryOn("00", "150124", 1)});
     }
     void TearDown() override {
         app_.reset();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct TitleCase {
     bool titleInB4;
     TaxBookOutcome outcome;
     const char* selected;  // the cell left selected, "" when none
+
+    friend void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class TitleSearchTest : public StatementTest, public ::testing::WithParamInterface<TitleCase> {};
