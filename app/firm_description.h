@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/entity_file.h"
+#include "app/ledger_list.h"
+#include "app/statement_names.h"
+
+namespace txrv::app {
+
+// All that picking a firm in the window works out, in one record.
+struct FirmDescription {
+    std::string firm;                            // the folder name, without the combo's blank
+    std::optional<LedgerList> ledgers;           // nullopt: no ledger file, nothing else worked out
+    std::uint16_t statementYear = 0;             // set when there are ledgers
+    bool entityFileRead = false;                 // false: defaults below, no names proposed
+    EntityDetails entity;                        // the defaults unless the entity file was read
+    std::optional<StatementNames> names;         // when the entity file was read
+    std::optional<StatementChoices> statements;  // when the entity file was read
+};
+
+// Works out what picking the firm shows, in the order the window does it;
+// throws IoError when the entity file fails while being read.
+FirmDescription DescribeFirm(std::string_view firm);
+
+}  // namespace txrv::app

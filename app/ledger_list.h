@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace txrv::app {
+
+// One ledger file of a firm.
+struct LedgerFile {
+    std::string name;  // without folder, Windows-1250
+    std::uint64_t size = 0;
+};
+
+// A firm's ledger files as the ledger combo shows them.
+struct LedgerList {
+    std::vector<LedgerFile> files;        // sorted as the combo sorts them
+    std::vector<std::string> items;       // the combo's items: one blank and the name, sorted
+    std::optional<std::string> selected;  // the item to select: the largest non-empty file
+};
+
+// Lists the firm folder's "*.DFX" entries (folders named so included). Of
+// several files of the greatest size the first the search returns is
+// preselected; empty files never are. nullopt when nothing matches.
+std::optional<LedgerList> ListLedgers(std::string_view firm);
+
+// The statement year from the firm folder's name: its digits read as a number
+// (the longest leading part that fits 2147483647), low 16 bits, plus 2000 when below 2000.
+std::uint16_t DeriveStatementYear(std::string_view firm);
+
+}  // namespace txrv::app

@@ -1,0 +1,147 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/combo_items.h"
+#include "app/firm_list.h"
+#include "app/ledger_list.h"
+#include "app/settings_file.h"
+#include "platform/directory_search.h"
+#include "platform/io_error.h"
+#include "platform/work_dir.h"
+
+namespace txrv::app {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST(ComboText, DropsTheLeadingBlankAndKeepsAtMost99Characters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {" WELDAN20", "WELDAN20"},
+        {"", ""},
+        {" ", ""},
+        {"xY", "Y"},
+        {" " + std::string(120, 'a'), std::string(99, 'a')},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(ComboText(text), expected) << text;
+}
+
+TEST(ComboItems, SortIgnoresCaseAndFindsInAnyCase) {
+    EXPECT_THAT(SortedItems({" b", " Weldan-20", " alfa", " WELDAN20", " Beta"}),
+                ElementsAre(" alfa", " b", " Beta", " Weldan-20", " WELDAN20"));
+    const std::vector<std::string> items{" ALFA", " Beta"};
+    EXPECT_EQ(FindItemIgnoringCase(items, " beta"), 1);
+    EXPECT_EQ(FindItemIgnoringCase(items, "beta"), -1);
+    EXPECT_EQ(FindItemIgnoringCase(items, ""), -1);
+}
+
+TEST(DeriveStatementYear, FromTheDigitsOfTheFolderName) {
+    const std::pair<const char*, int> cases[] = {
+        {"WELDAN20", 2020}, {"Weldan-20", 2020}, {"Firma", 2000}, {"", 2000},
+        {"X2021", 2021},    {"Y1999", 3999},     {"A2B1", 2021},  {"F70000", 4464},
+        {"2000", 2000},     {"65535", 65535},    {"65536", 2000}, {"0001999", 3999},
+    };
+    for (const auto& [firm, year] : cases) EXPECT_EQ(DeriveStatementYear(firm), year) << firm;
+    // 2147483648 overflows by its last digit: 214748364 is read.
+    EXPECT_EQ(DeriveStatementYear("2147483648"), 214748364u & 0xFFFFu);
+    EXPECT_EQ(DeriveStatementYear("2147483647"), 2147483647u & 0xFFFFu);
+}
+
+class WorkingDirectory : public ::testing::Test {
+  protected:
+    WorkDir dir_;
+};
+
+TEST_F(WorkingDirectory, FirmsAreFoldersWithLedgersSortedWithTheirBlank) {
+    WorkDir::File("weldan20/INNY2010.DFX", "x");
+    WorkDir::File("Alfa/A.dfx", "x");
+    WorkDir::File("Beta/Nested/B.DFX", "x");  // a ledger one level down does not count
+    WorkDir::File("Gamma/Podmiot1.TXT", "x");
+    WorkDir::File("Plain.DFX", "x");
+    WorkDir::File(".hidden/H.DFX", "x");
+    WorkDir::File("Omega/Z.DFX", "x");
+    WorkDir::Folder("Folder.DFX");
+    EXPECT_THAT(ListFirms(), ::testing::Optional(ElementsAre(" Alfa", " Omega", " weldan20")));
+}
+
+TEST_F(WorkingDirectory, FirmListOfAFolderWithoutFirms) {
+    WorkDir::File("KPiR-XRV.xls");
+    EXPECT_THAT(ListFirms(), ::testing::Optional(IsEmpty()));
+}
+
+TEST_F(WorkingDirectory, LedgersAreListedSortedAndTheLargestPreselected) {
+    WorkDir::File("F/b.DFX", std::string(250, 'x'));
+    WorkDir::File("F/A.DFX", std::string(750, 'x'));
+    WorkDir::File("F/c.dfx", std::string(500, 'x'));
+    WorkDir::File("F/Podmiot1.TXT", std::string(5000, 'x'));
+    const auto list = ListLedgers("F");
+    ASSERT_TRUE(list);
+    EXPECT_THAT(list->items, ElementsAre(" A.DFX", " b.DFX", " c.dfx"));
+    EXPECT_EQ(list->files[0].size, 750u);
+    EXPECT_EQ(list->selected, " A.DFX");
+}
+
+TEST_F(WorkingDirectory, OfLedgersOfEqualSizeTheFirstFoundIsPreselected) {
+    for (const char* name : {"F/M.DFX", "F/K.DFX", "F/Z.DFX", "F/A.DFX"}) {
+        WorkDir::File(name, std::string(500, 'x'));
+    }
+    WorkDir::File("F/S.DFX", std::string(250, 'x'));
+    std::string first;
+    for (const auto& e : FindFiles("F\\*.DFX", kAttrAny)) {
+        if (e.size == 500) {
+            first = e.name;
+            break;
+        }
+    }
+    EXPECT_EQ(ListLedgers("F")->selected, " " + first);
+}
+
+TEST_F(WorkingDirectory, EmptyLedgersAndFoldersAreListedButNeverPreselected) {
+    WorkDir::File("F/A.DFX");
+    WorkDir::File("F/B.DFX");
+    WorkDir::Folder("F/Sub.DFX");
+    const auto list = ListLedgers("f");  // the folder in another letter case
+    ASSERT_TRUE(list);
+    EXPECT_THAT(list->items, ElementsAre(" A.DFX", " B.DFX", " Sub.DFX"));
+    EXPECT_EQ(list->selected, std::nullopt);
+}
+
+TEST_F(WorkingDirectory, NoLedgersNoList) {
+    WorkDir::File("F/Podmiot1.TXT", "x");
+    EXPECT_EQ(ListLedgers("F"), std::nullopt);
+    EXPECT_EQ(ListLedgers("Missing"), std::nullopt);
+}
+
+TEST_F(WorkingDirectory, SettingsFileReadsItsFirstLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {" WELDAN20", " WELDAN20"},
+        {" WELDAN20\r\n Other", " WELDAN20"},
+        {"", ""},
+        {" A\x1A B", " A"},
+    };
+    for (const auto& [bytes, line] : cases) {
+        WorkDir::File("TXRV.INI", bytes);
+        EXPECT_EQ(ReadSettings(), line) << bytes;
+    }
+}
+
+TEST_F(WorkingDirectory, SettingsFileMissingOrAFolderIsNotRead) {
+    EXPECT_EQ(ReadSettings(), std::nullopt);
+    WorkDir::Folder("TXRV.INI");
+    EXPECT_EQ(ReadSettings(), std::nullopt);
+}
+
+TEST_F(WorkingDirectory, SettingsFileIsWrittenWithoutLineEnd) {
+    WriteSettings(" WELDAN20");
+    EXPECT_EQ(WorkDir::Read("TXRV.INI"), " WELDAN20");
+    WriteSettings("");
+    EXPECT_EQ(WorkDir::Read("TXRV.INI"), "");
+}
+
+TEST_F(WorkingDirectory, SettingsFileThatCannotBeWrittenThrows) {
+    WorkDir::Folder("TXRV.INI");
+    EXPECT_THROW(WriteSettings(" WELDAN20"), IoError);
+}
+
+}  // namespace
+}  // namespace txrv::app
