@@ -1,7 +1,132 @@
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/combo_items.h"
+#include "app/firm_description.h"
+#include "app/firm_list.h"
 #include "cli/commands.h"
+#include "platform/windows1250.h"
 
 namespace txrv::cli {
+namespace {
 
-void AddFirmsCommand(CLI::App& app) { app.add_subcommand("firms", "not built yet"); }
+// A Windows-1250 text as a JSON string in UTF-8.
+std::string JsonString(std::string_view windows1250) {
+    std::string out = "\"";
+    for (char c : Windows1250ToUtf8(windows1250)) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string JsonOptional(const std::optional<std::string>& text) {
+    return text ? JsonString(*text) : "null";
+}
+
+std::string FirmJson(const app::FirmDescription& d) {
+    std::string out = "{\"firm\":" + JsonString(d.firm) + ",\"ledgers\":[";
+    std::optional<std::string> selected;
+    if (d.ledgers) {
+        for (size_t i = 0; i < d.ledgers->files.size(); ++i) {
+            const auto& file = d.ledgers->files[i];
+            out += (i ? "," : "") + std::string("{\"name\":") + JsonString(file.name) +
+                   ",\"size\":" + std::to_string(file.size) + "}";
+        }
+        if (d.ledgers->selected) selected = app::ComboText(*d.ledgers->selected);
+    }
+    out += "],\"selected_ledger\":" + JsonOptional(selected);
+    out += ",\"year\":" + std::to_string(d.statementYear);
+    out += ",\"entity_name\":" + JsonString(d.entity.name);
+    out += ",\"entity_nip\":" + JsonString(d.entity.nip);
+    out +=
+        ",\"kpir_name\":" + JsonOptional(d.names ? std::optional(d.names->taxBook) : std::nullopt);
+    out +=
+        ",\"pir_name\":" + JsonOptional(d.names ? std::optional(d.names->revenue) : std::nullopt);
+    out += ",\"statements\":[";
+    if (d.statements) {
+        for (size_t i = 0; i < d.statements->items.size(); ++i) {
+            out += (i ? "," : "") + JsonString(d.statements->items[i]);
+        }
+    }
+    return out + "]}";
+}
+
+void PrintFirm(const app::FirmDescription& d) {
+    auto utf8 = [](std::string_view text) { return Windows1250ToUtf8(text); };
+    std::cout << utf8(d.firm) << '\n';
+    if (d.ledgers) {
+        for (const auto& file : d.ledgers->files) {
+            const bool selected = d.ledgers->selected && *d.ledgers->selected == " " + file.name;
+            std::cout << (selected ? "  * " : "    ") << utf8(file.name) << "  " << file.size
+                      << '\n';
+        }
+    }
+    std::cout << "  year:       " << d.statementYear << '\n'
+              << "  name:       " << utf8(d.entity.name)
+              << (d.entityFileRead ? "" : "  (no entity file)") << '\n'
+              << "  NIP:        " << utf8(d.entity.nip) << '\n';
+    if (d.names) {
+        std::cout << "  tax book:   " << utf8(d.names->taxBook) << '\n'
+                  << "  revenue:    " << utf8(d.names->revenue) << '\n';
+    }
+    if (d.statements) {
+        if (!d.statements->templateFound) {
+            std::cout << "  statements: " << utf8(d.statements->text) << '\n';
+        }
+        for (const auto& item : d.statements->items) {
+            std::cout << "  statement:  " << utf8(item) << '\n';
+        }
+    }
+}
+
+}  // namespace
+
+void AddFirmsCommand(CLI::App& app) {
+    auto* command = app.add_subcommand(
+        "firms", "List the firms of the current directory as the window lists them");
+    auto json = std::make_shared<bool>(false);
+    command->add_flag("--json", *json, "Print JSON");
+    command->callback([json] {
+        std::vector<app::FirmDescription> firms;
+        for (const std::string& item : app::ListFirms().value_or(std::vector<std::string>{})) {
+            firms.push_back(app::DescribeFirm(app::ComboText(item)));
+        }
+        if (*json) {
+            std::string out = "{\"firms\":[";
+            for (size_t i = 0; i < firms.size(); ++i) out += (i ? "," : "") + FirmJson(firms[i]);
+            std::cout << out << "]}\n";
+        } else {
+            for (const auto& firm : firms) PrintFirm(firm);
+        }
+    });
+}
 
 }  // namespace txrv::cli
