@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QIcon>
+
+namespace txrv::app {
+
+// The program's own icon: a small ledger sheet with a green tick, drawn at 32 x 32.
+QIcon AppIcon();
+
+}  // namespace txrv::app

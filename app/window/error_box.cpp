@@ -1,0 +1,41 @@
+#include "app/window/error_box.h"
+
+#include <QMessageBox>
+#include <exception>
+
+#include "app/status_text.h"
+#include "app/window/qt_text.h"
+
+namespace txrv::app {
+namespace {
+
+std::function<void(const QString&, const QString&)>& Hook() {
+    static std::function<void(const QString&, const QString&)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void ShowErrorBox(QWidget* parent, std::string_view message) {
+    const QString title = QString::fromLatin1(kApplicationTitle);
+    const QString text = ToQString(ErrorBoxMessage(message));
+    if (Hook()) {
+        Hook()(title, text);
+        return;
+    }
+    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}
+
+void SetErrorBoxHook(std::function<void(const QString& title, const QString& text)> hook) {
+    Hook() = std::move(hook);
+}
+
+void RunGuarded(QWidget* parent, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowErrorBox(parent, e.what());
+    }
+}
+
+}  // namespace txrv::app

@@ -1,0 +1,222 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "app/window/error_box.h"
+#include "app/window/tf.h"
+#include "app/window/uxrv.h"
+#include "platform/work_dir.h"
+#include "sheet/application_source.h"
+#include "sheet/spreadsheet.h"
+
+namespace txrv::app {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Go must not reach a spreadsheet in these tests: every attempt is counted and refused.
+class RefusingSource : public sheet::ApplicationSource {
+  public:
+    int calls = 0;
+    std::unique_ptr<sheet::Application> ObtainRunning() override {
+        ++calls;
+        throw sheet::SpreadsheetError("none");
+    }
+    std::unique_ptr<sheet::Application> StartNew() override { return ObtainRunning(); }
+};
+
+QStringList Items(const QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+}
+
+// A working directory with two firms, the templates and a Mazovia entity file.
+class Window : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetUnitGlobals();
+        SetErrorBoxHook([this](const QString& title, const QString& text) {
+            errorBoxes_ << title + ": " + text;
+        });
+        WorkDir::File("KPiR-XRV.xls");
+        WorkDir::File("PiR-wPM.xls");
+        WorkDir::File("WELDAN20/INNY2010.DFX", std::string(2500, '\0'));
+        WorkDir::File("WELDAN20/MALY2010.DFX", std::string(250, '\0'));
+        // "Łódź" in Mazovia: Ł = 9C, ó = A2, ź = A6.
+        WorkDir::File("WELDAN20/Podmiot1.TXT",
+                      "NIP    =526-10-20-300\r\nPNa=Firma \x9C\xA2\x64\xA6 ABC\r\n");
+        WorkDir::File("Alfa21/A.DFX", "x");
+        WorkDir::File("Empty/Podmiot1.TXT", "x");
+    }
+    void TearDown() override { SetErrorBoxHook({}); }
+
+    std::unique_ptr<TF> Open() { return std::make_unique<TF>(source_); }
+
+    WorkDir dir_;
+    RefusingSource source_;
+    QStringList errorBoxes_;
+};
+
+TEST_F(Window, WithoutSettingsFileOpensAsDesigned) {
+    auto form = Open();
+    EXPECT_EQ(form->size(), QSize(468, 157));
+    EXPECT_EQ(form->pos(), QPoint(0, 0));
+    EXPECT_EQ(form->windowTitle(), "TXRV   Orvik-(Xervalo)");
+    EXPECT_EQ(Items(form->Fo), QStringList({" Alfa21", " WELDAN20"}));
+    EXPECT_FALSE(form->Fo->isEditable());
+    EXPECT_EQ(form->Fo->currentIndex(), -1);
+    EXPECT_EQ(form->Fo->currentText(), "");
+    EXPECT_EQ(form->Fo->maxVisibleItems(), 30);
+    EXPECT_EQ(form->Pl->currentText(), " INNY2010.DFX");
+    EXPECT_EQ(form->Ze->currentText(), "Zest");
+    EXPECT_FALSE(form->Max->isEditable());
+    EXPECT_EQ(form->Max->currentText(), "");
+    EXPECT_EQ(form->Max->count(), 12);
+    EXPECT_EQ(form->Ldo->text(), QString::fromUtf8("Tylko do miesiąca"));
+    EXPECT_EQ(form->Go->geometry(), QRect(190, 10, 100, 28));
+    EXPECT_EQ(form->Ze->geometry(), QRect(10, 90, 440, 30));
+    EXPECT_EQ(form->font().pixelSize(), 19);
+    EXPECT_TRUE(form->font().bold());
+    EXPECT_EQ(VersionText, "2.2");
+    EXPECT_TRUE(errorBoxes_.isEmpty());
+}
+
+struct StartCase {
+    const char* title;
+    std::string settings;
+    QString firm;  // the firm combo's text afterwards
+};
+
+TEST_F(Window, WithSettingsFileResizesAndSelectsTheRememberedFirm) {
+    const StartCase cases[] = {
+        {"exact", " WELDAN20", " WELDAN20"},
+        {"other letter case", " weldan20\r\n", " WELDAN20"},
+        {"no longer listed", " Gone", ""},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ResetUnitGlobals();
+        WorkDir::File("TXRV.INI", c.settings);
+        auto form = Open();
+        EXPECT_EQ(form->size(), QSize(495, 128));
+        EXPECT_EQ(form->Fo->currentText(), c.firm);
+        if (c.firm.isEmpty()) {
+            // Ch ran for no firm: the ledger combo is emptied, and nothing else changes.
+            EXPECT_EQ(form->Pl->currentText(), "");
+            EXPECT_EQ(form->Ze->currentText(), "Zest");
+            EXPECT_EQ(form->windowTitle(), "TXRV   Orvik-(Xervalo)");
+        }
+    }
+}
+
+TEST_F(Window, PickedFirmFillsLedgersNameStatementsAndMonth) {
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    WorkDir::File("PiR-2020-Firma-\xC5\x81\xC3\xB3\x64\xC5\xBA.xls");  // UTF-8 on disk
+    auto form = Open();
+    EXPECT_EQ(Items(form->Pl), QStringList({" INNY2010.DFX", " MALY2010.DFX"}));
+    EXPECT_EQ(form->Pl->currentText(), " INNY2010.DFX");
+    EXPECT_FALSE(form->Pl->isEditable());
+    EXPECT_EQ(StatementYear, 2020);
+    EXPECT_EQ(EntityNip, "526-10-20-300");
+    EXPECT_EQ(EntityName, "Firma \xA3\xF3\x64\x9F ABC");
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("   TXRV 2.2   Firma Łódź ABC"));
+    EXPECT_EQ(StatusText, EntityName);
+    EXPECT_TRUE(form->Ze->isEditable());
+    EXPECT_EQ(form->Ze->currentText(), QString::fromUtf8("KPiR-2020-Firma-Łódź.xls"));
+    EXPECT_EQ(Items(form->Ze),
+              QStringList({QString::fromUtf8("KPiR-2020-Firma-Łódź.xls"),
+                           QString::fromUtf8("PiR-2020-Firma-Łódź.xls"),
+                           QString::fromUtf8("PiR-2020-Firma-Łódź.xls"), "PiR-wPM.xls"}));
+    EXPECT_EQ(form->Max->currentText(), " 12");
+
+    // Picking a firm without an entity file: defaults, the folder's name in Ze, caption kept.
+    form->Fo->setFocus();
+    QTest::keyClick(form->Fo, Qt::Key_Up);
+    EXPECT_EQ(form->Fo->currentText(), " Alfa21");
+    EXPECT_EQ(StatementYear, 2021);
+    EXPECT_EQ(EntityName, "Orvik-Soft Brenvica");
+    EXPECT_EQ(form->Ze->currentText(), "Alfa21");
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("   TXRV 2.2   Firma Łódź ABC"));
+    EXPECT_TRUE(errorBoxes_.isEmpty());
+}
+
+TEST_F(Window, MissingTemplateIsShownInTheStatementCombo) {
+    std::filesystem::remove("KPiR-XRV.xls");
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    auto form = Open();
+    EXPECT_EQ(form->Ze->currentText(),
+              QString::fromUtf8(" Nie widzę pliku wzorcowego \"KPiR-XRV.xls\"."));
+    EXPECT_EQ(form->Ze->count(), 0);
+    EXPECT_EQ(form->Max->currentIndex(), -1);
+}
+
+TEST_F(Window, TheEndAndEscCloseAndWriteTheSettingsFile) {
+    auto form = Open();
+    form->show();
+    form->Fo->setCurrentIndex(1);
+    form->En->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(WorkDir::Read("TXRV.INI"), " WELDAN20");
+
+    form->show();
+    form->Fo->setCurrentIndex(0);
+    form->Fo->setFocus();
+    QTest::keyClick(form->Fo, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(WorkDir::Read("TXRV.INI"), " Alfa21");
+
+    form->show();
+    form->Fo->setCurrentIndex(-1);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(WorkDir::Read("TXRV.INI"), "");
+    EXPECT_TRUE(errorBoxes_.isEmpty());
+}
+
+TEST_F(Window, SettingsFileThatCannotBeWrittenKeepsTheWindowOpen) {
+    WorkDir::Folder("TXRV.INI");
+    auto form = Open();
+    form->show();
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    form->En->click();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(errorBoxes_,
+              QStringList({"Orvik-XRV: File access denied.", "Orvik-XRV: File access denied."}));
+}
+
+TEST_F(Window, EnterPressesGoWhichGuardsTheTemplate) {
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    auto form = Open();
+    form->show();
+    form->Ze->setEditText("kpir-xrv.xls");
+    form->Ze->setFocus();
+    QTest::keyClick(form->Ze, Qt::Key_Return);
+    EXPECT_EQ(form->Ze->currentText(), "kpir-xrv-WELDAN20.xls");
+    EXPECT_EQ(source_.calls, 0);
+
+    // A real name reaches the spreadsheet source, whose refusal goes to the caption.
+    form->Ze->setEditText("KPiR-2020-Firma.xls");
+    form->Go->click();
+    EXPECT_EQ(source_.calls, 2);
+    EXPECT_EQ(form->windowTitle(),
+              QString::fromUtf8("   TXRV 2.2   Nie ma żadnego Excela w systemie"));
+    EXPECT_TRUE(errorBoxes_.isEmpty());
+}
+
+}  // namespace
+}  // namespace txrv::app
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
