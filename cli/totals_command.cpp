@@ -9,18 +9,23 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/combo_items.h"
+#include "app/ledger_list.h"
 #include "calendar/month_ends.h"
 #include "cli/commands.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
 #include "platform/io_error.h"
+#include "platform/native_path.h"
+#include "platform/windows1250.h"
 
 namespace txrv::cli {
 namespace {
 
 // What `totals` was asked for on the command line.
 struct TotalsOptions {
-    std::string ledger;  // a path on disk, as the user typed it
+    std::string ledger;  // a path on disk, as the user typed it; with firm, a file of the firm
+    std::string firm;    // a firm folder of the current directory, or empty
     int year = 0;
     std::string kind = "kpir";
     int month = 12;  // the tax book's month limit; accepted but unused for the register
@@ -103,8 +108,34 @@ void PrintRevenue(std::ostream& out, const TotalsOptions& options, const Revenue
     PrintTable(out, kHeaders, 6, totals.at);
 }
 
+// With --firm: the firm's preselected ledger unless --ledger names one of its files, and
+// the firm's statement year unless --year is given, as the window would take them.
+TotalsOptions ForFirm(TotalsOptions options) {
+    if (options.firm.empty()) {
+        if (options.ledger.empty() || options.year == 0) {
+            throw std::runtime_error("--ledger and --year are needed unless --firm is given");
+        }
+        return options;
+    }
+    const std::string firm = Utf8ToWindows1250(options.firm);
+    const auto ledgers = app::ListLedgers(firm);
+    if (!ledgers) throw std::runtime_error("the firm " + options.firm + " has no ledger file");
+    std::string ledger = Utf8ToWindows1250(options.ledger);
+    if (ledger.empty()) {
+        if (!ledgers->selected) {
+            throw std::runtime_error("the ledger files of the firm " + options.firm +
+                                     " are all empty; name one with --ledger");
+        }
+        ledger = app::ComboText(*ledgers->selected);
+    }
+    options.ledger = NativePath(firm + "\\" + ledger).string();
+    if (options.year == 0) options.year = app::DeriveStatementYear(firm);
+    return options;
+}
+
 // Adds the ledger up as asked and prints it; throws with a message on any failure.
-void RunTotals(const TotalsOptions& options) {
+void RunTotals(const TotalsOptions& asked) {
+    const TotalsOptions options = ForFirm(asked);
     const std::filesystem::path ledger(options.ledger);
     const MonthEnds monthEnds = BuildMonthEnds(static_cast<std::uint16_t>(options.year));
     try {
@@ -126,10 +157,12 @@ void AddTotalsCommand(CLI::App& app) {
     auto options = std::make_shared<TotalsOptions>();
     CLI::App* command = app.add_subcommand(
         "totals", "Print a ledger's monthly totals (tax book or revenue register)");
-    command->add_option("--ledger", options->ledger, "The ledger file (.DFX)")->required();
+    command->add_option("--ledger", options->ledger,
+                        "The ledger file (.DFX); with --firm, one of the firm's files");
     command->add_option("--year", options->year, "The statement year, e.g. 2024")
-        ->required()
         ->check(CLI::Range(1, 9999));
+    command->add_option("--firm", options->firm,
+                        "A firm folder: its preselected ledger and statement year");
     command
         ->add_option("--kind", options->kind, "kpir (tax book, default) or pir (revenue register)")
         ->check(CLI::IsMember({"kpir", "pir"}));
