@@ -1,0 +1,81 @@
+#include "sheet/libreoffice/office_documents.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+#include <com/sun/star/uno/Sequence.hxx>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <vector>
+
+#include "sheet/libreoffice/office_connection.h"
+#include "sheet/libreoffice/uno_properties.h"
+#include "sheet/libreoffice/uno_text.h"
+#include "sheet/spreadsheet.h"
+
+namespace txrv::sheet {
+namespace {
+
+namespace css = com::sun::star;
+namespace uno = css::uno;
+using uno::Reference;
+using uno::UNO_QUERY;
+using uno::UNO_QUERY_THROW;
+
+void Close(const Reference<uno::XInterface>& document) {
+    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+    if (closeable.is()) {
+        closeable->close(true);
+    } else {
+        Reference<css::lang::XComponent>(document, UNO_QUERY_THROW)->dispose();
+    }
+}
+
+}  // namespace
+
+void CreateEmptyWorkbook(const std::string& fullPath) {
+    const auto office = ConnectOffice();
+    try {
+        auto desktop = css::frame::Desktop::create(office);
+        Reference<css::lang::XComponent> document = desktop->loadComponentFromURL(
+            "private:factory/scalc", "_blank", 0, Properties({Property("Hidden", uno::Any(true))}));
+        try {
+            Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
+                ->storeToURL(FileUrlOf(fullPath),
+                             Properties({Property("FilterName", uno::Any(FilterFor(fullPath))),
+                                         Property("Overwrite", uno::Any(true))}));
+        } catch (...) {
+            Close(document);
+            throw;
+        }
+        Close(document);
+    } catch (const uno::Exception& e) {
+        throw SpreadsheetError(Describe(e));
+    }
+}
+
+int CloseWorkbooksIn(const std::string& folder) {
+    const auto office = ConnectOffice();
+    try {
+        rtl::OUString prefix = FileUrlOf(folder);
+        if (!prefix.endsWith("/")) prefix += "/";
+        auto desktop = css::frame::Desktop::create(office);
+        std::vector<Reference<css::frame::XModel>> inFolder;
+        auto components = desktop->getComponents()->createEnumeration();
+        while (components->hasMoreElements()) {
+            Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
+            if (model.is() && model->getURL().startsWith(prefix)) inFolder.push_back(model);
+        }
+        for (const auto& model : inFolder) Close(model);
+        return static_cast<int>(inFolder.size());
+    } catch (const uno::Exception& e) {
+        throw SpreadsheetError(Describe(e));
+    }
+}
+
+}  // namespace txrv::sheet

@@ -1,0 +1,19 @@
+#pragma once
+
+// Document chores outside the statement run, for tests and tools: make an empty workbook
+// file, close the documents of a folder. Both work through the office on this user's pipe
+// and throw SpreadsheetError when it does not answer or refuses.
+
+#include <string>
+
+namespace txrv::sheet {
+
+// Stores a new empty Calc workbook at the full path (Windows-1250; the extension picks the
+// format as SaveAs does) and closes it again.
+void CreateEmptyWorkbook(const std::string& fullPath);
+
+// Closes, without saving, every open document whose file lies in the folder (a full path,
+// Windows-1250) or below it. Returns how many were closed.
+int CloseWorkbooksIn(const std::string& folder);
+
+}  // namespace txrv::sheet

@@ -1,0 +1,125 @@
+#include "sheet/libreoffice/office_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+extern char** environ;
+
+namespace txrv::sheet {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// A file URL of an absolute path, every byte outside the unreserved set percent-encoded.
+std::string FileUrl(const fs::path& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+}  // namespace
+
+std::string OfficePipeName() { return "txrv_office_" + std::to_string(getuid()); }
+
+std::string OfficeConnectUrl() {
+    return "uno:pipe,name=" + OfficePipeName() + ";urp;StarOffice.ComponentContext";
+}
+
+fs::path OfficeProfileDir() {
+    if (const std::string cache = Env("XDG_CACHE_HOME"); !cache.empty() && cache[0] == '/') {
+        return fs::path(cache) / "txrv" / "office";
+    }
+    if (const std::string home = Env("HOME"); !home.empty() && home[0] == '/') {
+        return fs::path(home) / ".cache" / "txrv" / "office";
+    }
+    return fs::path("/tmp") / ("txrv-office-" + std::to_string(getuid()));
+}
+
+bool DisplayAvailable() { return !Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty(); }
+
+pid_t LaunchOffice(bool headless) {
+    const fs::path profile = OfficeProfileDir();
+    std::error_code ec;
+    fs::create_directories(profile, ec);
+    if (ec) {
+        throw std::runtime_error("Cannot create the office profile folder " + profile.string() +
+                                 ": " + ec.message());
+    }
+    fs::permissions(profile, fs::perms::owner_all, fs::perm_options::replace, ec);
+
+    std::vector<std::string> args = {
+        TXRV_LO_PROGRAM_DIR "/soffice",
+        "-env:UserInstallation=" + FileUrl(profile),
+        "--accept=pipe,name=" + OfficePipeName() + ";urp;",
+        "--norestore",
+        "--nologo",
+        "--nodefault",
+    };
+    if (headless) args.push_back("--headless");
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    // Our own bootstrap setting means nothing to the office; leave it out of its environment.
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "URE_BOOTSTRAP=", 14) != 0) envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1, 2}) {
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                         0);
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+
+    pid_t pid = 0;
+    const int err = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (err != 0) {
+        throw std::runtime_error(std::string("Cannot start ") + argv[0] + ": " +
+                                 std::strerror(err));
+    }
+    return pid;
+}
+
+bool OfficeProcessRuns(pid_t pid) {
+    int status = 0;
+    const pid_t result = waitpid(pid, &status, WNOHANG);
+    if (result == 0) return true;
+    if (result == pid) return false;
+    // Not our child (or already reaped elsewhere): ask the system whether it still exists.
+    return kill(pid, 0) == 0 || errno == EPERM;
+}
+
+}  // namespace txrv::sheet

@@ -1,0 +1,34 @@
+#pragma once
+
+// Starting the office process that the program drives: which pipe it listens on,
+// which profile it uses, and how it is launched. No UNO here.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+namespace txrv::sheet {
+
+// The local pipe this user's office listens on ("txrv_office_" + user id). Never a TCP socket.
+std::string OfficePipeName();
+
+// The UNO address of the office's component context on that pipe.
+std::string OfficeConnectUrl();
+
+// The office profile kept apart from the user's own: $XDG_CACHE_HOME/txrv/office, else
+// ~/.cache/txrv/office, else /tmp/txrv-office-<uid>.
+std::filesystem::path OfficeProfileDir();
+
+// True when there is a display to show windows on (DISPLAY or WAYLAND_DISPLAY not empty).
+bool DisplayAvailable();
+
+// Starts soffice listening on the pipe, in a session of its own so that it outlives us and
+// can be stopped as one process group; headless when asked. Returns its process id;
+// throws std::runtime_error when it cannot be started.
+pid_t LaunchOffice(bool headless);
+
+// True while the launched process runs; reaps it once it has ended.
+bool OfficeProcessRuns(pid_t pid);
+
+}  // namespace txrv::sheet

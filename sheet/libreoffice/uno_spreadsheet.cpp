@@ -1,0 +1,404 @@
+#include "sheet/libreoffice/uno_spreadsheet.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+#include <com/sun/star/uno/Sequence.hxx>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <initializer_list>
+#include <vector>
+
+#include "sheet/libreoffice/office_connection.h"
+#include "sheet/libreoffice/uno_properties.h"
+#include "sheet/libreoffice/uno_text.h"
+
+namespace txrv::sheet {
+namespace {
+
+namespace css = com::sun::star;
+namespace uno = css::uno;
+using uno::Reference;
+using uno::UNO_QUERY;
+using uno::UNO_QUERY_THROW;
+
+// Runs a group of UNO calls; whatever the office rejects becomes a SpreadsheetError
+// carrying the office's own description.
+template <class Calls>
+auto Uno(Calls&& calls) -> decltype(calls()) {
+    try {
+        return calls();
+    } catch (const uno::Exception& e) {
+        throw SpreadsheetError(Describe(e));
+    }
+}
+
+std::string NumberText(double number) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return std::string(buffer, result.ptr);
+}
+
+// What all objects of one application share: the office, and the document that the
+// cell calls act on.
+struct Office {
+    Reference<uno::XComponentContext> context;
+    Reference<css::frame::XDesktop2> desktop;
+    Reference<css::frame::XModel> current;      // set by Activate and Open
+    Reference<css::sheet::XSpreadsheet> sheet;  // the active sheet of `current`, once asked
+};
+
+// The open spreadsheet documents, in the Desktop's order.
+std::vector<Reference<css::frame::XModel>> SpreadsheetDocuments(Office& office) {
+    std::vector<Reference<css::frame::XModel>> documents;
+    Reference<css::container::XEnumeration> components =
+        office.desktop->getComponents()->createEnumeration();
+    while (components->hasMoreElements()) {
+        Reference<css::sheet::XSpreadsheetDocument> document(components->nextElement(), UNO_QUERY);
+        if (document.is()) documents.emplace_back(document, UNO_QUERY);
+    }
+    return documents;
+}
+
+Reference<css::frame::XModel> ActiveModel(Office& office) {
+    if (office.current.is()) return office.current;
+    Reference<css::sheet::XSpreadsheetDocument> front(office.desktop->getCurrentComponent(),
+                                                      UNO_QUERY);
+    if (front.is()) return Reference<css::frame::XModel>(front, UNO_QUERY_THROW);
+    // A hidden document that was never activated does not come to the front.
+    const auto documents = SpreadsheetDocuments(office);
+    if (documents.empty()) throw SpreadsheetError("No spreadsheet document is open");
+    return documents.back();
+}
+
+Reference<css::frame::XController> ControllerOf(const Reference<css::frame::XModel>& model) {
+    Reference<css::frame::XController> controller = model->getCurrentController();
+    if (!controller.is()) throw SpreadsheetError("The spreadsheet document has no view");
+    return controller;
+}
+
+Reference<css::sheet::XSpreadsheet> ActiveSheet(Office& office) {
+    if (!office.sheet.is() || !office.current.is()) {
+        const Reference<css::frame::XModel> model = ActiveModel(office);
+        Reference<css::sheet::XSpreadsheetView> view(ControllerOf(model), UNO_QUERY_THROW);
+        office.sheet = view->getActiveSheet();
+        office.current = model;
+    }
+    return office.sheet;
+}
+
+void MakeCurrent(Office& office, const Reference<css::frame::XModel>& model) {
+    office.current = model;
+    office.sheet.clear();
+}
+
+class UnoRange : public Range {
+  public:
+    UnoRange(std::shared_ptr<Office> office, Reference<css::table::XCellRange> range)
+        : office_(std::move(office)),
+          model_(ActiveModel(*office_)),
+          sheet_(ActiveSheet(*office_)),
+          range_(std::move(range)) {}
+
+    std::string Value() override {
+        return Uno([&] {
+            Reference<css::table::XCell> cell = range_->getCellByPosition(0, 0);
+            bool number = false;
+            switch (cell->getType()) {
+                case css::table::CellContentType_EMPTY:
+                    return std::string();
+                case css::table::CellContentType_VALUE:
+                    number = true;
+                    break;
+                case css::table::CellContentType_FORMULA: {
+                    sal_Int32 result = 0;
+                    Reference<css::beans::XPropertySet>(cell, UNO_QUERY_THROW)
+                        ->getPropertyValue("FormulaResultType2") >>= result;
+                    number = result == css::sheet::FormulaResult::VALUE;
+                    break;
+                }
+                default:
+                    break;
+            }
+            if (number) return NumberText(cell->getValue());
+            return FromOffice(Reference<css::text::XTextRange>(cell, UNO_QUERY_THROW)->getString());
+        });
+    }
+
+    void Select() override {
+        Uno([&] {
+            Reference<css::view::XSelectionSupplier> selection(ControllerOf(model_),
+                                                               UNO_QUERY_THROW);
+            selection->select(uno::Any(range_));
+        });
+    }
+
+    std::unique_ptr<Range> EntireColumn() override {
+        return Uno([&] {
+            const auto area = Reference<css::sheet::XCellRangeAddressable>(range_, UNO_QUERY_THROW)
+                                  ->getRangeAddress();
+            const auto whole = Reference<css::sheet::XCellRangeAddressable>(sheet_, UNO_QUERY_THROW)
+                                   ->getRangeAddress();
+            return std::unique_ptr<Range>(std::make_unique<UnoRange>(
+                office_,
+                sheet_->getCellRangeByPosition(area.StartColumn, 0, area.EndColumn, whole.EndRow)));
+        });
+    }
+
+    void AutoFit() override { SetColumnProperty("OptimalWidth", uno::Any(true)); }
+
+    void SetHidden(bool hidden) override { SetColumnProperty("IsVisible", uno::Any(!hidden)); }
+
+  private:
+    void SetColumnProperty(const char* name, const uno::Any& value) {
+        Uno([&] {
+            Reference<css::table::XColumnRowRange> columnsOf(range_, UNO_QUERY_THROW);
+            Reference<css::beans::XPropertySet> columns(columnsOf->getColumns(), UNO_QUERY_THROW);
+            columns->setPropertyValue(rtl::OUString::createFromAscii(name), value);
+        });
+    }
+
+    std::shared_ptr<Office> office_;
+    Reference<css::frame::XModel> model_;
+    Reference<css::sheet::XSpreadsheet> sheet_;
+    Reference<css::table::XCellRange> range_;
+};
+
+class UnoWorkbook : public Workbook {
+  public:
+    UnoWorkbook(std::shared_ptr<Office> office, Reference<css::frame::XModel> model)
+        : office_(std::move(office)), model_(std::move(model)) {}
+
+    std::string Name() override {
+        return Uno([&] {
+            const rtl::OUString url = model_->getURL();
+            if (!url.isEmpty()) return FileNameOfUrl(url);
+            Reference<css::frame::XTitle> title(model_, UNO_QUERY_THROW);
+            return FromOffice(title->getTitle());
+        });
+    }
+
+    void Activate() override {
+        Uno([&] {
+            MakeCurrent(*office_, model_);
+            // Documents are loaded hidden (see Open); this is where one is shown. A headless
+            // office takes this quietly.
+            Reference<css::frame::XFrame> frame = ControllerOf(model_)->getFrame();
+            Reference<css::awt::XWindow> window = frame->getContainerWindow();
+            window->setVisible(true);
+            frame->activate();
+            Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
+            if (top.is()) top->toFront();
+        });
+    }
+
+    void SaveAs(const std::string& fullPath) override {
+        Uno([&] {
+            Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
+            const auto properties =
+                Properties({Property("FilterName", uno::Any(FilterFor(fullPath))),
+                            Property("Overwrite", uno::Any(true))});
+            storable->storeAsURL(FileUrlOf(fullPath), properties);
+        });
+    }
+
+  private:
+    std::shared_ptr<Office> office_;
+    Reference<css::frame::XModel> model_;
+};
+
+class UnoWorkbooks : public Workbooks {
+  public:
+    explicit UnoWorkbooks(std::shared_ptr<Office> office) : office_(std::move(office)) {}
+
+    int Count() override {
+        documents_ = Uno([&] { return SpreadsheetDocuments(*office_); });
+        return static_cast<int>(documents_.size());
+    }
+
+    std::unique_ptr<Workbook> Item(int i) override {
+        if (documents_.empty()) Count();
+        if (i < 1 || i > static_cast<int>(documents_.size())) {
+            throw SpreadsheetError("There is no open workbook number " + std::to_string(i));
+        }
+        return std::make_unique<UnoWorkbook>(office_, documents_[i - 1]);
+    }
+
+    std::unique_ptr<Workbook> Open(const std::string& fullPath) override {
+        return Uno([&] {
+            Reference<css::frame::XComponentLoader> loader(office_->desktop, UNO_QUERY_THROW);
+            // A headless office aborts when asked to load a Calc document into a visible
+            // frame, and nothing here tells whether it runs headless; Activate shows it.
+            const auto properties =
+                Properties({Property("Hidden", uno::Any(true)),
+                            Property("MacroExecutionMode",
+                                     uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
+            Reference<css::lang::XComponent> component =
+                loader->loadComponentFromURL(FileUrlOf(fullPath), "_default", 0, properties);
+            if (!component.is()) throw SpreadsheetError("Cannot open " + fullPath);
+            Reference<css::sheet::XSpreadsheetDocument> document(component, UNO_QUERY);
+            if (!document.is()) {
+                Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
+                if (closeable.is()) closeable->close(true);
+                throw SpreadsheetError(fullPath + " is not a spreadsheet");
+            }
+            Reference<css::frame::XModel> model(component, UNO_QUERY_THROW);
+            MakeCurrent(*office_, model);
+            return std::unique_ptr<Workbook>(std::make_unique<UnoWorkbook>(office_, model));
+        });
+    }
+
+  private:
+    std::shared_ptr<Office> office_;
+    std::vector<Reference<css::frame::XModel>> documents_;
+};
+
+class UnoApplication : public Application {
+  public:
+    explicit UnoApplication(std::shared_ptr<Office> office) : office_(std::move(office)) {}
+
+    void SetVisible(bool visible) override {
+        Uno([&] {
+            Reference<css::frame::XFrame> frame = office_->desktop->getCurrentFrame();
+            if (frame.is()) frame->getContainerWindow()->setVisible(visible);
+        });
+    }
+
+    // LibreOffice never stops drawing for us, so there is nothing to switch back on.
+    void SetScreenUpdating(bool) override {}
+
+    std::unique_ptr<Workbooks> GetWorkbooks() override {
+        return std::make_unique<UnoWorkbooks>(office_);
+    }
+
+    std::unique_ptr<Range> Cells(int row, int column) override {
+        return Uno([&] { return Wrap(Cell(row, column)); });
+    }
+
+    void SetCell(int row, int column, const CellValue& value) override {
+        Uno([&] {
+            Reference<css::table::XCell> cell = Cell(row, column);
+            switch (value.kind) {
+                case CellValue::Kind::Text:
+                case CellValue::Kind::TextByReference:
+                    // An empty string leaves the cell empty.
+                    Reference<css::text::XTextRange>(cell, UNO_QUERY_THROW)
+                        ->setString(ToOffice(value.text));
+                    break;
+                case CellValue::Kind::Double:
+                    cell->setValue(value.number);
+                    break;
+                case CellValue::Kind::Currency:
+                    cell->setValue(0);
+                    break;
+            }
+        });
+    }
+
+    std::unique_ptr<Range> AllCells() override {
+        return Uno([&] {
+            return Wrap(Reference<css::table::XCellRange>(ActiveSheet(*office_), UNO_QUERY_THROW));
+        });
+    }
+
+    std::unique_ptr<Range> GetRange(const std::string& address) override {
+        return Uno(
+            [&] { return Wrap(ActiveSheet(*office_)->getCellRangeByName(ToOffice(address))); });
+    }
+
+    std::unique_ptr<Range> Columns(const std::string& address) override {
+        return GetRange(address);  // "T:AA" names whole columns already
+    }
+
+    std::unique_ptr<Range> Selection() override {
+        return Uno([&] {
+            Reference<css::view::XSelectionSupplier> supplier(ControllerOf(ActiveModel(*office_)),
+                                                              UNO_QUERY_THROW);
+            Reference<css::table::XCellRange> range(supplier->getSelection(), UNO_QUERY);
+            if (!range.is()) throw SpreadsheetError("The selection is not one range of cells");
+            return Wrap(range);
+        });
+    }
+
+    int LastUsedRow() override {
+        return Uno([&] {
+            Reference<css::sheet::XSpreadsheet> sheet = ActiveSheet(*office_);
+            Reference<css::sheet::XSheetCellCursor> cursor = sheet->createCursor();
+            Reference<css::sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)
+                ->gotoEndOfUsedArea(false);
+            const auto end = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
+                                 ->getRangeAddress();
+            if (end.EndRow == 0 && end.EndColumn == 0 &&
+                sheet->getCellByPosition(0, 0)->getType() == css::table::CellContentType_EMPTY) {
+                return 0;
+            }
+            return static_cast<int>(end.EndRow) + 1;
+        });
+    }
+
+  private:
+    Reference<css::table::XCell> Cell(int row, int column) {
+        return ActiveSheet(*office_)->getCellByPosition(column - 1, row - 1);
+    }
+
+    std::unique_ptr<Range> Wrap(const Reference<css::table::XCellRange>& range) {
+        return std::make_unique<UnoRange>(office_, range);
+    }
+    std::unique_ptr<Range> Wrap(const Reference<css::table::XCell>& cell) {
+        return Wrap(Reference<css::table::XCellRange>(cell, UNO_QUERY_THROW));
+    }
+
+    std::shared_ptr<Office> office_;
+};
+
+}  // namespace
+
+rtl::OUString FilterFor(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".xlsx") return "Calc MS Excel 2007 XML";
+    if (extension == ".ods") return "calc8";
+    return "MS Excel 97";
+}
+
+std::unique_ptr<Application> MakeUnoApplication(const Reference<uno::XComponentContext>& context) {
+    return Uno([&] {
+        auto office = std::make_shared<Office>();
+        office->context = context;
+        office->desktop = css::frame::Desktop::create(context);
+        return std::unique_ptr<Application>(std::make_unique<UnoApplication>(office));
+    });
+}
+
+}  // namespace txrv::sheet

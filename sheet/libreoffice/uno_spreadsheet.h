@@ -1,0 +1,19 @@
+#pragma once
+
+// The spreadsheet members over a connected LibreOffice: documents of the Desktop are
+// the workbooks, the active sheet of the active document takes the cell calls.
+
+#include <com/sun/star/uno/Reference.hxx>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <memory>
+
+#include "sheet/spreadsheet.h"
+
+namespace txrv::sheet {
+
+// The application object over the office behind the context; throws SpreadsheetError
+// when the office does not answer.
+std::unique_ptr<Application> MakeUnoApplication(
+    const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office);
+
+}  // namespace txrv::sheet

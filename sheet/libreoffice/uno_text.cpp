@@ -1,0 +1,46 @@
+#include "sheet/libreoffice/uno_text.h"
+
+#include <com/sun/star/uno/Exception.hpp>
+#include <cppuhelper/exc_hlp.hxx>
+#include <osl/file.hxx>
+#include <rtl/uri.hxx>
+
+#include "platform/native_path.h"
+#include "platform/windows1250.h"
+#include "sheet/spreadsheet.h"
+
+namespace txrv::sheet {
+
+rtl::OUString ToOffice(std::string_view windows1250) {
+    const std::string utf8 = Windows1250ToUtf8(windows1250);
+    return rtl::OUString(utf8.data(), static_cast<sal_Int32>(utf8.size()), RTL_TEXTENCODING_UTF8);
+}
+
+std::string FromOffice(const rtl::OUString& text) {
+    const rtl::OString utf8 = rtl::OUStringToOString(text, RTL_TEXTENCODING_UTF8);
+    return Utf8ToWindows1250(std::string_view(utf8.getStr(), utf8.getLength()));
+}
+
+rtl::OUString FileUrlOf(const std::string& path) {
+    const std::string native = NativePath(path).string();
+    const rtl::OUString systemPath(native.data(), static_cast<sal_Int32>(native.size()),
+                                   RTL_TEXTENCODING_UTF8);
+    rtl::OUString url;
+    if (osl::FileBase::getFileURLFromSystemPath(systemPath, url) != osl::FileBase::E_None) {
+        throw SpreadsheetError("Invalid file name: " + path);
+    }
+    return url;
+}
+
+std::string FileNameOfUrl(const rtl::OUString& url) {
+    const sal_Int32 slash = url.lastIndexOf('/');
+    const rtl::OUString encoded = slash < 0 ? url : url.copy(slash + 1);
+    return FromOffice(rtl::Uri::decode(encoded, rtl_UriDecodeWithCharset, RTL_TEXTENCODING_UTF8));
+}
+
+std::string Describe(const com::sun::star::uno::Exception& error) {
+    if (!error.Message.isEmpty()) return FromOffice(error.Message);
+    return FromOffice(cppu::getCaughtException().getValueTypeName());
+}
+
+}  // namespace txrv::sheet

@@ -1,0 +1,31 @@
+#pragma once
+
+// The edge between the program's Windows-1250 texts and the office's UTF-16 strings.
+
+#include <rtl/ustring.hxx>
+#include <string>
+#include <string_view>
+
+namespace com::sun::star::uno {
+class Exception;
+}
+
+namespace txrv::sheet {
+
+// Windows-1250 bytes to an office string.
+rtl::OUString ToOffice(std::string_view windows1250);
+
+// An office string to Windows-1250 bytes (characters the code page lacks become '?').
+std::string FromOffice(const rtl::OUString& text);
+
+// The file URL of a path as the program holds it (Windows-1250, "\" or "/" separators),
+// spelled on disk as the file layer finds it.
+rtl::OUString FileUrlOf(const std::string& path);
+
+// The file name of a file URL, decoded, in Windows-1250.
+std::string FileNameOfUrl(const rtl::OUString& url);
+
+// The description of a UNO exception: its message, or its type when the message is empty.
+std::string Describe(const com::sun::star::uno::Exception& error);
+
+}  // namespace txrv::sheet

@@ -1,0 +1,171 @@
+// The spreadsheet members against a real headless LibreOffice, and the statement run's
+// frame on it. Every test works in a folder of its own and closes its documents again,
+// since the office (shared by the whole test run) would otherwise keep them open.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "platform/native_path.h"
+#include "sheet/libreoffice/libreoffice_source.h"
+#include "sheet/libreoffice/office_documents.h"
+#include "sheet/statement_run.h"
+
+namespace txrv::sheet {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LibreOfficeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "txrv-office-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        folder_ = ProgramName(dir_) + "/";
+        source_ = MakeLibreOfficeSource();
+        app_ = source_->ObtainRunning();
+    }
+    void TearDown() override {
+        app_.reset();
+        try {
+            CloseWorkbooksIn(ProgramName(dir_));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // An empty workbook file in the test's folder, opened and active.
+    std::unique_ptr<Workbook> OpenNew(const std::string& name) {
+        CreateEmptyWorkbook(folder_ + name);
+        auto workbook = app_->GetWorkbooks()->Open(folder_ + name);
+        workbook->Activate();
+        return workbook;
+    }
+
+    fs::path dir_;
+    std::string folder_;  // Windows-1250, with the separator
+    std::unique_ptr<ApplicationSource> source_;
+    std::unique_ptr<Application> app_;
+};
+
+TEST_F(LibreOfficeTest, RunningOfficeIsReusedAndStartingAnotherGivesTheSameOne) {
+    OpenNew("marker.xls");
+    const auto started = std::chrono::steady_clock::now();
+    auto again = source_->StartNew();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    // The second start handed over to the running office: our workbook is open there.
+    auto workbooks = again->GetWorkbooks();
+    bool found = false;
+    for (int i = 1, n = workbooks->Count(); i <= n; ++i) {
+        found = found || workbooks->Item(i)->Name() == "marker.xls";
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(LibreOfficeTest, CellsAreWrittenSavedAsXlsAndReadBackFromDisk) {
+    const std::string polish = "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1";  // Zażółć gęślą jaźń
+    auto workbook = OpenNew("input.xls");
+    EXPECT_EQ(workbook->Name(), "input.xls");
+    app_->SetCell(1, 16, CellValue::Text(polish));
+    app_->SetCell(3, 16, CellValue::TextByReference("NIP: 123"));
+    app_->SetCell(8, 3, CellValue::Double(1234.5));
+    app_->SetCell(9, 3, CellValue::Double(-0.01));
+    app_->SetCell(10, 3, CellValue::Text("to be emptied"));
+    app_->SetCell(10, 3, CellValue::Text(""));
+    app_->SetCell(11, 3, CellValue::CurrencyZero());
+    EXPECT_EQ(app_->Cells(1, 16)->Value(), polish);
+    EXPECT_EQ(app_->GetRange("H3")->Value(), "");
+    EXPECT_EQ(app_->GetRange("P3")->Value(), "NIP: 123");
+
+    const std::string saved = "KPiR-2024-\xAF\xF3\xB3w.xls";  // Żółw
+    workbook->SaveAs(folder_ + saved);
+    EXPECT_EQ(workbook->Name(), saved);
+    ASSERT_TRUE(fs::exists(NativePath(folder_ + saved)));
+    CloseWorkbooksIn(ProgramName(dir_));
+
+    auto reopened = app_->GetWorkbooks()->Open(folder_ + saved);
+    reopened->Activate();
+    EXPECT_EQ(reopened->Name(), saved);
+    EXPECT_EQ(app_->Cells(1, 16)->Value(), polish);
+    EXPECT_EQ(app_->Cells(3, 16)->Value(), "NIP: 123");
+    EXPECT_EQ(app_->Cells(8, 3)->Value(), "1234.5");
+    EXPECT_EQ(app_->Cells(9, 3)->Value(), "-0.01");
+    EXPECT_EQ(app_->Cells(10, 3)->Value(), "");
+    EXPECT_EQ(app_->Cells(11, 3)->Value(), "0");
+    EXPECT_EQ(app_->LastUsedRow(), 11);
+}
+
+TEST_F(LibreOfficeTest, SelectionColumnsAndLastUsedRow) {
+    OpenNew("layout.xls");
+    EXPECT_EQ(app_->LastUsedRow(), 0);
+    app_->SetCell(1, 16, CellValue::Text("P1"));
+    app_->SetCell(7, 20, CellValue::Text("T7"));
+    EXPECT_EQ(app_->LastUsedRow(), 7);
+
+    app_->AllCells()->Select();
+    app_->AllCells()->EntireColumn()->AutoFit();
+    app_->Columns("T:AA")->Select();
+    app_->Selection()->EntireColumn()->SetHidden(true);
+    app_->Cells(1, 16)->Select();
+    EXPECT_EQ(app_->Selection()->Value(), "P1");
+    // Hidden columns keep their content.
+    EXPECT_EQ(app_->Columns("T:AA")->EntireColumn()->Value(), "");
+    EXPECT_EQ(app_->Cells(7, 20)->Value(), "T7");
+}
+
+TEST_F(LibreOfficeTest, RejectedCallsCarryTheOfficesDescription) {
+    OpenNew("errors.xls");
+    EXPECT_THROW(app_->GetWorkbooks()->Open(folder_ + "missing.xls"), SpreadsheetError);
+    EXPECT_THROW(app_->GetRange("not an address"), SpreadsheetError);
+    EXPECT_THROW(app_->Cells(0, 1), SpreadsheetError);
+    EXPECT_THROW(app_->GetWorkbooks()->Item(100000), SpreadsheetError);
+    fs::create_directory(NativePath(folder_ + "folder.xls"));
+    auto workbook = app_->GetWorkbooks()->Item(app_->GetWorkbooks()->Count());
+    EXPECT_THROW(workbook->SaveAs(folder_ + "folder.xls"), SpreadsheetError);
+}
+
+// The frame of Go on the real office: the template from disk first, the open statement
+// workbook the second time.
+TEST_F(LibreOfficeTest, SecondRunReusesTheOpenStatementWorkbook) {
+    CreateEmptyWorkbook(folder_ + "KPiR-XRV.xls");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    StatementRequest request;
+    request.firm = "Weldan-20";
+    request.statementName = "KPiR-2024-Weldan-" + dir_.filename().string() + ".xls";
+    int runs = 0;
+    StatementWriters writers;
+    writers.taxBook = [&](Application& app, const StatementContext&, std::uint16_t) {
+        ++runs;
+        app.SetCell(4, 2, CellValue::Double(runs));
+        return TaxBookOutcome::Written;
+    };
+    std::vector<std::string> statuses;
+    const auto show = [&](const std::string& m) { statuses.push_back(m); };
+
+    const StatementOutcome first = RunStatement(*source_, request, show, writers);
+    const int openAfterFirst = app_->GetWorkbooks()->Count();
+    const StatementOutcome second = RunStatement(*source_, request, show, writers);
+    fs::current_path(previous);
+
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(first.ending, StatementOutcome::Ending::Saved);
+    EXPECT_EQ(second.ending, StatementOutcome::Ending::Saved);
+    EXPECT_EQ(second.savedPath, folder_ + request.statementName);
+    EXPECT_EQ(app_->GetWorkbooks()->Count(), openAfterFirst);
+
+    CloseWorkbooksIn(ProgramName(dir_));
+    auto saved = app_->GetWorkbooks()->Open(second.savedPath);
+    saved->Activate();
+    EXPECT_EQ(app_->Cells(4, 2)->Value(), "2");
+    auto templ = app_->GetWorkbooks()->Open(folder_ + "KPiR-XRV.xls");
+    templ->Activate();
+    EXPECT_EQ(app_->Cells(4, 2)->Value(), "");
+}
+
+}  // namespace
+}  // namespace txrv::sheet

@@ -1,0 +1,89 @@
+// Starts the one headless office that a test run shares, and stops it again by the process
+// id it started:  txrv_office_fixture start|stop <pid file>
+// An office already listening on the pipe is used as it is and never stopped.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "sheet/libreoffice/libreoffice_source.h"
+#include "sheet/libreoffice/office_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using txrv::sheet::MakeLibreOfficeSource;
+
+bool Answers() {
+    try {
+        MakeLibreOfficeSource()->ObtainRunning();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int Start(const std::string& pidFile) {
+    std::remove(pidFile.c_str());
+    if (Answers()) {
+        std::printf("an office listens on %s already; using it\n",
+                    txrv::sheet::OfficePipeName().c_str());
+        return 0;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = txrv::sheet::LaunchOffice(true);
+    std::ofstream(pidFile) << pid << "\n";
+    // Generous: a first start builds the profile, and the machine may be busy.
+    while (std::chrono::steady_clock::now() - started < 150s) {
+        if (Answers()) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started);
+            std::printf("office %d answers on %s after %lld ms\n", static_cast<int>(pid),
+                        txrv::sheet::OfficePipeName().c_str(), static_cast<long long>(ms.count()));
+            return 0;
+        }
+        if (!txrv::sheet::OfficeProcessRuns(pid)) {
+            std::fprintf(stderr, "the office ended before it answered\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(250ms);
+    }
+    std::fprintf(stderr, "the office did not answer within 150 s\n");
+    return 1;
+}
+
+bool GroupGone(pid_t pid) { return kill(-pid, 0) != 0 && errno == ESRCH; }
+
+int Stop(const std::string& pidFile) {
+    pid_t pid = 0;
+    if (!(std::ifstream(pidFile) >> pid) || pid <= 1) {
+        std::printf("no office was started by this run\n");
+        return 0;
+    }
+    std::remove(pidFile.c_str());
+    // The office runs in a session of its own: its launcher and soffice.bin share the group.
+    kill(-pid, SIGTERM);
+    for (int i = 0; i < 100 && !GroupGone(pid); ++i) std::this_thread::sleep_for(100ms);
+    if (!GroupGone(pid)) {
+        kill(-pid, SIGKILL);
+        std::printf("office %d killed\n", static_cast<int>(pid));
+    } else {
+        std::printf("office %d stopped\n", static_cast<int>(pid));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc == 3 ? argv[1] : "";
+    if (command == "start") return Start(argv[2]);
+    if (command == "stop") return Stop(argv[2]);
+    std::fprintf(stderr, "usage: txrv_office_fixture start|stop <pid file>\n");
+    return 2;
+}
