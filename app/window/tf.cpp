@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "app/combo_items.h"
 #include "app/entity_file.h"
@@ -110,7 +111,8 @@ TF::TF(sheet::ApplicationSource& source, QWidget* parent) : QWidget(parent), sou
     Ldo = new QLabel(ToQString("Tylko do miesi\xB9"
                                "ca"),
                      this);
-    Ldo->setGeometry(193, 53, 187, 22);
+    // The label sizes itself to its caption, so a font a pixel wider does not cut it.
+    Ldo->setGeometry(193, 53, std::max(187, Ldo->sizeHint().width()), 22);
     Fo = MakeCombo(this, {10, 10, 130, 30}, 10);
     Fo->addItem(QStringLiteral("Weldan-20"));
     Fo->setEditText(QStringLiteral(" WELDAN20"));
