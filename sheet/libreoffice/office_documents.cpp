@@ -7,6 +7,7 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
@@ -69,7 +70,11 @@ int CloseWorkbooksIn(const std::string& folder) {
         auto components = desktop->getComponents()->createEnumeration();
         while (components->hasMoreElements()) {
             Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
-            if (model.is() && model->getURL().startsWith(prefix)) inFolder.push_back(model);
+            try {
+                if (model.is() && model->getURL().startsWith(prefix)) inFolder.push_back(model);
+            } catch (const css::lang::DisposedException&) {
+                // closed by someone else meanwhile
+            }
         }
         for (const auto& model : inFolder) Close(model);
         return static_cast<int>(inFolder.size());

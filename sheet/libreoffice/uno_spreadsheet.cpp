@@ -18,6 +18,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -201,10 +202,15 @@ class UnoWorkbook : public Workbook {
 
     std::string Name() override {
         return Uno([&] {
-            const rtl::OUString url = model_->getURL();
-            if (!url.isEmpty()) return FileNameOfUrl(url);
-            Reference<css::frame::XTitle> title(model_, UNO_QUERY_THROW);
-            return FromOffice(title->getTitle());
+            try {
+                const rtl::OUString url = model_->getURL();
+                if (!url.isEmpty()) return FileNameOfUrl(url);
+                Reference<css::frame::XTitle> title(model_, UNO_QUERY_THROW);
+                return FromOffice(title->getTitle());
+            } catch (const css::lang::DisposedException&) {
+                // Closed since the workbooks were counted: it has no name and matches nothing.
+                return std::string();
+            }
         });
     }
 
