@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -35,6 +37,48 @@ class LedgerFile {
     int fd_ = -1;
 };
 
+namespace detail {
+
+// For each code length, the bits of the bytes 1 to length among the record's
+// first 32 bytes, as four little-endian words.
+inline constexpr auto kCodeMasks = [] {
+    static_assert(1 + kCodeCapacity <= 32);
+    std::array<std::array<std::uint64_t, 4>, kCodeCapacity + 1> masks{};
+    for (std::size_t length = 0; length <= kCodeCapacity; ++length) {
+        for (std::size_t byte = 1; byte <= length; ++byte) {
+            masks[length][byte / 8] |= std::uint64_t{0xFF} << (8 * (byte % 8));
+        }
+    }
+    return masks;
+}();
+
+// PreviousCode, kept as the first 32 bytes of the record it came from so that a
+// comparison is a few word operations instead of a call per record.
+class PreviousCodeCache {
+  public:
+    // Whether the code of the record at `bytes` differs from the cached one; if so,
+    // it becomes the cached one.
+    bool Replace(const unsigned char* bytes, std::size_t length) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes, sizeof words);
+        const auto& mask = kCodeMasks[length];
+        const std::uint64_t differ =
+            ((words[0] ^ words_[0]) & mask[0]) | ((words[1] ^ words_[1]) & mask[1]) |
+            ((words[2] ^ words_[2]) & mask[2]) | ((words[3] ^ words_[3]) & mask[3]);
+        if (differ == 0 && length == length_) return false;
+        std::memcpy(words_, words, sizeof words_);
+        length_ = length;
+        return true;
+    }
+
+  private:
+    std::uint64_t words_[4] = {};
+    // Longer than any code: the first record's code is always new, even an empty one.
+    std::size_t length_ = kCodeCapacity + 1;
+};
+
+}  // namespace detail
+
 // Reads the ledger at `file` (a path on disk; NativePath turns a program's name
 // such as firm + "\\" + ledger into one) from the first record to the last
 // and calls handler(LedgerRecord& record, bool codeIsNew) once per record in file
@@ -48,9 +92,7 @@ template <typename Handler>
 void ReadLedger(const std::filesystem::path& file, Handler&& handler) {
     LedgerFile ledger(file);
     const std::unique_ptr<unsigned char[]> block(new unsigned char[LedgerFile::kBlockSize]);
-    // PreviousCode: a length above 25 starts it equal to no code, not even the empty one.
-    unsigned char previous[1 + kCodeCapacity] = {};
-    std::size_t previousLength = kCodeCapacity + 1;
+    detail::PreviousCodeCache previousCode;
     bool anyRecord = false;
     for (;;) {
         const std::size_t got = ledger.Read(block.get(), LedgerFile::kBlockSize);
@@ -58,13 +100,7 @@ void ReadLedger(const std::filesystem::path& file, Handler&& handler) {
         for (std::size_t at = 0; at < whole; at += kLedgerRecordSize) {
             const unsigned char* bytes = block.get() + at;
             LedgerRecord record = DecodeLedgerRecord(bytes);
-            const std::size_t length = record.Code.size();
-            const bool codeIsNew =
-                length != previousLength || std::memcmp(previous, bytes + kCodeOffset, length) != 0;
-            if (codeIsNew) {
-                std::memcpy(previous, bytes + kCodeOffset, kCodeCapacity);
-                previousLength = length;
-            }
+            const bool codeIsNew = previousCode.Replace(bytes, record.Code.size());
             handler(record, codeIsNew);
         }
         anyRecord = anyRecord || whole > 0;

@@ -39,6 +39,23 @@ inline std::size_t LedgerCodeLength(const unsigned char* bytes) {
     return length < kCodeCapacity ? length : kCodeCapacity;
 }
 
+// The amount of the 250 bytes at `bytes`.
+inline long double LedgerAmount(const unsigned char* bytes) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    // Loaded straight from the record (the x87 unit needs no alignment); a copy
+    // through memory first would stall the load on every record.
+    struct __attribute__((packed, may_alias)) Stored {
+        long double value;
+    };
+    static_assert(sizeof(long double) >= kAmountSize && kAmountOffset + 16 <= kLedgerRecordSize);
+    return reinterpret_cast<const Stored*>(bytes + kAmountOffset)->value;
+#else
+    long double amount = 0;
+    std::memcpy(&amount, bytes + kAmountOffset, kAmountSize);
+    return amount;
+#endif
+}
+
 // The fields of the 250 bytes at `bytes`; Code points into them.
 inline LedgerRecord DecodeLedgerRecord(const unsigned char* bytes) {
     LedgerRecord record;
@@ -46,8 +63,7 @@ inline LedgerRecord DecodeLedgerRecord(const unsigned char* bytes) {
                                    LedgerCodeLength(bytes));
     std::memcpy(&record.Date, bytes + kDateOffset, sizeof record.Date);
     record.Negative = bytes[kNegativeOffset];
-    static_assert(sizeof(long double) >= kAmountSize);
-    std::memcpy(&record.Amount, bytes + kAmountOffset, kAmountSize);
+    record.Amount = LedgerAmount(bytes);
     return record;
 }
 

@@ -6,26 +6,37 @@
 namespace txrv {
 
 int RevenueColumn(std::string_view code) {
-    if (!code.starts_with("-0")) return 0;
+    if (code.size() < 4 || code[0] != '-' || code[1] != '0') return 0;
     // The third character is not looked at; the slice is characters 4 to 7.
-    const std::string_view slice = code.size() > 3 ? code.substr(3, 4) : std::string_view();
-    if (slice.empty()) return 0;
+    const std::string_view slice = code.substr(3, 4);
     static constexpr std::string_view kLookup = "xxx -20  -17  -8.5 -5.5 -3   -10";
-    const std::size_t found = kLookup.find(slice);
-    if (found == std::string_view::npos) return 0;
-    return static_cast<int>((found + 1) / 5);
+    // Its first position in the lookup text (from 1), divided by 5. A plain scan:
+    // it runs for every change of code, and the text is short.
+    for (std::size_t at = 0; at + slice.size() <= kLookup.size(); ++at) {
+        if (kLookup[at] == slice[0] && kLookup.substr(at, slice.size()) == slice) {
+            return static_cast<int>((at + 1) / 5);
+        }
+    }
+    return 0;
 }
 
 RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds) {
-    RevenueTotals totals;
+    // Records that reach no month (index 0 or 13) or no column (0) are added into
+    // spare cells that are then dropped: one unconditional addition per record
+    // keeps the loop free of branches that codes and dates out of order would
+    // mispredict. The real cells see the same additions in the same order.
+    long double cells[14][7] = {};
+    static constexpr long double kSigns[2] = {1, -1};  // by Negative; -1 negates exactly
     int column = 0;
     ReadLedger(ledgerFile, [&](LedgerRecord& record, bool codeIsNew) {
         if (codeIsNew) column = RevenueColumn(record.Code);
-        if (column == 0) return;
         const int month = MonthIndex(monthEnds, record.Date);
-        if (record.Negative != 0) record.Amount = -record.Amount;
-        if (month >= 1 && month <= 12) totals.at[month - 1][column - 1] += record.Amount;
+        cells[month][column] += kSigns[record.Negative != 0] * record.Amount;
     });
+    RevenueTotals totals;
+    for (int m = 1; m <= 12; ++m) {
+        for (int c = 1; c <= 6; ++c) totals.at[m - 1][c - 1] = cells[m][c];
+    }
     return totals;
 }
 

@@ -6,10 +6,22 @@
 #include "platform/native_path.h"
 
 namespace txrv {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
 
 int TaxBookColumn(std::string_view code) {
-    if (!code.starts_with('-')) return 0;
-    const int column = ShortStrToInt(code.substr(1, 2));
+    if (code.empty() || code[0] != '-') return 0;
+    int column;
+    if (code.size() >= 3 && IsDigit(code[1]) && IsDigit(code[2])) {
+        // The usual form, a minus and two digits, without the general conversion:
+        // it runs for every change of code.
+        column = (code[1] - '0') * 10 + (code[2] - '0');
+    } else {
+        column = ShortStrToInt(code.substr(1, 2));
+    }
     return column >= 7 && column <= 14 ? column : 0;
 }
 
@@ -17,17 +29,29 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
                            std::uint16_t monthLimit) {
     assert(monthLimit <= 12);
     TaxBookTotals totals;
+    // Records that reach no month or no column are added into a spare row or
+    // column that is then dropped: one unconditional addition per record keeps the
+    // loop free of branches that codes and dates out of order would mispredict.
+    // cells[month][column - 6]; month 0 and column index 0 are the spare ones.
+    long double cells[13][9] = {};
+    int rowOfMonth[14];
+    for (int j = 0; j < 14; ++j) rowOfMonth[j] = j >= 1 && j <= monthLimit ? j : 0;
+
     // Everything worked out from the code alone is kept for a run of equal codes.
-    int column = 0;
+    int cellColumn = 0;
+    long double signs[2] = {1, -1};  // by Negative: columns 7 to 9 add, 10 to 14 subtract
     bool inventory = false;
     bool code19 = false;
     const DayNumber yearStart = monthEnds[0];
     const DayNumber limitEnd = monthEnds[monthLimit];
     ReadLedger(ledgerFile, [&](LedgerRecord& record, bool codeIsNew) {
         if (codeIsNew) {
-            column = TaxBookColumn(record.Code);
-            inventory = record.Code.starts_with("-17-I");
-            code19 = record.Code == "19";
+            const int column = TaxBookColumn(record.Code);
+            cellColumn = column == 0 ? 0 : column - 6;
+            signs[0] = column <= 9 ? 1 : -1;
+            signs[1] = -signs[0];
+            inventory = record.Code.size() >= 5 && record.Code.starts_with("-17-I");
+            code19 = record.Code.size() == 2 && record.Code == "19";
         }
         if (inventory) {
             if (record.Date <= yearStart) {
@@ -37,17 +61,13 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
             }
         }
         if (code19) totals.Code19Sum += record.Amount;
-        if (column == 0) return;
-        const int month = MonthIndex(monthEnds, record.Date);
-        if (month < 1 || month > monthLimit) return;
-        const long double amount = record.Negative != 0 ? -record.Amount : record.Amount;
-        long double& total = totals.at[month - 1][column - 7];
-        if (column <= 9) {
-            total += amount;
-        } else {
-            total -= amount;
-        }
+        // Multiplying by -1 is exact: the same as adding or subtracting the negated amount.
+        const int row = rowOfMonth[MonthIndex(monthEnds, record.Date)];
+        cells[row][cellColumn] += signs[record.Negative != 0] * record.Amount;
     });
+    for (int m = 1; m <= 12; ++m) {
+        for (int c = 1; c <= 8; ++c) totals.at[m - 1][c - 1] = cells[m][c];
+    }
     MoveTaxBookColumns(totals, monthLimit);
     return totals;
 }
