@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/statement_names.h"
 #include "platform/directory_search.h"
 #include "platform/native_path.h"
 #include "sheet/statements.h"
@@ -26,13 +27,6 @@ std::string UpperAscii(std::string text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return text;
-}
-
-bool BeginsWithPiR(const std::string& name) { return name.compare(0, 3, "PiR") == 0; }
-
-// The template workbook for a statement name.
-std::string TemplateFor(const std::string& statementName) {
-    return BeginsWithPiR(statementName) ? "PiR-wPM.xls" : "KPiR-XRV.xls";
 }
 
 // A directory search for the name with the ordinary-file mask: regular and read-only
@@ -79,7 +73,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         return StatementOutcome{StatementOutcome::Ending::Reported, name, {}};
     };
 
-    const std::string templateName = TemplateFor(name);
+    const std::string templateName = app::TemplateName(name);
     if (UpperAscii(name) == UpperAscii(templateName)) {
         // The firm goes in front of the extension, so the template itself is never overwritten.
         const size_t at = name.size() - 4;
@@ -127,7 +121,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     const auto monthLimit = static_cast<std::uint16_t>(request.monthIndex + 1);
     const StatementContext context{request.statementYear, request.entityName, request.entityNip,
                                    request.firm + "\\" + request.ledgerFile};
-    if (BeginsWithPiR(name)) {
+    if (name.starts_with("PiR")) {
         writers.revenue(*app, context);
     } else {
         switch (writers.taxBook(*app, context, monthLimit)) {

@@ -1,5 +1,6 @@
 #include "sheet/libreoffice/libreoffice_source.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -13,6 +14,7 @@ namespace {
 
 // A first start creates the profile; on a loaded two-core machine that can take long.
 constexpr auto kStartWait = std::chrono::seconds(90);
+constexpr auto kHandOverWait = std::chrono::seconds(15);
 constexpr auto kRetryEvery = std::chrono::milliseconds(250);
 
 class LibreOfficeSource : public ApplicationSource {
@@ -29,16 +31,19 @@ class LibreOfficeSource : public ApplicationSource {
             throw SpreadsheetError(e.what());
         }
         // The office is left running for the user; only our wait for it is bounded.
-        const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+        auto deadline = std::chrono::steady_clock::now() + kStartWait;
+        bool ended = false;
         for (;;) {
             try {
                 return ObtainRunning();
             } catch (const SpreadsheetError&) {
                 if (std::chrono::steady_clock::now() >= deadline) throw;
-                if (!OfficeProcessRuns(pid)) {
-                    // It may have handed over to an office that another program started meanwhile.
-                    return ObtainRunning();
-                }
+            }
+            if (!ended && !OfficeProcessRuns(pid)) {
+                // It may have handed its work to an office that another program started a
+                // moment earlier with the same profile; give that one a little time.
+                ended = true;
+                deadline = std::min(deadline, std::chrono::steady_clock::now() + kHandOverWait);
             }
             std::this_thread::sleep_for(kRetryEvery);
         }
