@@ -1,7 +1,138 @@
+// txrv-cli fill: one firm's statement filled and saved, as Go does it in the window.
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app/combo_items.h"
+#include "app/firm_description.h"
+#include "app/ledger_list.h"
 #include "cli/commands.h"
+#include "platform/windows1250.h"
+#include "sheet/libreoffice/libreoffice_source.h"
+#include "sheet/statement_run.h"
 
 namespace txrv::cli {
+namespace {
 
-void AddFillCommand(CLI::App& app) { app.add_subcommand("fill", "not built yet"); }
+// One statement to fill. Texts are Windows-1250; an absent choice takes what the
+// window shows after the firm is picked.
+struct FillRequest {
+    std::string firm;
+    std::optional<std::string> ledgerFile;
+    std::optional<std::string> statementName;
+    int month = 12;  // the month limit, 1 to 12
+};
+
+// How filling one firm's statement ended. Texts are Windows-1250.
+struct FillOutcome {
+    bool saved = false;
+    std::string savedPath;  // when saved
+    std::string message;    // why nothing was saved, otherwise
+};
+
+FillOutcome Failed(std::string message) { return {false, {}, std::move(message)}; }
+
+std::string Polish(const char* utf8) { return Utf8ToWindows1250(utf8); }
+
+// Trims the blanks the statement combo puts around its message.
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The statement run of Go for one firm, with the window's choices after picking it
+// unless the request names its own. Every failure becomes the outcome's message, so
+// a caller that fills many firms goes on with the next.
+FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& request) {
+    try {
+        const app::FirmDescription firm = app::DescribeFirm(request.firm);
+        if (!firm.ledgers) {
+            return Failed(Polish("W folderze firmy ") + request.firm +
+                          Polish(" nie ma pliku księgi (*.DFX)"));
+        }
+
+        sheet::StatementRequest run;
+        run.firm = firm.firm;
+        if (request.ledgerFile) {
+            run.ledgerFile = *request.ledgerFile;
+        } else if (firm.ledgers->selected) {
+            run.ledgerFile = app::ComboText(*firm.ledgers->selected);
+        } else {
+            return Failed(Polish("W folderze firmy ") + request.firm +
+                          Polish(" są tylko puste pliki księgi; wskaż plik opcją --ledger"));
+        }
+        if (request.statementName) {
+            run.statementName = *request.statementName;
+        } else if (!firm.statements) {
+            // Without an entity file the window's statement box shows the folder name.
+            run.statementName = firm.firm;
+        } else if (!firm.statements->templateFound) {
+            return Failed(Trimmed(firm.statements->text));
+        } else {
+            run.statementName = firm.statements->text;
+        }
+        run.monthIndex = request.month - 1;
+        run.statementYear = firm.statementYear;
+        run.entityName = firm.entity.name;
+        run.entityNip = firm.entity.nip;
+
+        std::string status;
+        const sheet::StatementOutcome outcome =
+            sheet::RunStatement(source, run, [&](const std::string& message) { status = message; });
+        switch (outcome.ending) {
+            case sheet::StatementOutcome::Ending::Saved:
+                return {true, outcome.savedPath, {}};
+            case sheet::StatementOutcome::Ending::Renamed:
+                return Failed(run.statementName +
+                              Polish(" to nazwa pliku wzorcowego; nic nie zapisano. "
+                                     "Proponowana nazwa zestawienia: ") +
+                              outcome.statementName);
+            case sheet::StatementOutcome::Ending::Reported:
+                return Failed(status);
+            case sheet::StatementOutcome::Ending::TitleElsewhere:
+                return Failed(Polish("Tytuł \"za rok\" arkusza ") + run.statementName +
+                              Polish(" nie stoi w komórce B4; nic nie zapisano"));
+        }
+        return Failed(status);
+    } catch (const std::exception& e) {
+        return Failed(e.what());
+    }
+}
+
+}  // namespace
+
+void AddFillCommand(CLI::App& app) {
+    auto request = std::make_shared<FillRequest>();
+    auto firm = std::make_shared<std::string>();
+    auto ledger = std::make_shared<std::string>();
+    auto statement = std::make_shared<std::string>();
+
+    CLI::App* fill = app.add_subcommand(
+        "fill", "Fill one firm's statement in the current directory and save it, as Go does");
+    fill->add_option("--firm", *firm, "the firm's folder")->required();
+    fill->add_option("--ledger", *ledger,
+                     "the ledger file in the firm's folder (default: the largest one)");
+    fill->add_option("--statement", *statement,
+                     "the statement workbook's name; one beginning with PiR is the revenue "
+                     "register (default: the proposed tax-book name)");
+    fill->add_option("--month", request->month, "the last month counted in the tax book")
+        ->check(CLI::Range(1, 12));
+
+    fill->callback([request, firm, ledger, statement, fill] {
+        // Names on the command line are UTF-8; inside they are Windows-1250.
+        request->firm = Utf8ToWindows1250(*firm);
+        if (fill->count("--ledger")) request->ledgerFile = Utf8ToWindows1250(*ledger);
+        if (fill->count("--statement")) request->statementName = Utf8ToWindows1250(*statement);
+
+        const auto source = sheet::MakeLibreOfficeSource();
+        const FillOutcome outcome = FillFirm(*source, *request);
+        if (!outcome.saved) throw std::runtime_error(Windows1250ToUtf8(outcome.message));
+        std::cout << Windows1250ToUtf8(outcome.savedPath) << '\n';
+    });
+}
 
 }  // namespace txrv::cli
