@@ -1,0 +1,98 @@
+// libFuzzer target: the input is a whole ledger file. It is read by both totals
+// for a few years and month limits; file errors (IoError) are expected, anything
+// else, or a broken invariant of the totals, is a finding.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "calendar/month_ends.h"
+#include "ledger/record.h"
+#include "ledger/revenue_totals.h"
+#include "ledger/tax_book_totals.h"
+#include "platform/io_error.h"
+
+namespace {
+
+// A file in memory-backed /dev/shm when it exists, so that each run costs no disk I/O.
+const std::filesystem::path& LedgerFile() {
+    static const std::filesystem::path file = [] {
+        const std::filesystem::path shm = "/dev/shm";
+        const std::filesystem::path dir =
+            std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+        return dir / ("txrv-fuzz-ledger-" + std::to_string(::getpid()) + ".DFX");
+    }();
+    return file;
+}
+
+void Check(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+bool AllZero(const long double (&at)[12][8], int fromMonth) {
+    for (int month = fromMonth; month < 12; ++month)
+        for (long double value : at[month])
+            if (value != 0) return false;
+    return true;
+}
+
+void RemoveLedgerFile() { std::filesystem::remove(LedgerFile()); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::atexit(RemoveLedgerFile);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    {
+        std::ofstream out(LedgerFile(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    // A ledger of whole records reads; an empty one or a partial record raises.
+    const bool readable = size > 0 && size % txrv::kLedgerRecordSize == 0;
+
+    for (std::uint16_t year : {std::uint16_t{2024}, std::uint16_t{1939}}) {
+        const txrv::MonthEnds ends = txrv::BuildMonthEnds(year);
+        try {
+            const txrv::RevenueTotals revenue = txrv::AddUpRevenue(LedgerFile(), ends);
+            Check(readable, "AddUpRevenue read a ledger that is empty or has a partial record");
+            for (const auto& month : revenue.at)
+                Check(month[6] == 0 && month[7] == 0, "revenue columns 7 and 8 are not zero");
+        } catch (const txrv::IoError& error) {
+            Check(!readable, "AddUpRevenue failed on a ledger of whole records");
+            Check(error.code() == txrv::kIoReadBeyondEnd, "an I/O error other than 100");
+        }
+        // Every read costs the reader's block allocation; the second year takes one limit.
+        const std::initializer_list<std::uint16_t> limits =
+            year == 2024 ? std::initializer_list<std::uint16_t>{0, 3, 12}
+                         : std::initializer_list<std::uint16_t>{12};
+        for (std::uint16_t limit : limits) {
+            try {
+                const txrv::TaxBookTotals book = txrv::AddUpTaxBook(LedgerFile(), ends, limit);
+                Check(readable, "AddUpTaxBook read a ledger that is empty or has a partial record");
+                Check(AllZero(book.at, limit), "a month beyond the limit has a total");
+                if (limit == 0)
+                    Check(book.PeriodLastAmount == 0, "PeriodLastAmount set at limit 0");
+            } catch (const txrv::IoError& error) {
+                Check(!readable, "AddUpTaxBook failed on a ledger of whole records");
+                Check(error.code() == txrv::kIoReadBeyondEnd, "an I/O error other than 100");
+            }
+        }
+    }
+    // The classifiers on the raw bytes as a code of any length.
+    const std::string_view code(reinterpret_cast<const char*>(data), size < 40 ? size : 40);
+    const int column = txrv::RevenueColumn(code);
+    Check(column >= 0 && column <= 6, "RevenueColumn out of 0 to 6");
+    const int bookColumn = txrv::TaxBookColumn(code);
+    Check(bookColumn == 0 || (bookColumn >= 7 && bookColumn <= 14), "TaxBookColumn out of range");
+    return 0;
+}
