@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "platform/work_dir.h"
+
+namespace {
+
+struct Result {
+    std::string out;
+    int status = 0;
+};
+
+// Runs txrv-cli in the current directory with the arguments (fixed texts of the test).
+Result Cli(const std::string& arguments) {
+    const std::string command = TXRV_BINARY_DIR "/cli/txrv-cli " + arguments + " 2>&1";
+    Result result;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+        result.out.append(buffer.data(), n);
+    result.status = pclose(pipe);
+    return result;
+}
+
+class FirmsCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WorkDir::File("KPiR-XRV.xls");
+        WorkDir::File(
+            "PiR-2020-Zak\xC5\x82"
+            "ad-\xC5\x9Alusarski.xls");
+        WorkDir::File("WELDAN20/INNY2010.DFX", std::string(2500, '\0'));
+        WorkDir::File("WELDAN20/MALY.DFX", std::string(250, '\0'));
+        // Mazovia: ł = 92, Ś = 98; the quotation marks must come out escaped.
+        WorkDir::File("WELDAN20/Podmiot1.TXT",
+                      "NIP    =526-10-20-300\r\nPNa=Zak\x92"
+                      "ad \x98lusarski \"W\"\r\n");
+        WorkDir::File("Alfa21/A.DFX");
+    }
+    WorkDir dir_;
+};
+
+TEST_F(FirmsCommand, JsonHasTheWindowsFirmsInItsShape) {
+    const Result result = Cli("firms --json");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "{\"firms\":["
+              "{\"firm\":\"Alfa21\",\"ledgers\":[{\"name\":\"A.DFX\",\"size\":0}],"
+              "\"selected_ledger\":null,\"year\":2021,\"entity_name\":\"Orvik-Soft Brenvica\","
+              "\"entity_nip\":\"123-456-32-18\",\"kpir_name\":null,\"pir_name\":null,"
+              "\"statements\":[]},"
+              "{\"firm\":\"WELDAN20\",\"ledgers\":[{\"name\":\"INNY2010.DFX\",\"size\":2500},"
+              "{\"name\":\"MALY.DFX\",\"size\":250}],\"selected_ledger\":\"INNY2010.DFX\","
+              "\"year\":2020,\"entity_name\":\"Zak\xC5\x82"
+              "ad \xC5\x9Alusarski \\\"W\\\"\","
+              "\"entity_nip\":\"526-10-20-300\","
+              "\"kpir_name\":\"KPiR-2020-Zak\xC5\x82"
+              "ad-\xC5\x9Alusarski.xls\","
+              "\"pir_name\":\"PiR-2020-Zak\xC5\x82"
+              "ad-\xC5\x9Alusarski.xls\","
+              "\"statements\":[\"KPiR-2020-Zak\xC5\x82"
+              "ad-\xC5\x9Alusarski.xls\","
+              "\"PiR-2020-Zak\xC5\x82"
+              "ad-\xC5\x9Alusarski.xls\","
+              "\"PiR-2020-Zak\xC5\x82"
+              "ad-\xC5\x9Alusarski.xls\"]}"
+              "]}\n");
+}
+
+TEST_F(FirmsCommand, EmptyWorkingDirectoryListsNoFirms) {
+    WorkDir empty;
+    EXPECT_EQ(Cli("firms --json").out, "{\"firms\":[]}\n");
+}
+
+TEST_F(FirmsCommand, TotalsOfAFirmTakeItsPreselectedLedgerAndYear) {
+    const Result byFirm = Cli("totals --firm weldan20 --json");
+    EXPECT_EQ(byFirm.status, 0) << byFirm.out;
+    EXPECT_NE(byFirm.out.find("\"year\":2020"), std::string::npos) << byFirm.out;
+    EXPECT_EQ(byFirm.out, Cli("totals --ledger WELDAN20/INNY2010.DFX --year 2020 --json").out);
+    EXPECT_EQ(Cli("totals --firm WELDAN20 --ledger maly.dfx --year 2019 --json").out,
+              Cli("totals --ledger WELDAN20/MALY.DFX --year 2019 --json").out);
+}
+
+TEST_F(FirmsCommand, TotalsOfAFirmWithoutALedgerToTakeFail) {
+    const Result empty = Cli("totals --firm Alfa21");
+    EXPECT_NE(empty.status, 0);
+    EXPECT_NE(empty.out.find("all empty"), std::string::npos) << empty.out;
+    EXPECT_NE(Cli("totals --firm Missing").status, 0);
+    EXPECT_NE(Cli("totals").status, 0);
+}
+
+}  // namespace
