@@ -151,6 +151,21 @@ void RunTotals(const TotalsOptions& asked) {
     }
 }
 
+// Accepts a year of one to four digits (1 to 9999), with a message that says so.
+CLI::Validator YearText() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            int year = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
+            if (error != std::errc() || end != text.data() + text.size() || year < 1 ||
+                year > 9999) {
+                return "\"" + text + "\" is not a year; give one such as 2024";
+            }
+            return {};
+        },
+        "YEAR");
+}
+
 }  // namespace
 
 void AddTotalsCommand(CLI::App& app) {
@@ -160,7 +175,7 @@ void AddTotalsCommand(CLI::App& app) {
     command->add_option("--ledger", options->ledger,
                         "The ledger file (.DFX); with --firm, one of the firm's files");
     command->add_option("--year", options->year, "The statement year, e.g. 2024")
-        ->check(CLI::Range(1, 9999));
+        ->check(YearText());
     command->add_option("--firm", options->firm,
                         "A firm folder: its preselected ledger and statement year");
     command
