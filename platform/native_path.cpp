@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/letter_case.h"
 #include "platform/windows1250.h"
 
 namespace txrv {
 namespace fs = std::filesystem;
 namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 // Only called when the exact spelling is missing, so the common case costs one stat.
 fs::path ResolveCase(const fs::path& path) {
@@ -27,12 +21,11 @@ fs::path ResolveCase(const fs::path& path) {
     if (name.empty() || name == "." || name == "..") return path;
     fs::path base = parent.empty() ? fs::path() : ResolveCase(parent);
     fs::path folder = base.empty() ? fs::path(".") : base;
-    // Text in Windows-1250 comes lower-cased from UTF-8 ASCII letters only, which is all a
-    // directory search of the original system folded as well for our names.
-    const std::string wanted = name.string();
+    // Compared as the program holds names, so that Polish capitals match their small letters.
+    const std::string wanted = ProgramName(name);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string candidate = it->path().filename().string();
-        if (SameIgnoringCase(candidate, wanted)) return base / candidate;
+        const fs::path candidate = it->path().filename();
+        if (SameIgnoringCase(ProgramName(candidate), wanted)) return base / candidate;
     }
     return base / name;
 }

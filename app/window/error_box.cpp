@@ -35,6 +35,9 @@ void RunGuarded(QWidget* parent, const std::function<void()>& handler) {
         handler();
     } catch (const std::exception& e) {
         ShowErrorBox(parent, e.what());
+    } catch (...) {
+        // Nothing may leave a handler into Qt's event loop.
+        ShowErrorBox(parent, "Unknown error");
     }
 }
 

@@ -64,6 +64,20 @@ TEST_F(WorkingDirectory, FirmsAreFoldersWithLedgersSortedWithTheirBlank) {
     EXPECT_THAT(ListFirms(), ::testing::Optional(ElementsAre(" Alfa", " Omega", " weldan20")));
 }
 
+TEST_F(WorkingDirectory, FirmWithPolishLettersInItsNameIsListedAndItsLedgersFound) {
+    WorkDir::File(
+        "\xC5\x81\xC3\xB3\x64\xC5\xBA"
+        "20/L.DFX",
+        "xy");  // "Łódź20" in UTF-8
+    EXPECT_THAT(ListFirms(), ::testing::Optional(ElementsAre(" \xA3\xF3\x64\x9F"
+                                                             "20")));
+    const auto list = ListLedgers(
+        "\xB3\xF3\x64\x9F"
+        "20");  // in lower case
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->selected, " L.DFX");
+}
+
 TEST_F(WorkingDirectory, FirmListOfAFolderWithoutFirms) {
     WorkDir::File("KPiR-XRV.xls");
     EXPECT_THAT(ListFirms(), ::testing::Optional(IsEmpty()));

@@ -85,6 +85,14 @@ TEST_F(Window, WithoutSettingsFileOpensAsDesigned) {
     EXPECT_EQ(form->font().pixelSize(), 19);
     EXPECT_TRUE(form->font().bold());
     EXPECT_EQ(VersionText, "2.2");
+    for (QWidget* control : std::initializer_list<QWidget*>{form->Fo, form->Pl, form->Ze, form->Max,
+                                                            form->Go, form->En}) {
+        EXPECT_EQ(control->cursor().shape(), Qt::PointingHandCursor);
+    }
+    EXPECT_FALSE(form->Go->icon().isNull());
+    EXPECT_FALSE(form->En->icon().isNull());
+    EXPECT_FALSE(form->windowIcon().isNull());
+    EXPECT_TRUE(form->Go->isDefault());
     EXPECT_TRUE(errorBoxes_.isEmpty());
 }
 
