@@ -59,14 +59,15 @@ class PreviousCodeCache {
     // Whether the code of the record at `bytes` differs from the cached one; if so,
     // it becomes the cached one.
     bool Replace(const unsigned char* bytes, std::size_t length) {
-        std::uint64_t words[4];
-        std::memcpy(words, bytes, sizeof words);
         const auto& mask = kCodeMasks[length];
-        const std::uint64_t differ =
-            ((words[0] ^ words_[0]) & mask[0]) | ((words[1] ^ words_[1]) & mask[1]) |
-            ((words[2] ^ words_[2]) & mask[2]) | ((words[3] ^ words_[3]) & mask[3]);
+        std::uint64_t differ = 0;
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + 8 * k, sizeof word);
+            differ |= (word ^ words_[k]) & mask[k];
+        }
         if (differ == 0 && length == length_) return false;
-        std::memcpy(words_, words, sizeof words_);
+        std::memcpy(words_, bytes, sizeof words_);
         length_ = length;
         return true;
     }

@@ -26,7 +26,7 @@ RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthE
     // keeps the loop free of branches that codes and dates out of order would
     // mispredict. The real cells see the same additions in the same order.
     long double cells[14][7] = {};
-    static constexpr long double kSigns[2] = {1, -1};  // by Negative; -1 negates exactly
+    static constexpr float kSigns[2] = {1, -1};  // by Negative; -1 negates exactly
     int column = 0;
     ReadLedger(ledgerFile, [&](LedgerRecord& record, bool codeIsNew) {
         if (codeIsNew) column = RevenueColumn(record.Code);

@@ -39,7 +39,7 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
 
     // Everything worked out from the code alone is kept for a run of equal codes.
     int cellColumn = 0;
-    long double signs[2] = {1, -1};  // by Negative: columns 7 to 9 add, 10 to 14 subtract
+    float signs[2] = {1, -1};  // by Negative: columns 7 to 9 add, 10 to 14 subtract
     bool inventory = false;
     bool code19 = false;
     const DayNumber yearStart = monthEnds[0];
