@@ -16,6 +16,7 @@
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
 #include "platform/io_error.h"
+#include "tools/fuzz/reference_totals.h"
 
 namespace {
 
@@ -43,6 +44,16 @@ bool AllZero(const long double (&at)[12][8], int fromMonth) {
     return true;
 }
 
+// Equal, or both NaN (whose payloads the two ways of adding need not agree on).
+bool Same(long double a, long double b) { return a == b || (a != a && b != b); }
+
+bool SameTable(const long double (&a)[12][8], const long double (&b)[12][8]) {
+    for (int month = 0; month < 12; ++month)
+        for (int column = 0; column < 8; ++column)
+            if (!Same(a[month][column], b[month][column])) return false;
+    return true;
+}
+
 void RemoveLedgerFile() { std::filesystem::remove(LedgerFile()); }
 
 }  // namespace
@@ -59,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A ledger of whole records reads; an empty one or a partial record raises.
     const bool readable = size > 0 && size % txrv::kLedgerRecordSize == 0;
+    const std::string_view ledger(reinterpret_cast<const char*>(data), size);
 
     for (std::uint16_t year : {std::uint16_t{2024}, std::uint16_t{1939}}) {
         const txrv::MonthEnds ends = txrv::BuildMonthEnds(year);
@@ -67,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(readable, "AddUpRevenue read a ledger that is empty or has a partial record");
             for (const auto& month : revenue.at)
                 Check(month[6] == 0 && month[7] == 0, "revenue columns 7 and 8 are not zero");
+            Check(SameTable(revenue.at, txrv::fuzz::ReferenceRevenue(ledger, ends).at),
+                  "AddUpRevenue differs from the record-by-record sums");
         } catch (const txrv::IoError& error) {
             Check(!readable, "AddUpRevenue failed on a ledger of whole records");
             Check(error.code() == txrv::kIoReadBeyondEnd, "an I/O error other than 100");
