@@ -13,7 +13,9 @@
 #include "app/window/uxrv.h"
 #include "platform/work_dir.h"
 #include "sheet/application_source.h"
+#include "sheet/memory/memory_spreadsheet.h"
 #include "sheet/spreadsheet.h"
+#include "sheet/statement_run.h"
 
 namespace txrv::app {
 namespace {
@@ -217,6 +219,27 @@ TEST_F(Window, EnterPressesGoWhichGuardsTheTemplate) {
     EXPECT_EQ(form->windowTitle(),
               QString::fromUtf8("   TXRV 2.2   Nie ma żadnego Excela w systemie"));
     EXPECT_TRUE(errorBoxes_.isEmpty());
+}
+
+TEST_F(Window, GoHandsTheSelectionsToTheStatementRun) {
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    sheet::MemorySpreadsheet spreadsheet;
+    spreadsheet.AddOpenWorkbook("PiR-wPM.xls");
+    sheet::MemoryApplicationSource memorySource(spreadsheet);
+    TF form(memorySource);
+    const std::string name = "PiR-2020-Firma-\xA3\xF3\x64\x9F.xls";
+    form.Ze->setCurrentIndex(form.Ze->findText(QString::fromUtf8("PiR-2020-Firma-Łódź.xls")));
+    ASSERT_EQ(form.Ze->currentText(), QString::fromUtf8("PiR-2020-Firma-Łódź.xls"));
+    form.Go->click();
+    EXPECT_TRUE(errorBoxes_.isEmpty()) << errorBoxes_.join("; ").toStdString();
+    ASSERT_EQ(spreadsheet.Saves().size(), 1u);
+    EXPECT_EQ(spreadsheet.Saves()[0].path, sheet::WorkDir() + name);
+    bool nipWritten = false;
+    for (const std::string& call : spreadsheet.CallsStartingWith("SetCell")) {
+        nipWritten = nipWritten || call.find("526-10-20-300") != std::string::npos;
+    }
+    EXPECT_TRUE(nipWritten);
+    EXPECT_EQ(StatusText, "");
 }
 
 }  // namespace
