@@ -53,14 +53,15 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
             inventory = record.Code.size() >= 5 && record.Code.starts_with("-17-I");
             code19 = record.Code.size() == 2 && record.Code == "19";
         }
-        if (inventory) {
-            if (record.Date <= yearStart) {
+        if (inventory || code19) {
+            if (code19) {
+                totals.Code19Sum += record.Amount;
+            } else if (record.Date <= yearStart) {
                 totals.YearStartSum += record.Amount;
             } else if (record.Date <= limitEnd) {
                 totals.PeriodLastAmount = record.Amount;
             }
         }
-        if (code19) totals.Code19Sum += record.Amount;
         // Multiplying by -1 is exact: the same as adding or subtracting the negated amount.
         const int row = rowOfMonth[MonthIndex(monthEnds, record.Date)];
         cells[row][cellColumn] += signs[record.Negative != 0] * record.Amount;
