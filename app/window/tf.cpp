@@ -29,6 +29,10 @@ namespace txrv::app {
 namespace {
 
 constexpr int kItemHeight = 22;
+// "Tylko do miesiąca" in Windows-1250.
+constexpr const char* kMonthLabel =
+    "Tylko do miesi\xB9"
+    "ca";
 
 // Dropped-down items of the designed height.
 class ItemHeightDelegate : public QStyledItemDelegate {
@@ -108,9 +112,7 @@ TF::TF(sheet::ApplicationSource& source, QWidget* parent) : QWidget(parent), sou
     resize(468, 157);
 
     // Creation order is the stacking order.
-    Ldo = new QLabel(ToQString("Tylko do miesi\xB9"
-                               "ca"),
-                     this);
+    Ldo = new QLabel(ToQString(kMonthLabel), this);
     // The label sizes itself to its caption, so a font a pixel wider does not cut it.
     Ldo->setGeometry(193, 53, std::max(187, Ldo->sizeHint().width()), 22);
     Fo = MakeCombo(this, {10, 10, 130, 30}, 10);
