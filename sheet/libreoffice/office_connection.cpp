@@ -5,6 +5,7 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 
 #include "sheet/libreoffice/office_process.h"
 #include "sheet/libreoffice/uno_text.h"
@@ -38,6 +39,11 @@ uno::Reference<uno::XComponentContext> ConnectOffice() {
     static std::mutex bootstrapping;
     std::lock_guard lock(bootstrapping);
     const uno::Reference<uno::XComponentContext>& local = LocalContext();
+    try {
+        CheckPipeOwner();
+    } catch (const std::runtime_error& e) {
+        throw SpreadsheetError(e.what());
+    }
     try {
         auto resolver = com::sun::star::bridge::UnoUrlResolver::create(local);
         uno::Reference<uno::XComponentContext> office(

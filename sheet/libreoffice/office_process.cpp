@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,17 @@ std::string FileUrl(const fs::path& path) {
 }  // namespace
 
 std::string OfficePipeName() { return "txrv_office_" + std::to_string(getuid()); }
+
+void CheckPipeOwner() {
+    for (const char* folder : {"/tmp", "/var/tmp"}) {
+        const std::string path =
+            std::string(folder) + "/OSL_PIPE_" + std::to_string(getuid()) + "_" + OfficePipeName();
+        struct stat info {};
+        if (lstat(path.c_str(), &info) == 0 && info.st_uid != getuid()) {
+            throw std::runtime_error(path + " belongs to another user");
+        }
+    }
+}
 
 std::string OfficeConnectUrl() {
     return "uno:pipe,name=" + OfficePipeName() + ";urp;StarOffice.ComponentContext";

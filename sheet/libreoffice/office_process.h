@@ -13,6 +13,11 @@ namespace txrv::sheet {
 // The local pipe this user's office listens on ("txrv_office_" + user id). Never a TCP socket.
 std::string OfficePipeName();
 
+// Throws std::runtime_error when the pipe's rendezvous file (in /tmp or /var/tmp, where
+// the office creates it) belongs to another user: that would be someone else's program
+// posing as our office.
+void CheckPipeOwner();
+
 // The UNO address of the office's component context on that pipe.
 std::string OfficeConnectUrl();
 
