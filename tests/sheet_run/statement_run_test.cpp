@@ -370,5 +370,32 @@ TEST_F(StatementRunTest, NoTitleIsReportedWithoutSaving) {
     EXPECT_TRUE(memory_.CallsStartingWith("SaveAs").empty());
 }
 
+// Without layouts of its own the run hands over to the real ones: a name beginning with "PiR"
+// to the revenue register, any other (lower-case "pir" included) to the tax book.
+TEST_F(StatementRunTest, RunHandsOverToTheRealLayouts) {
+    memory_.AddOpenWorkbook("KPiR-XRV.xls");
+    StatementRequest request;
+    request.firm = "Weldan-20";
+    request.ledgerFile = "missing.DFX";
+    request.statementName = "pir-wpm.xls";
+    request.statementYear = 2024;
+    request.entityName = "Weldan";
+    const auto show = [this](const std::string& m) { statuses_.push_back(m); };
+
+    // The tax book finds no title on the empty sheet and says so.
+    EXPECT_EQ(RunStatement(source_, request, show).ending, StatementOutcome::Ending::Reported);
+    EXPECT_EQ(statuses_, std::vector<std::string>{kNoTitle});
+
+    // The revenue register writes its header, then fails on the missing ledger.
+    statuses_.clear();
+    memory_.AddOpenWorkbook("PiR-wPM.xls");
+    request.statementName = "PiR-2024-Weldan.xls";
+    EXPECT_ANY_THROW(RunStatement(source_, request, show));
+    EXPECT_EQ(memory_.FindOpen("PiR-wPM.xls")->Text(1, 16), "Weldan");
+    EXPECT_TRUE(statuses_.empty());
+    EXPECT_TRUE(memory_.Saves().empty());
+    EXPECT_EQ(memory_.LiveObjects(), 0);
+}
+
 }  // namespace
 }  // namespace txrv::sheet
