@@ -68,8 +68,11 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
         if (request.statementName) {
             run.statementName = *request.statementName;
         } else if (!firm.statements) {
-            // Without an entity file the window's statement box shows the folder name.
-            run.statementName = firm.firm;
+            // Without an entity file the window's statement box shows the folder name, and
+            // saving under it always fails on the folder: better to ask for a name at once.
+            return Failed(Polish("W folderze firmy ") + request.firm +
+                          Polish(" nie ma pliku Podmiot1.TXT; podaj nazwę zestawienia opcją "
+                                 "--statement"));
         } else if (!firm.statements->templateFound) {
             return Failed(Trimmed(firm.statements->text));
         } else {

@@ -113,10 +113,10 @@ class FillTest : public ::testing::Test {
         fs::remove_all(dir_, ignored);
     }
 
-    // Runs txrv-cli fill in the working directory with the arguments (UTF-8).
-    CliResult Fill(const std::vector<std::string>& arguments) {
+    // Runs txrv-cli fill for the firm in the working directory with the arguments (UTF-8).
+    CliResult Fill(const std::vector<std::string>& arguments, const std::string& firm = kFirm) {
         std::string command = "cd " + Quoted(dir_.string()) + " && " + Quoted(kCli.string()) +
-                              " fill --firm " + Quoted(kFirm);
+                              " fill --firm " + Quoted(firm);
         for (const auto& argument : arguments) command += " " + Quoted(argument);
         const fs::path out = dir_ / "cli.out";
         const fs::path err = dir_ / "cli.err";
@@ -261,12 +261,21 @@ TEST_F(FillTest, TemplateNameIsRefusedWithAProposal) {
     EXPECT_FALSE(fs::exists(dir_ / "KPiR-XRV-Lodzka2024.xls"));
 }
 
-TEST_F(FillTest, FirmWithoutLedgerFails) {
+TEST_F(FillTest, FirmWithoutLedgerOrEntityFileIsRefused) {
     fs::create_directory(dir_ / "Pusta2024");
-    const std::string command = "cd " + Quoted(dir_.string()) + " && " + Quoted(kCli.string()) +
-                                " fill --firm Pusta2024 >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+    fs::create_directory(dir_ / "Bezimienna2024");
+    WriteLedger(dir_ / "Bezimienna2024" / "KSIEGA.DFX", {EntryOn("-07", "150124", 1)});
+    const struct {
+        const char* firm;
+        const char* says;
+    } cases[] = {{"Pusta2024", "*.DFX"}, {"Bezimienna2024", "Podmiot1.TXT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firm);
+        const CliResult result = Fill({}, c.firm);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "Bezimienna2024.xls"));
 }
 
 }  // namespace
