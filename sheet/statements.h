@@ -15,7 +15,10 @@ struct StatementContext {
     std::string ledgerPath;  // firm + "\" + ledger file
 };
 
-// Fills the revenue register on the active sheet.
+// Fills the revenue register on the active sheet: P1 and P3, the year after the title in
+// A1 (unless A1 ends with a blank and the year already), the twelve months of the six
+// rates; then fits the widths, hides T to AA and selects P1. Throws IoError on a ledger
+// error and SpreadsheetError on a rejected call.
 void WriteRevenueSheet(Application& app, const StatementContext& context);
 
 // Where the tax-book title search ended.
@@ -25,7 +28,10 @@ enum class TaxBookOutcome {
     NoTitle          // no "za rok" up to the last used row: nothing written
 };
 
-// Fills the tax book on the active sheet, counting months 1 to monthLimit.
+// Fills the tax book on the active sheet, counting months 1 to monthLimit: the header,
+// the monthly totals and the income-calculation cells. Nothing is written unless the
+// title search finds "za rok" in B4. Throws IoError on a ledger error and
+// SpreadsheetError on a rejected call.
 TaxBookOutcome WriteTaxBookSheet(Application& app, const StatementContext& context,
                                  std::uint16_t monthLimit);
 
