@@ -56,6 +56,35 @@ TEST_F(ReadLedgerTest, HandsOverTheFieldsAsStored) {
     EXPECT_EQ(seen[1].amount, 0.1L);
 }
 
+TEST_F(ReadLedgerTest, ReadsTheFieldsAtTheirOffsets) {
+    // Built byte by byte, not with the writer, so that both cannot agree on a wrong layout.
+    std::string bytes(250, '\x55');
+    bytes[0] = 3;
+    bytes.replace(1, 3, "-07");
+    bytes[26] = '\x70';  // 38000, little-endian
+    bytes[27] = '\x94';
+    bytes[43] = 7;
+    // 1.5 as x87 extended: significand C000000000000000, exponent 3FFF.
+    const char amount[10] = {0, 0, 0, 0, 0, 0, 0, '\xC0', '\xFF', '\x3F'};
+    bytes.replace(73, 10, amount, 10);
+    LedgerWriter writer(folder_ / "RAW.DFX");
+    writer.WriteRaw(bytes);
+    writer.Close();
+    const auto seen = ReadAll(folder_ / "RAW.DFX");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].code, "-07");
+    EXPECT_EQ(seen[0].date, 38000);
+    EXPECT_EQ(seen[0].negative, 7);
+    EXPECT_EQ(seen[0].amount, 1.5L);
+    // And the writer puts the fields where the reader found them.
+    const std::string written = EncodeRecord({"-07", 38000, 7, 1.5L});
+    EXPECT_EQ(written.size(), 250u);
+    EXPECT_EQ(written.substr(0, 4), bytes.substr(0, 4));
+    EXPECT_EQ(written.substr(26, 2), bytes.substr(26, 2));
+    EXPECT_EQ(written[43], 7);
+    EXPECT_EQ(written.substr(73, 10), bytes.substr(73, 10));
+}
+
 TEST_F(ReadLedgerTest, FlagsACodeThatDiffersFromThePreviousRecordOnly) {
     struct Case {
         std::vector<std::string> codes;
@@ -76,6 +105,23 @@ TEST_F(ReadLedgerTest, FlagsACodeThatDiffersFromThePreviousRecordOnly) {
         for (const auto& code : c.codes) entries.push_back({code, 1, 0, 1});
         EXPECT_EQ(Flags(ReadAll(Ledger(entries))), c.flags);
     }
+}
+
+TEST_F(ReadLedgerTest, IgnoresLeftoverCharactersAfterTheCode) {
+    // A shorter code over a longer one leaves old characters behind in the field.
+    std::string first = EncodeRecord({"-07", 1, 0, 1});
+    std::string second = first;
+    std::string third = first;
+    first.replace(4, 22, std::string(22, 'x'));
+    second.replace(4, 22, "lorem ipsum dolor sit ");
+    third[3] = '8';  // "-08": a change inside the code
+    LedgerWriter writer(folder_ / "LEFTOVER.DFX");
+    for (const auto& bytes : {first, second, third}) writer.WriteRaw(bytes);
+    writer.Close();
+    const auto seen = ReadAll(folder_ / "LEFTOVER.DFX");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].code, "-07");
+    EXPECT_EQ(Flags(seen), (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(ReadLedgerTest, CutsACodeLengthAbove25) {
