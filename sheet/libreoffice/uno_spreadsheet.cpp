@@ -37,9 +37,12 @@
 #include <com/sun/star/uno/Sequence.hxx>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <filesystem>
 #include <initializer_list>
 #include <vector>
 
+#include "platform/io_error.h"
+#include "platform/native_path.h"
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/uno_properties.h"
 #include "sheet/libreoffice/uno_text.h"
@@ -262,6 +265,12 @@ class UnoWorkbooks : public Workbooks {
 
     std::unique_ptr<Workbook> Open(const std::string& fullPath) override {
         return Uno([&] {
+            // The office's own word for a missing file is "type detection failed".
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(NativePath(fullPath), ec)) {
+                throw SpreadsheetError("Cannot open " + fullPath + ": " +
+                                       IoErrorText(kIoFileNotFound));
+            }
             Reference<css::frame::XComponentLoader> loader(office_->desktop, UNO_QUERY_THROW);
             // A headless office aborts when asked to load a Calc document into a visible
             // frame, and nothing here tells whether it runs headless; Activate shows it.

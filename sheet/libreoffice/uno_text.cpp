@@ -39,7 +39,15 @@ std::string FileNameOfUrl(const rtl::OUString& url) {
 }
 
 std::string Describe(const com::sun::star::uno::Exception& error) {
-    if (!error.Message.isEmpty()) return FromOffice(error.Message);
+    // Debian's office ends its messages with the place in its sources (" at ./sc/...:4735"),
+    // which tells a bookkeeper nothing.
+    rtl::OUString message = error.Message;
+    const sal_Int32 at = message.lastIndexOf(" at ./");
+    if (at >= 0)
+        message = message.copy(0, at);
+    else if (message.startsWith("at ./"))
+        message.clear();
+    if (!message.isEmpty()) return FromOffice(message);
     return FromOffice(cppu::getCaughtException().getValueTypeName());
 }
 

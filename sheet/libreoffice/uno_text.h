@@ -25,7 +25,8 @@ rtl::OUString FileUrlOf(const std::string& path);
 // The file name of a file URL, decoded, in Windows-1250.
 std::string FileNameOfUrl(const rtl::OUString& url);
 
-// The description of a UNO exception: its message, or its type when the message is empty.
+// The description of a UNO exception: its message without the source location, or its
+// type when nothing else is left. Call it inside the catch block.
 std::string Describe(const com::sun::star::uno::Exception& error);
 
 }  // namespace txrv::sheet

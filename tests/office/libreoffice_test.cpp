@@ -119,7 +119,12 @@ TEST_F(LibreOfficeTest, SelectionColumnsAndLastUsedRow) {
 
 TEST_F(LibreOfficeTest, RejectedCallsCarryTheOfficesDescription) {
     OpenNew("errors.xls");
-    EXPECT_THROW(app_->GetWorkbooks()->Open(folder_ + "missing.xls"), SpreadsheetError);
+    try {
+        app_->GetWorkbooks()->Open(folder_ + "missing.xls");
+        ADD_FAILURE() << "opened a missing file";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open " + folder_ + "missing.xls: File not found");
+    }
     EXPECT_THROW(app_->GetRange("not an address"), SpreadsheetError);
     EXPECT_THROW(app_->Cells(0, 1), SpreadsheetError);
     EXPECT_THROW(app_->GetWorkbooks()->Item(100000), SpreadsheetError);
