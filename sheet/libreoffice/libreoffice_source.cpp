@@ -7,15 +7,11 @@
 
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/office_process.h"
+#include "sheet/libreoffice/office_start.h"
 #include "sheet/libreoffice/uno_spreadsheet.h"
 
 namespace txrv::sheet {
 namespace {
-
-// A first start creates the profile; on a loaded two-core machine that can take long.
-constexpr auto kStartWait = std::chrono::seconds(90);
-constexpr auto kHandOverWait = std::chrono::seconds(15);
-constexpr auto kRetryEvery = std::chrono::milliseconds(250);
 
 class LibreOfficeSource : public ApplicationSource {
   public:
@@ -26,31 +22,40 @@ class LibreOfficeSource : public ApplicationSource {
     std::unique_ptr<Application> StartNew() override {
         pid_t pid = 0;
         try {
+            CheckPipeOwner();  // a start could not take the pipe back; say so at once
             pid = LaunchOffice(!DisplayAvailable());
         } catch (const std::runtime_error& e) {
             throw SpreadsheetError(e.what());
         }
         // The office is left running for the user; only our wait for it is bounded.
-        auto deadline = std::chrono::steady_clock::now() + kStartWait;
-        bool ended = false;
-        for (;;) {
-            try {
-                return ObtainRunning();
-            } catch (const SpreadsheetError&) {
-                if (std::chrono::steady_clock::now() >= deadline) throw;
-            }
-            if (!ended && !OfficeProcessRuns(pid)) {
-                // It may have handed its work to an office that another program started a
-                // moment earlier with the same profile; give that one a little time.
-                ended = true;
-                deadline = std::min(deadline, std::chrono::steady_clock::now() + kHandOverWait);
-            }
-            std::this_thread::sleep_for(kRetryEvery);
-        }
+        WaitForOffice(pid, kOfficeStartWait);
+        return ObtainRunning();
     }
 };
 
 }  // namespace
+
+void WaitForOffice(pid_t pid, std::chrono::seconds limit) {
+    constexpr auto kHandOverWait = std::chrono::seconds(15);
+    constexpr auto kRetryEvery = std::chrono::milliseconds(250);
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    bool ended = false;
+    for (;;) {
+        try {
+            ConnectOffice();
+            return;
+        } catch (const SpreadsheetError&) {
+            if (std::chrono::steady_clock::now() >= deadline) throw;
+        }
+        if (!ended && !OfficeProcessRuns(pid)) {
+            // It may have handed its work to an office that another program started a
+            // moment earlier with the same profile; give that one a little time.
+            ended = true;
+            deadline = std::min(deadline, std::chrono::steady_clock::now() + kHandOverWait);
+        }
+        std::this_thread::sleep_for(kRetryEvery);
+    }
+}
 
 std::unique_ptr<ApplicationSource> MakeLibreOfficeSource() {
     return std::make_unique<LibreOfficeSource>();

@@ -13,6 +13,7 @@
 
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/libreoffice/office_process.h"
+#include "sheet/libreoffice/office_start.h"
 
 namespace {
 
@@ -38,23 +39,18 @@ int Start(const std::string& pidFile) {
     const auto started = std::chrono::steady_clock::now();
     const pid_t pid = txrv::sheet::LaunchOffice(true);
     std::ofstream(pidFile) << pid << "\n";
-    // Generous: a first start builds the profile, and the machine may be busy.
-    while (std::chrono::steady_clock::now() - started < 150s) {
-        if (Answers()) {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - started);
-            std::printf("office %d answers on %s after %lld ms\n", static_cast<int>(pid),
-                        txrv::sheet::OfficePipeName().c_str(), static_cast<long long>(ms.count()));
-            return 0;
-        }
-        if (!txrv::sheet::OfficeProcessRuns(pid)) {
-            std::fprintf(stderr, "the office ended before it answered\n");
-            return 1;
-        }
-        std::this_thread::sleep_for(250ms);
+    try {
+        // Generous: a first start builds the profile, and the machine may be busy.
+        txrv::sheet::WaitForOffice(pid, 2 * txrv::sheet::kOfficeStartWait);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the office did not answer: %s\n", e.what());
+        return 1;
     }
-    std::fprintf(stderr, "the office did not answer within 150 s\n");
-    return 1;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    std::printf("office %d answers on %s after %lld ms\n", static_cast<int>(pid),
+                txrv::sheet::OfficePipeName().c_str(), static_cast<long long>(ms.count()));
+    return 0;
 }
 
 bool GroupGone(pid_t pid) { return kill(-pid, 0) != 0 && errno == ESRCH; }
