@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/native_path.h"
 #include "sheet/libreoffice/libreoffice_source.h"
@@ -131,6 +132,33 @@ TEST_F(LibreOfficeTest, RejectedCallsCarryTheOfficesDescription) {
     fs::create_directory(NativePath(folder_ + "folder.xls"));
     auto workbook = app_->GetWorkbooks()->Item(app_->GetWorkbooks()->Count());
     EXPECT_THROW(workbook->SaveAs(folder_ + "folder.xls"), SpreadsheetError);
+}
+
+// SaveAs picks the format from the extension, whatever the workbook was opened from.
+TEST_F(LibreOfficeTest, SaveAsFormatFollowsTheExtension) {
+    const struct {
+        std::string name;
+        std::string magic;
+    } cases[] = {
+        {"out.xls", "\xD0\xCF\x11\xE0"},  // the compound file of Excel 97-2003
+        {"out.XLS", "\xD0\xCF\x11\xE0"},
+        {"out.xlsx", "PK"},
+        {"out.ods", "PK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto workbook = OpenNew("source-" + c.name + ".xls");
+        app_->SetCell(2, 2, CellValue::Double(7.25));
+        workbook->SaveAs(folder_ + c.name);
+        std::ifstream file(NativePath(folder_ + c.name), std::ios::binary);
+        std::string head(c.magic.size(), '\0');
+        file.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.magic);
+        CloseWorkbooksIn(ProgramName(dir_));
+        app_->GetWorkbooks()->Open(folder_ + c.name)->Activate();
+        EXPECT_EQ(app_->Cells(2, 2)->Value(), "7.25");
+        CloseWorkbooksIn(ProgramName(dir_));
+    }
 }
 
 // The frame of Go on the real office: the template from disk first, the open statement
