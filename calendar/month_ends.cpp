@@ -27,4 +27,21 @@ MonthEnds BuildMonthEnds(std::uint16_t year) {
     return ends;
 }
 
+int MonthIndex(const MonthEnds& monthEnds, DayNumber day) {
+    int j = 0;
+    while (monthEnds[j] < day) ++j;  // entry 13 (65535) ends every search
+    return j;
+}
+
+MonthLookup::MonthLookup(const MonthEnds& monthEnds) : first_(monthEnds[0]) {
+    // Entry k answers for the day k days after 1 January; the last, for every day after.
+    for (unsigned k = 0; k < kDays; ++k) {
+        const unsigned day = first_ + k;
+        index_[k] = static_cast<std::uint8_t>(
+            k == kDays - 1
+                ? 13
+                : MonthIndex(monthEnds, static_cast<DayNumber>(day > 65535 ? 65535 : day)));
+    }
+}
+
 }  // namespace txrv

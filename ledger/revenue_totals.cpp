@@ -27,10 +27,11 @@ RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthE
     // mispredict. The real cells see the same additions in the same order.
     long double cells[14][7] = {};
     static constexpr float kSigns[2] = {1, -1};  // by Negative; -1 negates exactly
+    const MonthLookup monthIndex(monthEnds);
     int column = 0;
     ReadLedger(ledgerFile, [&](LedgerRecord& record, bool codeIsNew) {
         if (codeIsNew) column = RevenueColumn(record.Code);
-        const int month = MonthIndex(monthEnds, record.Date);
+        const int month = monthIndex(record.Date);
         cells[month][column] += kSigns[record.Negative != 0] * record.Amount;
     });
     RevenueTotals totals;

@@ -34,6 +34,7 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
     // loop free of branches that codes and dates out of order would mispredict.
     // cells[month][column - 6]; month 0 and column index 0 are the spare ones.
     long double cells[13][9] = {};
+    const MonthLookup monthIndex(monthEnds);
     int rowOfMonth[14];
     for (int j = 0; j < 14; ++j) rowOfMonth[j] = j >= 1 && j <= monthLimit ? j : 0;
 
@@ -63,7 +64,7 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
             }
         }
         // Multiplying by -1 is exact: the same as adding or subtracting the negated amount.
-        const int row = rowOfMonth[MonthIndex(monthEnds, record.Date)];
+        const int row = rowOfMonth[monthIndex(record.Date)];
         cells[row][cellColumn] += signs[record.Negative != 0] * record.Amount;
     });
     for (int m = 1; m <= 12; ++m) {

@@ -52,14 +52,15 @@ TEST(MonthIndexTest, PlacesDaysInTheMonthsOf2005) {
     }
 }
 
-TEST(MonthIndexTest, IsTheSmallestEntryNotBelowTheDayForEveryDay) {
-    for (std::uint16_t year : {1940, 1999, 2000, 2005, 2024, 2039}) {
+TEST(MonthLookupTest, AgreesWithMonthIndexForEveryDay) {
+    for (std::uint16_t year : {1940, 1999, 2000, 2005, 2024, 2038, 2039}) {
         SCOPED_TRACE(year);
         const MonthEnds ends = BuildMonthEnds(year);
+        const MonthLookup lookup(ends);
         for (unsigned day = 0; day <= 65535; ++day) {
-            int expected = 0;
-            while (ends[expected] < day) ++expected;
-            ASSERT_EQ(MonthIndex(ends, static_cast<DayNumber>(day)), expected) << day;
+            ASSERT_EQ(lookup(static_cast<DayNumber>(day)),
+                      MonthIndex(ends, static_cast<DayNumber>(day)))
+                << day;
         }
     }
 }
