@@ -1,8 +1,11 @@
 #include "sheet/libreoffice/office_connection.h"
 
+#include <signal.h>
+
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
@@ -23,6 +26,12 @@ const uno::Reference<uno::XComponentContext>& LocalContext() {
         // Without this the first remote call crashes; an ini file passed to the bootstrap
         // call does not take its place.
         setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" TXRV_LO_PROGRAM_DIR "/fundamentalrc", 0);
+        // A call to an office that has gone away must fail as an error, not end the program
+        // when the bridge writes to the broken pipe.
+        struct sigaction current {};
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            signal(SIGPIPE, SIG_IGN);
+        }
         try {
             return new uno::Reference<uno::XComponentContext>(
                 cppu::defaultBootstrap_InitialComponentContext());
