@@ -1,4 +1,4 @@
-// txrv-bench-ledger [PATH] [--records N] [--rounds R]: times adding a large ledger
+// txrv-bench-ledger [PATH] [--records N] [--run K] [--rounds R]: times adding a large ledger
 // up as the tax book and as the revenue register against a plain read of the file.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -25,9 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A year of a busy firm repeated: runs of tax-book and revenue codes, dates
-// spread over the year and a little beyond it, some corrections.
-void WriteBenchLedger(const fs::path& file, long records) {
+// A year of a busy firm repeated: runs of `run` records of one code drawn at
+// random among tax-book and revenue codes, dates at random over the year and a
+// little beyond it (no date order to help), some corrections.
+void WriteBenchLedger(const fs::path& file, long records, long run) {
     static const char* const kCodes[] = {"-07",
                                          "-07",
                                          "-08",
@@ -52,7 +53,7 @@ void WriteBenchLedger(const fs::path& file, long records) {
     int code = 0;
     for (long i = 0; i < records; ++i) {
         state = state * 1103515245u + 12345u;
-        if (i % 4 == 0) code = static_cast<int>((state >> 8) % kCodeCount);
+        if (i % run == 0) code = static_cast<int>((state >> 8) % kCodeCount);
         const auto date = static_cast<txrv::DayNumber>(ends[0] - 5 + (state >> 4) % 376);
         const long double amount = static_cast<long double>((state >> 3) % 1000000) / 100.0L;
         writer.Write({kCodes[code], date, static_cast<std::uint8_t>(i % 17 == 0), amount});
@@ -105,17 +106,21 @@ void Time(const std::function<void()>& work, Timing& best) {
 int main(int argc, char** argv) {
     fs::path file;
     long records = 1000000;
+    long run = 4;  // records per run of one code: code changes cost a classification each
     int rounds = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--records" && i + 1 < argc) {
-            records = std::atol(argv[++i]);
+            records = std::max(1L, std::atol(argv[++i]));
+        } else if (arg == "--run" && i + 1 < argc) {
+            run = std::max(1L, std::atol(argv[++i]));
         } else if (arg == "--rounds" && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
         } else if (!arg.starts_with("--") && file.empty()) {
             file = arg;
         } else {
-            std::fprintf(stderr, "usage: txrv-bench-ledger [PATH] [--records N] [--rounds R]\n");
+            std::fprintf(stderr,
+                         "usage: txrv-bench-ledger [PATH] [--records N] [--run K] [--rounds R]\n");
             return 2;
         }
     }
@@ -127,8 +132,9 @@ int main(int argc, char** argv) {
             file = folder / "BENCH.DFX";
         }
         if (!fs::exists(file) || fs::file_size(file) != records * txrv::kLedgerRecordSize) {
-            std::printf("writing %ld records to %s\n", records, file.c_str());
-            WriteBenchLedger(file, records);
+            std::printf("writing %ld records in runs of %ld per code to %s\n", records, run,
+                        file.c_str());
+            WriteBenchLedger(file, records, run);
         }
         const long bytes = PlainRead(file);  // brings the file into the page cache
         const long count = bytes / static_cast<long>(txrv::kLedgerRecordSize);
