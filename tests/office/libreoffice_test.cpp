@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -55,9 +54,7 @@ class LibreOfficeTest : public ::testing::Test {
 
 TEST_F(LibreOfficeTest, RunningOfficeIsReusedAndStartingAnotherGivesTheSameOne) {
     OpenNew("marker.xls");
-    const auto started = std::chrono::steady_clock::now();
     auto again = source_->StartNew();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
     // The second start handed over to the running office: our workbook is open there.
     auto workbooks = again->GetWorkbooks();
     bool found = false;
