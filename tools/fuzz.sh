@@ -3,8 +3,9 @@
 # libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, in a separate clang
 # build (build-fuzz, or $TXRV_FUZZ_BUILD_DIR); the main build never needs clang.
 #
-#   tools/fuzz.sh [SECONDS]   each target for SECONDS (default 60)
-#   tools/fuzz.sh --smoke     each target for 5 seconds, for CI
+#   tools/fuzz.sh [SECONDS] [ledger|entity]   each target (or the one named) for
+#                                             SECONDS (default 60)
+#   tools/fuzz.sh --smoke                     each target for 5 seconds, for CI
 #
 # The corpora grow in <build>/fuzz-corpus across runs; a crash, hang or sanitizer
 # report leaves its input in <build>/fuzz-findings and makes the script fail.
@@ -12,14 +13,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=60
-case "${1:-}" in
-  --smoke) seconds=5 ;;
-  '') ;;
-  *[!0-9]* | 0)
-    echo "usage: tools/fuzz.sh [SECONDS | --smoke]" >&2
-    exit 2 ;;
-  *) seconds=$1 ;;
-esac
+only=
+usage() {
+  echo "usage: tools/fuzz.sh [SECONDS] [ledger|entity] | --smoke" >&2
+  exit 2
+}
+for arg in "$@"; do
+  case "$arg" in
+    --smoke) seconds=5 ;;
+    ledger | entity) only=$arg ;;
+    *[!0-9]* | 0 | '') usage ;;
+    *) seconds=$arg ;;
+  esac
+done
 
 build=${TXRV_FUZZ_BUILD_DIR:-build-fuzz}
 if [ ! -f "$build/build.ninja" ]; then
@@ -56,6 +62,6 @@ run() {  # target corpus max_len
     grep -E 'ERROR|runtime error|invariant broken|SUMMARY|Test unit written' "$log" | head -n 20 || true
   fi
 }
-run txrv-fuzz-ledger ledger 8192
-run txrv-fuzz-entity-file entity 4096
+[ "$only" = entity ] || run txrv-fuzz-ledger ledger 8192
+[ "$only" = ledger ] || run txrv-fuzz-entity-file entity 4096
 exit $failed

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "calendar/month_ends.h"
@@ -86,16 +87,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(error.code() == txrv::kIoReadBeyondEnd, "an I/O error other than 100");
         }
         // Every read costs the reader's block allocation; the second year takes one limit.
-        const std::initializer_list<std::uint16_t> limits =
-            year == 2024 ? std::initializer_list<std::uint16_t>{0, 3, 12}
-                         : std::initializer_list<std::uint16_t>{12};
-        for (std::uint16_t limit : limits) {
+        static constexpr std::uint16_t kLimits[] = {12, 0, 3};
+        for (std::uint16_t limit : std::span(kLimits, year == 2024 ? 3 : 1)) {
             try {
                 const txrv::TaxBookTotals book = txrv::AddUpTaxBook(LedgerFile(), ends, limit);
                 Check(readable, "AddUpTaxBook read a ledger that is empty or has a partial record");
                 Check(AllZero(book.at, limit), "a month beyond the limit has a total");
-                if (limit == 0)
+                if (limit == 0) {
                     Check(book.PeriodLastAmount == 0, "PeriodLastAmount set at limit 0");
+                }
+                const txrv::TaxBookTotals expected =
+                    txrv::fuzz::ReferenceTaxBook(ledger, ends, limit);
+                Check(SameTable(book.at, expected.at) &&
+                          Same(book.YearStartSum, expected.YearStartSum) &&
+                          Same(book.PeriodLastAmount, expected.PeriodLastAmount) &&
+                          Same(book.Code19Sum, expected.Code19Sum),
+                      "AddUpTaxBook differs from the record-by-record sums");
             } catch (const txrv::IoError& error) {
                 Check(!readable, "AddUpTaxBook failed on a ledger of whole records");
                 Check(error.code() == txrv::kIoReadBeyondEnd, "an I/O error other than 100");
