@@ -8,7 +8,7 @@ namespace txrv::sheet {
 
 // Where the statement run gets the spreadsheet application from.
 class ApplicationSource {
-public:
+  public:
     virtual ~ApplicationSource() = default;
     // The instance that is running already; throws SpreadsheetError when there is none.
     virtual std::unique_ptr<Application> ObtainRunning() = 0;

@@ -16,7 +16,7 @@ namespace txrv::sheet {
 
 // A call the spreadsheet application rejected; what() is the application's own description.
 class SpreadsheetError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -44,7 +44,7 @@ struct CellValue {
 
 // One cell, several cells or whole columns of the active sheet.
 class Range {
-public:
+  public:
     virtual ~Range() = default;
     // The content as text; an empty cell gives the empty text.
     virtual std::string Value() = 0;
@@ -60,7 +60,7 @@ public:
 
 // An open workbook (a spreadsheet document).
 class Workbook {
-public:
+  public:
     virtual ~Workbook() = default;
     // Its file name without folder.
     virtual std::string Name() = 0;
@@ -73,7 +73,7 @@ public:
 
 // The open workbooks.
 class Workbooks {
-public:
+  public:
     virtual ~Workbooks() = default;
     // How many are open.
     virtual int Count() = 0;
@@ -85,7 +85,7 @@ public:
 
 // The application object.
 class Application {
-public:
+  public:
     virtual ~Application() = default;
     // Shows the application's window (reported as a failure when refused).
     virtual void SetVisible(bool visible) = 0;
