@@ -62,6 +62,9 @@ template <class Calls>
 auto Uno(Calls&& calls) -> decltype(calls()) {
     try {
         return calls();
+    } catch (const css::lang::DisposedException& e) {
+        throw SpreadsheetError("LibreOffice or the workbook was closed meanwhile (" + Describe(e) +
+                               ")");
     } catch (const uno::Exception& e) {
         throw SpreadsheetError(Describe(e));
     }
