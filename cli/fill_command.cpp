@@ -5,9 +5,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/combo_items.h"
 #include "app/firm_description.h"
+#include "app/firm_list.h"
 #include "app/ledger_list.h"
 #include "cli/commands.h"
 #include "platform/windows1250.h"
@@ -17,10 +19,14 @@
 namespace txrv::cli {
 namespace {
 
+enum class StatementKind { TaxBook, Revenue };
+
 // One statement to fill. Texts are Windows-1250; an absent choice takes what the
-// window shows after the firm is picked.
+// window shows after the firm is picked (for the revenue register: the proposed
+// revenue-register name).
 struct FillRequest {
     std::string firm;
+    StatementKind kind = StatementKind::TaxBook;
     std::optional<std::string> ledgerFile;
     std::optional<std::string> statementName;
     int month = 12;  // the month limit, 1 to 12
@@ -75,6 +81,8 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
                                  "--statement"));
         } else if (!firm.statements->templateFound) {
             return Failed(Trimmed(firm.statements->text));
+        } else if (request.kind == StatementKind::Revenue) {
+            run.statementName = firm.names->revenue;
         } else {
             run.statementName = firm.statements->text;
         }
@@ -106,6 +114,39 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
     }
 }
 
+// Fills the chosen kinds of statement of every firm of the working directory, one
+// after another in the same office, with a line per statement and a summary.
+// Returns whether every one was saved.
+bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
+    const auto firms = app::ListFirms();
+    if (!firms || firms->empty()) {
+        throw std::runtime_error(
+            Windows1250ToUtf8(Polish("W katalogu roboczym nie ma folderu firmy z plikiem księgi "
+                                     "(*.DFX)")));
+    }
+    const auto source = sheet::MakeLibreOfficeSource();
+    int saved = 0;
+    int failed = 0;
+    for (const std::string& item : *firms) {
+        for (StatementKind kind : kinds) {
+            FillRequest request;
+            request.firm = app::ComboText(item);
+            request.kind = kind;
+            request.month = month;
+            const FillOutcome outcome = FillFirm(*source, request);
+            const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
+            std::cout << Windows1250ToUtf8(request.firm) << "  " << label << "  "
+                      << (outcome.saved ? "zapisano " + Windows1250ToUtf8(outcome.savedPath)
+                                        : "BŁĄD: " + Windows1250ToUtf8(outcome.message))
+                      << std::endl;
+            ++(outcome.saved ? saved : failed);
+        }
+    }
+    std::cout << "Zapisano " << saved << ", nie zapisano " << failed << " (firm: "
+              << firms->size() << ")" << std::endl;
+    return failed == 0;
+}
+
 }  // namespace
 
 void AddFillCommand(CLI::App& app) {
@@ -113,21 +154,46 @@ void AddFillCommand(CLI::App& app) {
     auto firm = std::make_shared<std::string>();
     auto ledger = std::make_shared<std::string>();
     auto statement = std::make_shared<std::string>();
+    auto kind = std::make_shared<std::string>("kpir");
+    auto all = std::make_shared<bool>(false);
 
     CLI::App* fill = app.add_subcommand(
-        "fill", "Fill one firm's statement in the current directory and save it, as Go does");
-    fill->add_option("--firm", *firm, "the firm's folder")->required();
-    fill->add_option("--ledger", *ledger,
-                     "the ledger file in the firm's folder (default: the largest one)");
-    fill->add_option("--statement", *statement,
-                     "the statement workbook's name; one beginning with PiR is the revenue "
-                     "register (default: the proposed tax-book name)");
+        "fill", "Fill a firm's statement in the current directory and save it, as Go does");
+    CLI::Option* firmOption = fill->add_option("--firm", *firm, "the firm's folder");
+    CLI::Option* allOption =
+        fill->add_flag("--all", *all, "fill the statements of every firm of the working directory");
+    firmOption->excludes(allOption);
+    CLI::Option* ledgerOption = fill->add_option(
+        "--ledger", *ledger, "the ledger file in the firm's folder (default: the largest one)");
+    CLI::Option* statementOption = fill->add_option(
+        "--statement", *statement,
+        "the statement workbook's name; one beginning with PiR is the revenue register "
+        "(default: the proposed name of the kind)");
+    CLI::Option* kindOption =
+        fill->add_option("--kind", *kind, "the statement kind when no name is given")
+            ->check(CLI::IsMember({"kpir", "pir", "both"}));
     fill->add_option("--month", request->month, "the last month counted in the tax book")
         ->check(CLI::Range(1, 12));
+    allOption->excludes(ledgerOption)->excludes(statementOption);
+    kindOption->excludes(statementOption);
 
-    fill->callback([request, firm, ledger, statement, fill] {
+    fill->callback([=] {
+        if (*all) {
+            std::vector<StatementKind> kinds;
+            if (*kind != "pir") kinds.push_back(StatementKind::TaxBook);
+            if (*kind != "kpir") kinds.push_back(StatementKind::Revenue);
+            if (!FillAllFirms(kinds, request->month)) {
+                throw std::runtime_error("not every statement was saved");
+            }
+            return;
+        }
+        if (!fill->count("--firm")) throw CLI::RequiredError("--firm or --all");
+        if (*kind == "both") {
+            throw std::runtime_error("--kind both goes with --all; fill one kind at a time");
+        }
         // Names on the command line are UTF-8; inside they are Windows-1250.
         request->firm = Utf8ToWindows1250(*firm);
+        request->kind = *kind == "pir" ? StatementKind::Revenue : StatementKind::TaxBook;
         if (fill->count("--ledger")) request->ledgerFile = Utf8ToWindows1250(*ledger);
         if (fill->count("--statement")) request->statementName = Utf8ToWindows1250(*statement);
 
