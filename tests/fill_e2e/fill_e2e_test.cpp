@@ -115,8 +115,14 @@ class FillTest : public ::testing::Test {
 
     // Runs txrv-cli fill for the firm in the working directory with the arguments (UTF-8).
     CliResult Fill(const std::vector<std::string>& arguments, const std::string& firm = kFirm) {
-        std::string command = "cd " + Quoted(dir_.string()) + " && " + Quoted(kCli.string()) +
-                              " fill --firm " + Quoted(firm);
+        std::vector<std::string> all = {"fill", "--firm", firm};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return Cli(all);
+    }
+
+    // Runs txrv-cli in the working directory with the arguments (UTF-8).
+    CliResult Cli(const std::vector<std::string>& arguments) {
+        std::string command = "cd " + Quoted(dir_.string()) + " && " + Quoted(kCli.string());
         for (const auto& argument : arguments) command += " " + Quoted(argument);
         const fs::path out = dir_ / "cli.out";
         const fs::path err = dir_ / "cli.err";
@@ -276,6 +282,35 @@ TEST_F(FillTest, FirmWithoutLedgerOrEntityFileIsRefused) {
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
     }
     EXPECT_FALSE(fs::exists(dir_ / "Bezimienna2024.xls"));
+}
+
+TEST_F(FillTest, AllFirmsGoOnPastAFirmThatFailsAndReportIt) {
+    // A second firm with a ledger but no entity file: reported, not skipped.
+    fs::create_directory(dir_ / "Bezimienna22");
+    WriteLedger(dir_ / "Bezimienna22" / "K.DFX", {EntryOn("-07", "150122", 7)});
+
+    const CliResult result = Cli({"fill", "--all", "--kind", "both"});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.out.find("Bezimienna22  KPiR  B\xC5\x81\xC4\x84"
+                              "D: "),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Bezimienna22  PiR  B\xC5\x81\xC4\x84"
+                              "D: "),
+              std::string::npos);
+    EXPECT_NE(
+        result.out.find(std::string(kFirm) + "  KPiR  zapisano " + (dir_ / TaxBookName()).string()),
+        std::string::npos)
+        << result.out;
+    EXPECT_NE(
+        result.out.find(std::string(kFirm) + "  PiR  zapisano " + (dir_ / RevenueName()).string()),
+        std::string::npos);
+    EXPECT_TRUE(result.out.ends_with("Zapisano 2, nie zapisano 2 (firm: 2)\n")) << result.out;
+    EXPECT_TRUE(fs::exists(dir_ / TaxBookName()));
+    EXPECT_TRUE(fs::exists(dir_ / RevenueName()));
+
+    const SheetContent revenue = ReadBack(RevenueName());
+    ExpectNumber(revenue, "B5", 1200.25);
 }
 
 }  // namespace
