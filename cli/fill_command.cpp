@@ -142,8 +142,8 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
             ++(outcome.saved ? saved : failed);
         }
     }
-    std::cout << "Zapisano " << saved << ", nie zapisano " << failed << " (firm: "
-              << firms->size() << ")" << std::endl;
+    std::cout << "Zapisano " << saved << ", nie zapisano " << failed << " (firm: " << firms->size()
+              << ")" << std::endl;
     return failed == 0;
 }
 
