@@ -35,10 +35,14 @@ std::vector<LedgerEntry> SampleLedgerEntries(std::uint16_t year) {
                    bool negative = false) {
         entries.push_back({code, date, static_cast<std::uint8_t>(negative ? 1 : 0), amount});
     };
+    // Money paid out is stored negative; the book subtracts its cost columns, so the
+    // statement shows costs as positive sums.
+    auto cost = [&](const std::string& code, DayNumber date, long double amount,
+                    bool negative = false) { add(code, date, -amount, negative); };
 
     // Carried over from the previous year: December records and the opening inventory.
     add("-07", static_cast<DayNumber>(previousEnds[12] - 3), amounts.Next(800, 5000));
-    add("-13", previousEnds[12], amounts.Next(50, 400));
+    cost("-13", previousEnds[12], amounts.Next(50, 400));
     add("-17-I", ends[0], 18250.40L);
     add("-17-I", static_cast<DayNumber>(ends[0] - 1), 1200.00L);
 
@@ -53,12 +57,12 @@ std::vector<LedgerEntry> SampleLedgerEntries(std::uint16_t year) {
         for (int i = 0; i < 6 + amounts.Below(5); ++i) add("-07", day(), amounts.Next(150, 9000));
         if (month % 3 == 0) add("-07", day(), amounts.Next(100, 600), true);  // a correction
         add("-08", day(), amounts.Next(20, 300));
-        for (int i = 0; i < 3 + amounts.Below(3); ++i) add("-10", day(), amounts.Next(300, 6000));
-        if (month == 5) add("-10", day(), amounts.Next(100, 400), true);  // a returned delivery
-        add("-11", day(), amounts.Next(40, 250));
-        add("-12", last, 4242.00L);  // wages, at the month's end
-        for (int i = 0; i < 2 + amounts.Below(4); ++i) add("-13", day(), amounts.Next(30, 900));
-        if (month % 4 == 0) add("-14", day(), amounts.Next(500, 2500));
+        for (int i = 0; i < 3 + amounts.Below(3); ++i) cost("-10", day(), amounts.Next(300, 6000));
+        if (month == 5) cost("-10", day(), amounts.Next(100, 400), true);  // a returned delivery
+        cost("-11", day(), amounts.Next(40, 250));
+        cost("-12", last, 4242.00L);  // wages, at the month's end
+        for (int i = 0; i < 2 + amounts.Below(4); ++i) cost("-13", day(), amounts.Next(30, 900));
+        if (month % 4 == 0) cost("-14", day(), amounts.Next(500, 2500));
         for (const char* rate : kRates) {
             for (int i = 0; i < 1 + amounts.Below(3); ++i)
                 add(rate, day(), amounts.Next(100, 4000));

@@ -21,9 +21,9 @@ TEST_F(SampleLedgerTest, FillsEveryMonthOfBothStatements) {
     const RevenueTotals revenue = AddUpRevenue(file, ends);
     for (int m = 0; m < 12; ++m) {
         SCOPED_TRACE(m + 1);
-        EXPECT_GT(book.at[m][7 - 7], 0);       // sales
-        EXPECT_LT(book.at[m][10 - 7], 0);      // purchases
-        EXPECT_EQ(book.at[m][12 - 7], -4242);  // wages
+        EXPECT_GT(book.at[m][7 - 7], 0);      // sales
+        EXPECT_GT(book.at[m][10 - 7], 0);     // purchases
+        EXPECT_EQ(book.at[m][12 - 7], 4242);  // wages
         for (int c = 0; c < 6; ++c) EXPECT_NE(revenue.at[m][c], 0) << "rate " << c + 1;
     }
     EXPECT_EQ(book.YearStartSum, 18250.40L + 1200.00L);
