@@ -45,6 +45,11 @@ rm -rf "$seeds"
 "$fuzz/txrv-fuzz-seeds" "$seeds"
 mkdir -p "$corpus/ledger" "$corpus/entity" "$findings"
 
+# The targets write each input to a file in here (in memory where /dev/shm exists).
+TXRV_FUZZ_TMP=$(mktemp -d /dev/shm/txrv-fuzz.XXXXXX 2>/dev/null || mktemp -d)
+export TXRV_FUZZ_TMP
+trap 'rm -rf "$TXRV_FUZZ_TMP"' EXIT
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 

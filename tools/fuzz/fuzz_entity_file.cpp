@@ -16,10 +16,12 @@
 
 namespace {
 
-// The working directory of the run: a firm folder "F" in memory-backed /dev/shm.
+// The working directory of the runs, in memory: it holds the firm folder "F".
 const std::filesystem::path& WorkDir() {
     static const std::filesystem::path dir = [] {
-        const std::filesystem::path shm = "/dev/shm";
+        // tools/fuzz.sh names a folder it removes afterwards; else memory-backed /dev/shm.
+        const char* given = std::getenv("TXRV_FUZZ_TMP");
+        const std::filesystem::path shm = given != nullptr ? given : "/dev/shm";
         const std::filesystem::path base =
             std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
         return base / ("txrv-fuzz-entity-" + std::to_string(::getpid()));

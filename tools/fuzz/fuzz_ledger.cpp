@@ -21,10 +21,12 @@
 
 namespace {
 
-// A file in memory-backed /dev/shm when it exists, so that each run costs no disk I/O.
+// The ledger file of the runs, in memory so that each run costs no disk I/O.
 const std::filesystem::path& LedgerFile() {
     static const std::filesystem::path file = [] {
-        const std::filesystem::path shm = "/dev/shm";
+        // tools/fuzz.sh names a folder it removes afterwards; else memory-backed /dev/shm.
+        const char* given = std::getenv("TXRV_FUZZ_TMP");
+        const std::filesystem::path shm = given != nullptr ? given : "/dev/shm";
         const std::filesystem::path dir =
             std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
         return dir / ("txrv-fuzz-ledger-" + std::to_string(::getpid()) + ".DFX");
