@@ -1,0 +1,365 @@
+// Faults of an office day, through txrv-cli and through a statement run whose spreadsheet
+// source lives on as the window's does: the office killed during a run, a statement that
+// cannot be saved, a ledger held open for writing, and broken ledgers and entity files.
+// Every child runs under a deadline: a hang fails the test instead of stalling the run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "sheet/libreoffice/libreoffice_source.h"
+#include "sheet/libreoffice/office_documents.h"
+#include "sheet/statement_run.h"
+#include "sheet/statements.h"
+#include "test_office.h"
+#include "tools/ledger_writer.h"
+
+namespace txrv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kCli = TXRV_BINARY_DIR "/cli/txrv-cli";
+const fs::path kTemplates = TXRV_SOURCE_DIR "/templates";
+const char* const kTemplateNames[] = {"KPiR-XRV.xls", "PiR-wPM.xls"};
+const char* const kFirm = "Faulty2024";
+// Starting an office may take long on a busy machine; every other run is quick.
+constexpr auto kStartDeadline = 240s;
+constexpr auto kRunDeadline = 60s;
+
+std::vector<LedgerEntry> SampleEntries() {
+    return {EntryOn("-07", "150124", 1000.5), EntryOn("-0 -20", "020124", 1200.25),
+            EntryOn("-08", "100224", 200),    EntryOn("-0 -17", "290224", 300),
+            EntryOn("-10", "120424", -250),   EntryOn("-07", "100624", 500)};
+}
+
+std::string Letters() {
+    std::random_device device;
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::string letters;
+    for (int i = 0; i < 6; ++i) letters += static_cast<char>('a' + letter(device));
+    return letters;
+}
+
+class OfficeFaults : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "txrv-faults-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        for (const char* name : kTemplateNames) fs::copy_file(kTemplates / name, dir_ / name);
+        // Apart from any other test's statements in the shared office, where open workbooks
+        // are found by name.
+        suffix_ = Letters();
+        firm_ = dir_ / kFirm;
+        fs::create_directory(firm_);
+        std::ofstream(firm_ / "Podmiot1.TXT", std::ios::binary)
+            << "[Podmiot]\r\nNIP    =526-000-12-34\r\nPNa    =Faulty " << suffix_ << "\r\n";
+        ledger_ = firm_ / "KSIEGA.DFX";
+        WriteLedger(ledger_, SampleEntries());
+        unchanged_ = Snapshot();
+    }
+
+    void TearDown() override {
+        EXPECT_EQ(Snapshot(), unchanged_) << "the ledger or a template changed";
+        try {
+            sheet::CloseWorkbooksIn(dir_.string());
+        } catch (const std::exception&) {
+        }
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    // The bytes that no run may change: the ledger and both templates.
+    std::vector<std::string> Snapshot() const {
+        std::vector<std::string> bytes{ReadBytes(ledger_)};
+        for (const char* name : kTemplateNames) bytes.push_back(ReadBytes(dir_ / name));
+        return bytes;
+    }
+
+    std::string TaxBook() const { return "KPiR-2024-Faulty-" + suffix_ + ".xls"; }
+    std::string Revenue() const { return "PiR-2024-Faulty-" + suffix_ + ".xls"; }
+
+    std::vector<std::string> FillArguments(const std::string& statement,
+                                           std::vector<std::string> more = {}) const {
+        std::vector<std::string> arguments{"fill", "--firm", kFirm, "--statement", statement};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+
+    ChildResult Cli(const std::vector<std::string>& arguments,
+                    std::chrono::seconds deadline = kStartDeadline) const {
+        return RunWithDeadline(dir_, kCli, arguments, deadline);
+    }
+
+    fs::path dir_;
+    fs::path firm_;
+    fs::path ledger_;
+    std::string suffix_;
+    std::vector<std::string> unchanged_;
+};
+
+void ExpectEndedCleanly(const ChildResult& result) {
+    EXPECT_FALSE(result.timedOut) << "still running at the deadline";
+    EXPECT_EQ(result.signal, 0) << "ended by signal " << result.signal << "\n" << result.err;
+}
+
+// Waits until the child opens the FIFO for reading, then returns the writing end; -1 when
+// the child ends or the deadline passes first.
+int OpenWhenRead(const fs::path& fifo, Child& child, std::chrono::seconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < until && child.Running()) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+}
+
+TEST_F(OfficeFaults, OfficeKilledDuringCliRunEndsItWithAMessageAndTheNextRunStartsANewOne) {
+    if (!OfficeBelongsToFixture()) {
+        GTEST_SKIP() << "the office on the pipe was not started by this test run";
+    }
+    // A ledger that is a FIFO holds the run at the reading of the ledger, after it has
+    // reached the office and written the header: the office is killed just there.
+    const fs::path fifo = firm_ / "POTOK.DFX";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Child child(dir_, kCli, FillArguments(TaxBook(), {"--ledger", "POTOK.DFX"}));
+    const int writer = OpenWhenRead(fifo, child, kStartDeadline);
+    ASSERT_GE(writer, 0) << "txrv-cli ended before reading the ledger:\n" << child.Wait(1s).err;
+    ASSERT_TRUE(KillOffice());
+    std::string records;
+    for (const LedgerEntry& entry : SampleEntries()) records += EncodeRecord(entry);
+    EXPECT_EQ(write(writer, records.data(), records.size()), static_cast<ssize_t>(records.size()));
+    close(writer);
+
+    const ChildResult killed = child.Wait(kRunDeadline);
+    ExpectEndedCleanly(killed);
+    EXPECT_NE(killed.exitCode, 0);
+    EXPECT_NE(killed.err.find("LibreOffice"), std::string::npos) << killed.err;
+    EXPECT_FALSE(fs::exists(dir_ / TaxBook()));
+
+    // The next run finds no office and starts one.
+    const ChildResult next = Cli(FillArguments(TaxBook()));
+    HandOfficeToFixture();
+    ExpectEndedCleanly(next);
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_TRUE(next.out.ends_with("/" + TaxBook() + "\n")) << next.out;
+    EXPECT_GT(fs::file_size(dir_ / TaxBook()), 0u);
+}
+
+// The window keeps one spreadsheet source for its whole life: a run after the office died
+// must get a new office through it, not the dead connection.
+TEST_F(OfficeFaults, OfficeKilledDuringRunOfAKeptSourceAndTheNextRunOfItStartsANewOne) {
+    if (!OfficeBelongsToFixture()) {
+        GTEST_SKIP() << "the office on the pipe was not started by this test run";
+    }
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    const auto source = sheet::MakeLibreOfficeSource();
+    sheet::StatementRequest request;
+    request.firm = kFirm;
+    request.ledgerFile = "KSIEGA.DFX";
+    request.statementName = Revenue();
+    request.statementYear = 2024;
+    request.entityName = "Faulty " + suffix_;
+    request.entityNip = "526-000-12-34";
+    std::vector<std::string> messages;
+    const auto showStatus = [&](const std::string& message) { messages.push_back(message); };
+
+    // A first run over the source, as a window does before anything goes wrong.
+    EXPECT_EQ(sheet::RunStatement(*source, request, showStatus).ending,
+              sheet::StatementOutcome::Ending::Saved);
+
+    sheet::StatementWriters killing{
+        [](sheet::Application& app, const sheet::StatementContext& context) {
+            KillOffice();
+            sheet::WriteRevenueSheet(app, context);
+        },
+        sheet::WriteTaxBookSheet};
+    std::string failure;
+    try {
+        sheet::RunStatement(*source, request, showStatus, killing);
+    } catch (const sheet::SpreadsheetError& e) {
+        failure = e.what();
+    }
+    EXPECT_NE(failure.find("LibreOffice"), std::string::npos) << failure;
+
+    const sheet::StatementOutcome next = sheet::RunStatement(*source, request, showStatus);
+    HandOfficeToFixture();
+    EXPECT_EQ(next.ending, sheet::StatementOutcome::Ending::Saved);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    fs::current_path(previous);
+}
+
+TEST_F(OfficeFaults, StatementThatCannotBeSavedIsReportedAndTheNextRunSavesIt) {
+    // CI runs as root, where permissions stop nothing: a folder stands where the file goes.
+    for (const std::string& statement : {TaxBook(), Revenue()}) {
+        SCOPED_TRACE(statement);
+        fs::create_directory(dir_ / statement);
+        const ChildResult blocked = Cli(FillArguments(statement));
+        ExpectEndedCleanly(blocked);
+        EXPECT_NE(blocked.exitCode, 0);
+        EXPECT_NE(blocked.err.find(statement + " nie zapisany"), std::string::npos) << blocked.err;
+        EXPECT_TRUE(fs::is_empty(dir_ / statement));
+
+        fs::remove(dir_ / statement);
+        const ChildResult next = Cli(FillArguments(statement));
+        ExpectEndedCleanly(next);
+        EXPECT_EQ(next.exitCode, 0) << next.err;
+        EXPECT_TRUE(fs::is_regular_file(dir_ / statement));
+    }
+}
+
+TEST_F(OfficeFaults, LedgerHeldOpenForWritingByAnotherProgramIsRead) {
+    const ChildResult before = Cli({"totals", "--firm", kFirm, "--json"}, kRunDeadline);
+    ASSERT_EQ(before.exitCode, 0) << before.err;
+
+    // The bookkeeping program has it open for writing and locked every way it can be.
+    const int held = open(ledger_.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(held, F_SETLK, &lock), 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    const ChildResult totals = Cli({"totals", "--firm", kFirm, "--json"}, kRunDeadline);
+    ExpectEndedCleanly(totals);
+    EXPECT_EQ(totals.exitCode, 0) << totals.err;
+    EXPECT_EQ(totals.out, before.out);
+    for (const std::string& statement : {TaxBook(), Revenue()}) {
+        const ChildResult filled = Cli(FillArguments(statement));
+        ExpectEndedCleanly(filled);
+        EXPECT_EQ(filled.exitCode, 0) << filled.err;
+        EXPECT_TRUE(fs::is_regular_file(dir_ / statement)) << statement;
+    }
+    close(held);
+}
+
+// A ledger or entity file as no bookkeeping program should leave it.
+struct BrokenInput {
+    const char* name;
+    std::function<void(const fs::path& firm)> make;
+    // The message of a run that must fail; nullptr: the fill must succeed.
+    const char* failure;
+};
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const BrokenInput kBrokenInputs[] = {
+    {"empty ledger", [](const fs::path& firm) { WriteFile(firm / "KSIEGA.DFX", ""); },
+     "Read beyond end of file"},
+    {"ledger cut inside its last record",
+     [](const fs::path& firm) {
+         LedgerWriter writer(firm / "KSIEGA.DFX");
+         for (const LedgerEntry& entry : SampleEntries()) writer.Write(entry);
+         writer.WriteRaw(EncodeRecord(EntryOn("-07", "010324", 7)).substr(0, 100));
+         writer.Close();
+     },
+     "Read beyond end of file"},
+    {"ledger of one byte", [](const fs::path& firm) { WriteFile(firm / "KSIEGA.DFX", "x"); },
+     "Read beyond end of file"},
+    {"code length above 25",
+     [](const fs::path& firm) {
+         std::string records;
+         for (const LedgerEntry& entry : SampleEntries()) {
+             std::string record = EncodeRecord(entry);
+             record[0] = static_cast<char>(0xFF);
+             records += record;
+         }
+         WriteFile(firm / "KSIEGA.DFX", records);
+     },
+     nullptr},
+    {"ledger of random bytes",
+     [](const fs::path& firm) { WriteFile(firm / "KSIEGA.DFX", RandomBytes(250 * 400, 7)); },
+     nullptr},
+    {"entity file with a line of a megabyte",
+     [](const fs::path& firm) {
+         WriteFile(firm / "Podmiot1.TXT",
+                   "NIP    =526-000-12-34\r\nPNa    =" + std::string(1 << 20, 'A') + "\r\n");
+     },
+     nullptr},
+    {"entity file of NUL, Ctrl-Z and lone CR",
+     [](const fs::path& firm) {
+         WriteFile(firm / "Podmiot1.TXT", std::string("NIP\0\0=1\rPNa    =Ab\0c\r\r\r\x1A"
+                                                      "PNa=after",
+                                                      34));
+     },
+     nullptr},
+    {"entity file of random bytes",
+     [](const fs::path& firm) { WriteFile(firm / "Podmiot1.TXT", RandomBytes(200000, 11)); },
+     nullptr},
+};
+
+TEST_F(OfficeFaults, BrokenLedgersAndEntityFilesGiveAMessageOrAStatementNeverACrash) {
+    for (const BrokenInput& input : kBrokenInputs) {
+        SCOPED_TRACE(input.name);
+        input.make(firm_);
+        const std::string statement = TaxBook();
+        const std::vector<std::vector<std::string>> commands = {
+            {"firms"},
+            {"firms", "--json"},
+            {"totals", "--firm", kFirm},
+            {"totals", "--firm", kFirm, "--kind", "pir", "--json"},
+        };
+        for (const auto& command : commands) {
+            SCOPED_TRACE(command[0] + " " + command.back());
+            const ChildResult result = Cli(command, kRunDeadline);
+            ExpectEndedCleanly(result);
+            if (result.exitCode != 0) {
+                EXPECT_FALSE(result.err.empty());
+            }
+        }
+        for (const std::string& kind : {TaxBook(), Revenue()}) {
+            SCOPED_TRACE(kind);
+            const ChildResult filled =
+                Cli(FillArguments(kind, {"--ledger", "KSIEGA.DFX"}), kStartDeadline);
+            ExpectEndedCleanly(filled);
+            if (input.failure) {
+                EXPECT_NE(filled.exitCode, 0);
+                EXPECT_NE(filled.err.find(input.failure), std::string::npos) << filled.err;
+                EXPECT_FALSE(fs::exists(dir_ / kind));
+            } else {
+                EXPECT_EQ(filled.exitCode, 0) << filled.err;
+                EXPECT_TRUE(fs::is_regular_file(dir_ / kind));
+            }
+            std::error_code ignored;
+            fs::remove(dir_ / kind, ignored);
+        }
+        // Workbooks a failed run left open must not be taken by the next case.
+        sheet::CloseWorkbooksIn(dir_.string());
+        // The next case starts from the sound files.
+        WriteLedger(ledger_, SampleEntries());
+        std::ofstream(firm_ / "Podmiot1.TXT", std::ios::binary | std::ios::trunc)
+            << "[Podmiot]\r\nNIP    =526-000-12-34\r\nPNa    =Faulty " << suffix_ << "\r\n";
+    }
+}
+
+}  // namespace
+}  // namespace txrv::testing

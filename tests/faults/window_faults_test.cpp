@@ -1,0 +1,59 @@
+// The window's side of a statement that cannot be saved: the caption says so, the window
+// stays usable, and Go saves it once the spreadsheet accepts the save again.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+
+#include "app/window/error_box.h"
+#include "app/window/tf.h"
+#include "app/window/uxrv.h"
+#include "platform/work_dir.h"
+#include "sheet/memory/memory_spreadsheet.h"
+#include "sheet/statement_run.h"
+
+namespace txrv::app {
+namespace {
+
+TEST(WindowFaults, StatementNotSavedShowsInTheCaptionAndTheNextGoSavesIt) {
+    ResetUnitGlobals();
+    QStringList errorBoxes;
+    SetErrorBoxHook(
+        [&](const QString& title, const QString& text) { errorBoxes << title + ": " + text; });
+    WorkDir dir;
+    WorkDir::File("KPiR-XRV.xls");
+    WorkDir::File("PiR-wPM.xls");
+    WorkDir::File("FIRMA24/KSIEGA.DFX", std::string(250, '\0'));
+    WorkDir::File("FIRMA24/Podmiot1.TXT", "NIP    =526-10-20-300\r\nPNa=Firma\r\n");
+    WorkDir::File("TXRV.INI", " FIRMA24");
+
+    sheet::MemorySpreadsheet spreadsheet;
+    spreadsheet.AddOpenWorkbook("PiR-wPM.xls");
+    spreadsheet.FailOn("SaveAs", "folder in the way");
+    sheet::MemoryApplicationSource source(spreadsheet);
+    TF form(source);
+    form.Ze->setEditText("PiR-2024-Firma.xls");
+    form.Go->click();
+    EXPECT_EQ(form.windowTitle(), "   TXRV 2.2   PiR-2024-Firma.xls nie zapisany");
+    EXPECT_EQ(StatusText, "PiR-2024-Firma.xls nie zapisany");
+    EXPECT_TRUE(spreadsheet.Saves().empty());
+
+    spreadsheet.Heal("SaveAs");
+    form.Go->click();
+    ASSERT_EQ(spreadsheet.Saves().size(), 1u);
+    EXPECT_EQ(spreadsheet.Saves()[0].path, sheet::WorkDir() + "PiR-2024-Firma.xls");
+    EXPECT_EQ(StatusText, "");
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join("; ").toStdString();
+    SetErrorBoxHook({});
+}
+
+}  // namespace
+}  // namespace txrv::app
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
