@@ -57,10 +57,15 @@ std::vector<LedgerEntry> BookYear(std::uint16_t year, const BookProfile& p) {
                   long double amount, bool negative = false) {
         to.push_back({std::string(code), date, static_cast<std::uint8_t>(negative), amount});
     };
+    // Money paid out is stored negative; the book subtracts its cost columns, so the
+    // statement shows costs as positive sums.
+    auto cost = [&add](std::vector<LedgerEntry>& to, std::string_view code, DayNumber date,
+                       long double amount,
+                       bool negative = false) { add(to, code, date, -amount, negative); };
 
     if (p.Neighbours) {  // entered late for the previous year
         add(all, "-07", static_cast<DayNumber>(ends[0] - 4), dice.Amount(200, 3000));
-        add(all, "-13", static_cast<DayNumber>(ends[0] - 1), dice.Amount(40, 300));
+        cost(all, "-13", static_cast<DayNumber>(ends[0] - 1), dice.Amount(40, 300));
         if (p.LumpSum > 0) add(all, "-0 -8.5", static_cast<DayNumber>(ends[0] - 2), 640.00L);
     }
     if (p.OpeningInventory != 0) add(all, "-17-I", ends[0], p.OpeningInventory);
@@ -76,13 +81,13 @@ std::vector<LedgerEntry> BookYear(std::uint16_t year, const BookProfile& p) {
         if (p.Sales > 0 && month % 2 == 0)  // a corrected invoice
             add(days, "-07", day(), dice.Amount(50, 400), true);
         if (p.OtherRevenue) add(days, "-08", day(), dice.Amount(10, 250));
-        for (int i = 0; i < p.Purchases; ++i) add(days, "-10", day(), dice.Amount(200, 4000));
+        for (int i = 0; i < p.Purchases; ++i) cost(days, "-10", day(), dice.Amount(200, 4000));
         if (p.Purchases > 0 && month % 5 == 0)  // goods returned to the supplier
-            add(days, "-10", day(), dice.Amount(100, 600), true);
-        if (p.SideCosts) add(days, "-11", day(), dice.Amount(30, 220));
-        if (p.Wages != 0) add(days, "-12", ends[month], p.Wages);
-        for (int i = 0; i < p.OtherCosts; ++i) add(days, "-13", day(), dice.Amount(25, 800));
-        if (p.Column14 && month % 3 != 1) add(days, "-14", day(), dice.Amount(300, 2200));
+            cost(days, "-10", day(), dice.Amount(100, 600), true);
+        if (p.SideCosts) cost(days, "-11", day(), dice.Amount(30, 220));
+        if (p.Wages != 0) cost(days, "-12", ends[month], p.Wages);
+        for (int i = 0; i < p.OtherCosts; ++i) cost(days, "-13", day(), dice.Amount(25, 800));
+        if (p.Column14 && month % 3 != 1) cost(days, "-14", day(), dice.Amount(300, 2200));
         for (std::string_view rate : kRateCodes) {
             for (int i = 0, n = p.LumpSum > 0 ? p.LumpSum + dice.Below(2) : 0; i < n; ++i)
                 add(days, rate, day(), dice.Amount(80, 3500));
