@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -153,6 +154,7 @@ TEST_F(OfficeFaults, OfficeKilledDuringCliRunEndsItWithAMessageAndTheNextRunStar
     ExpectEndedCleanly(killed);
     EXPECT_NE(killed.exitCode, 0);
     EXPECT_NE(killed.err.find("LibreOffice"), std::string::npos) << killed.err;
+    std::printf("txrv-cli said: %s", killed.err.c_str());
     EXPECT_FALSE(fs::exists(dir_ / TaxBook()));
 
     // The next run finds no office and starts one.
@@ -200,6 +202,7 @@ TEST_F(OfficeFaults, OfficeKilledDuringRunOfAKeptSourceAndTheNextRunOfItStartsAN
         failure = e.what();
     }
     EXPECT_NE(failure.find("LibreOffice"), std::string::npos) << failure;
+    std::printf("the run said: %s\n", failure.c_str());
 
     const sheet::StatementOutcome next = sheet::RunStatement(*source, request, showStatus);
     HandOfficeToFixture();
