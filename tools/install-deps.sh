@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libcli11-dev
   qt6-base-dev
   libreoffice-calc libreoffice-dev fonts-liberation2
+  clang libclang-rt-14-dev
 )
 
 missing=()
