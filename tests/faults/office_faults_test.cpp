@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
@@ -299,6 +300,14 @@ const BrokenInput kBrokenInputs[] = {
          WriteFile(firm / "KSIEGA.DFX", records);
      },
      nullptr},
+    {"amounts of infinity and NaN in counted columns",
+     [](const fs::path& firm) {
+         WriteLedger(firm / "KSIEGA.DFX",
+                     {EntryOn("-07", "150124", std::numeric_limits<long double>::infinity()),
+                      EntryOn("-0 -20", "020324", std::numeric_limits<long double>::quiet_NaN()),
+                      EntryOn("-08", "100224", -std::numeric_limits<long double>::infinity())});
+     },
+     nullptr},
     {"ledger of random bytes",
      [](const fs::path& firm) { WriteFile(firm / "KSIEGA.DFX", RandomBytes(250 * 400, 7)); },
      nullptr},
@@ -324,6 +333,7 @@ TEST_F(OfficeFaults, BrokenLedgersAndEntityFilesGiveAMessageOrAStatementNeverACr
     for (const BrokenInput& input : kBrokenInputs) {
         SCOPED_TRACE(input.name);
         input.make(firm_);
+        const std::string broken = ReadBytes(ledger_) + ReadBytes(firm_ / "Podmiot1.TXT");
         const std::string statement = TaxBook();
         const std::vector<std::vector<std::string>> commands = {
             {"firms"},
@@ -355,6 +365,8 @@ TEST_F(OfficeFaults, BrokenLedgersAndEntityFilesGiveAMessageOrAStatementNeverACr
             std::error_code ignored;
             fs::remove(dir_ / kind, ignored);
         }
+        EXPECT_EQ(ReadBytes(ledger_) + ReadBytes(firm_ / "Podmiot1.TXT"), broken)
+            << "a run changed the ledger or the entity file";
         // Workbooks a failed run left open must not be taken by the next case.
         sheet::CloseWorkbooksIn(dir_.string());
         // The next case starts from the sound files.
