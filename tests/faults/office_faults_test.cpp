@@ -138,6 +138,7 @@ TEST_F(OfficeFaults, OfficeKilledDuringCliRunEndsItWithAMessageAndTheNextRunStar
     if (!OfficeBelongsToFixture()) {
         GTEST_SKIP() << "the office on the pipe was not started by this test run";
     }
+    const OfficeRestorer restorer;
     // A ledger that is a FIFO holds the run at the reading of the ledger, after it has
     // reached the office and written the header: the office is killed just there.
     const fs::path fifo = firm_ / "POTOK.DFX";
@@ -160,7 +161,6 @@ TEST_F(OfficeFaults, OfficeKilledDuringCliRunEndsItWithAMessageAndTheNextRunStar
 
     // The next run finds no office and starts one.
     const ChildResult next = Cli(FillArguments(TaxBook()));
-    HandOfficeToFixture();
     ExpectEndedCleanly(next);
     ASSERT_EQ(next.exitCode, 0) << next.err;
     EXPECT_TRUE(next.out.ends_with("/" + TaxBook() + "\n")) << next.out;
@@ -173,6 +173,7 @@ TEST_F(OfficeFaults, OfficeKilledDuringRunOfAKeptSourceAndTheNextRunOfItStartsAN
     if (!OfficeBelongsToFixture()) {
         GTEST_SKIP() << "the office on the pipe was not started by this test run";
     }
+    const OfficeRestorer restorer;
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
     const auto source = sheet::MakeLibreOfficeSource();
@@ -206,7 +207,6 @@ TEST_F(OfficeFaults, OfficeKilledDuringRunOfAKeptSourceAndTheNextRunOfItStartsAN
     std::printf("the run said: %s\n", failure.c_str());
 
     const sheet::StatementOutcome next = sheet::RunStatement(*source, request, showStatus);
-    HandOfficeToFixture();
     EXPECT_EQ(next.ending, sheet::StatementOutcome::Ending::Saved);
     EXPECT_TRUE(messages.empty()) << messages.front();
     fs::current_path(previous);

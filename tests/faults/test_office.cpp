@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/libreoffice/office_process.h"
 
 namespace txrv::testing {
@@ -69,6 +70,16 @@ void HandOfficeToFixture() {
     if (const auto office = OfficeOnPipe()) {
         std::ofstream(kFixturePidFile, std::ios::trunc) << getpgid(*office) << "\n";
     }
+}
+
+OfficeRestorer::~OfficeRestorer() {
+    if (!OfficeOnPipe()) {
+        try {
+            sheet::MakeLibreOfficeSource()->StartNew();
+        } catch (const std::exception&) {
+        }
+    }
+    HandOfficeToFixture();
 }
 
 }  // namespace txrv::testing

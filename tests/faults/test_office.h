@@ -25,4 +25,15 @@ bool KillOffice();
 // of the test run in place of the one a test killed.
 void HandOfficeToFixture();
 
+// For a test that kills the office: whatever way the test ends, an office runs on the pipe
+// afterwards (one is started if none does) and the fixture stops it at the end of the run,
+// so the tests after it still find one.
+class OfficeRestorer {
+  public:
+    OfficeRestorer() = default;
+    ~OfficeRestorer();
+    OfficeRestorer(const OfficeRestorer&) = delete;
+    OfficeRestorer& operator=(const OfficeRestorer&) = delete;
+};
+
 }  // namespace txrv::testing
