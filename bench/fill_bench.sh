@@ -80,8 +80,8 @@ if [ -n "$(office_pid)" ]; then
   fi
 fi
 if [ -z "$(office_pid)" ]; then
-  cold=$(fill_ms --statement KPiR-2024-Bench-cold.xls)
   started_office=1
+  cold=$(fill_ms --statement KPiR-2024-Bench-cold.xls)
   echo "cold (the run starts the office):             $cold ms"
 else
   echo "cold: not measured, an office runs on $pipe already (--stop-running-office stops it)"
