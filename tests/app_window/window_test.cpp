@@ -244,10 +244,3 @@ TEST_F(Window, GoHandsTheSelectionsToTheStatementRun) {
 
 }  // namespace
 }  // namespace txrv::app
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -50,10 +50,3 @@ TEST(WindowFaults, StatementNotSavedShowsInTheCaptionAndTheNextGoSavesIt) {
 
 }  // namespace
 }  // namespace txrv::app
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
