@@ -69,6 +69,8 @@ class Workbook {
     virtual void Activate() = 0;
     // Saves it under the full path (overwriting); the extension picks the format.
     virtual void SaveAs(const std::string& fullPath) = 0;
+    // Closes it without saving; the object is of no use afterwards.
+    virtual void Close() = 0;
 };
 
 // The open workbooks.
@@ -81,6 +83,8 @@ class Workbooks {
     virtual std::unique_ptr<Workbook> Item(int i) = 0;
     // Opens the workbook at the full path.
     virtual std::unique_ptr<Workbook> Open(const std::string& fullPath) = 0;
+    // Opens the workbook at the full path for reading only, out of the user's sight.
+    virtual std::unique_ptr<Workbook> OpenReadOnly(const std::string& fullPath) = 0;
 };
 
 // The application object.

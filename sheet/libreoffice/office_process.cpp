@@ -45,7 +45,10 @@ std::string FileUrl(const fs::path& path) {
 
 }  // namespace
 
-std::string OfficePipeName() { return "txrv_office_" + std::to_string(getuid()); }
+std::string OfficePipeName() {
+    if (std::string pipe = Env("TXRV_OFFICE_PIPE"); !pipe.empty()) return pipe;
+    return "txrv_office_" + std::to_string(getuid());
+}
 
 void CheckPipeOwner() {
     for (const char* folder : {"/tmp", "/var/tmp"}) {
@@ -63,11 +66,15 @@ std::string OfficeConnectUrl() {
 }
 
 fs::path OfficeProfileDir() {
+    if (const std::string profile = Env("TXRV_OFFICE_PROFILE"); !profile.empty()) return profile;
+    // Two offices cannot share a profile: an office on a pipe of its own gets its own.
+    const std::string folder =
+        Env("TXRV_OFFICE_PIPE").empty() ? "office" : "office-" + OfficePipeName();
     if (const std::string cache = Env("XDG_CACHE_HOME"); !cache.empty() && cache[0] == '/') {
-        return fs::path(cache) / "txrv" / "office";
+        return fs::path(cache) / "txrv" / folder;
     }
     if (const std::string home = Env("HOME"); !home.empty() && home[0] == '/') {
-        return fs::path(home) / ".cache" / "txrv" / "office";
+        return fs::path(home) / ".cache" / "txrv" / folder;
     }
     return fs::path("/tmp") / ("txrv-office-" + std::to_string(getuid()));
 }

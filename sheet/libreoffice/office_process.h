@@ -10,7 +10,8 @@
 
 namespace txrv::sheet {
 
-// The local pipe this user's office listens on ("txrv_office_" + user id). Never a TCP socket.
+// The local pipe the office listens on: $TXRV_OFFICE_PIPE, else "txrv_office_" + user id.
+// Never a TCP socket.
 std::string OfficePipeName();
 
 // Throws std::runtime_error when the pipe's rendezvous file (in /tmp or /var/tmp, where
@@ -21,8 +22,9 @@ void CheckPipeOwner();
 // The UNO address of the office's component context on that pipe.
 std::string OfficeConnectUrl();
 
-// The office profile kept apart from the user's own: $XDG_CACHE_HOME/txrv/office, else
-// ~/.cache/txrv/office, else /tmp/txrv-office-<uid>.
+// The office profile kept apart from the user's own: $TXRV_OFFICE_PROFILE, else
+// $XDG_CACHE_HOME/txrv/office, else ~/.cache/txrv/office, else /tmp/txrv-office-<uid>;
+// with $TXRV_OFFICE_PIPE set the folder is "office-" + the pipe's name.
 std::filesystem::path OfficeProfileDir();
 
 // True when there is a display to show windows on (DISPLAY or WAYLAND_DISPLAY not empty).

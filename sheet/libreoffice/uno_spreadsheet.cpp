@@ -244,6 +244,18 @@ class UnoWorkbook : public Workbook {
         });
     }
 
+    void Close() override {
+        Uno([&] {
+            if (office_->current == model_) MakeCurrent(*office_, {});
+            Reference<css::util::XCloseable> closeable(model_, UNO_QUERY);
+            if (closeable.is()) {
+                closeable->close(true);
+            } else {
+                Reference<css::lang::XComponent>(model_, UNO_QUERY_THROW)->dispose();
+            }
+        });
+    }
+
   private:
     std::shared_ptr<Office> office_;
     Reference<css::frame::XModel> model_;
@@ -267,6 +279,15 @@ class UnoWorkbooks : public Workbooks {
     }
 
     std::unique_ptr<Workbook> Open(const std::string& fullPath) override {
+        return Load(fullPath, false);
+    }
+
+    std::unique_ptr<Workbook> OpenReadOnly(const std::string& fullPath) override {
+        return Load(fullPath, true);
+    }
+
+  private:
+    std::unique_ptr<Workbook> Load(const std::string& fullPath, bool readOnly) {
         return Uno([&] {
             // The office's own word for a missing file is "type detection failed".
             std::error_code ec;
@@ -277,10 +298,10 @@ class UnoWorkbooks : public Workbooks {
             Reference<css::frame::XComponentLoader> loader(office_->desktop, UNO_QUERY_THROW);
             // A headless office aborts when asked to load a Calc document into a visible
             // frame, and nothing here tells whether it runs headless; Activate shows it.
-            const auto properties =
-                Properties({Property("Hidden", uno::Any(true)),
-                            Property("MacroExecutionMode",
-                                     uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
+            const auto properties = Properties(
+                {Property("Hidden", uno::Any(true)), Property("ReadOnly", uno::Any(readOnly)),
+                 Property("MacroExecutionMode",
+                          uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
             Reference<css::lang::XComponent> component =
                 loader->loadComponentFromURL(FileUrlOf(fullPath), "_default", 0, properties);
             if (!component.is()) throw SpreadsheetError("Cannot open " + fullPath);
@@ -296,7 +317,6 @@ class UnoWorkbooks : public Workbooks {
         });
     }
 
-  private:
     std::shared_ptr<Office> office_;
     std::vector<Reference<css::frame::XModel>> documents_;
 };

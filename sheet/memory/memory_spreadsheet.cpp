@@ -95,6 +95,10 @@ class MemoryWorkbookObject : public Workbook, Counted {
         spreadsheet_.Call("SaveAs", fullPath);
         spreadsheet_.SaveAs(*workbook_, fullPath);
     }
+    void Close() override {
+        spreadsheet_.Call("Close", workbook_->name);
+        spreadsheet_.Close(workbook_);
+    }
 
   private:
     std::shared_ptr<MemoryWorkbook> workbook_;
@@ -120,6 +124,12 @@ class MemoryWorkbooks : public Workbooks, Counted {
         spreadsheet_.Call("Open", fullPath);
         return std::make_unique<MemoryWorkbookObject>(spreadsheet_,
                                                       spreadsheet_.OpenFile(fullPath));
+    }
+    std::unique_ptr<Workbook> OpenReadOnly(const std::string& fullPath) override {
+        spreadsheet_.Call("OpenReadOnly", fullPath);
+        auto workbook = spreadsheet_.OpenFile(fullPath);
+        workbook->readOnly = true;
+        return std::make_unique<MemoryWorkbookObject>(spreadsheet_, workbook);
     }
 };
 
@@ -266,6 +276,11 @@ std::shared_ptr<MemoryWorkbook> MemorySpreadsheet::OpenFile(const std::string& f
     open_.push_back(workbook);
     active_ = workbook;  // as in the real applications, an opened workbook comes to the front
     return workbook;
+}
+
+void MemorySpreadsheet::Close(const std::shared_ptr<MemoryWorkbook>& workbook) {
+    std::erase(open_, workbook);
+    if (active_ == workbook) active_ = open_.empty() ? nullptr : open_.back();
 }
 
 void MemorySpreadsheet::SaveAs(MemoryWorkbook& workbook, const std::string& fullPath) {

@@ -8,8 +8,8 @@
 //   application: "SetVisible(1)", "SetScreenUpdating(1)", "GetWorkbooks", "Cells(4,2)",
 //                "SetCell(4,2,Text:abc)" (also TextByReference:, Double:1234.5, Currency),
 //                "AllCells", "GetRange(B4)", "Columns(T:AA)", "Selection", "LastUsedRow"
-//   workbooks:   "Count", "Item(1)", "Open(<path>)"
-//   workbook:    "Name(<its name>)", "Activate(<its name>)", "SaveAs(<path>)"
+//   workbooks:   "Count", "Item(1)", "Open(<path>)", "OpenReadOnly(<path>)"
+//   workbook:    "Name(<its name>)", "Activate(<its name>)", "SaveAs(<path>)", "Close(<its name>)"
 //   range:       "Value(B4)", "Select(B4)", "EntireColumn(B4)", "AutoFit(A:Z)", "SetHidden(1)"
 //                (the range's address in parentheses; "Cells" for the whole sheet)
 //   source:      "ObtainRunning", "StartNew"
@@ -85,6 +85,7 @@ class MemorySpreadsheet {
     std::shared_ptr<MemoryWorkbook> RequireActiveShared();
     std::shared_ptr<MemoryWorkbook> OpenFile(const std::string& fullPath);
     void Activate(const std::shared_ptr<MemoryWorkbook>& workbook) { active_ = workbook; }
+    void Close(const std::shared_ptr<MemoryWorkbook>& workbook);
     void SaveAs(MemoryWorkbook& workbook, const std::string& fullPath);
     void Born() { ++live_; }
     void Died() { --live_; }

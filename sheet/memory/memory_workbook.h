@@ -55,6 +55,7 @@ struct MemoryWorkbook {
     std::vector<CellArea> fitted;                    // the areas AutoFit was called on, in order
     std::map<int, bool> hiddenColumns;  // column → hidden; columns never touched are absent
     CellArea selection = CellAt(1, 1);
+    bool readOnly = false;  // opened by OpenReadOnly
 
     // Puts a value; an empty text (by value or reference) empties the cell.
     void Set(int row, int column, const CellValue& value);

@@ -131,6 +131,26 @@ TEST_F(LibreOfficeTest, RejectedCallsCarryTheOfficesDescription) {
     EXPECT_THROW(workbook->SaveAs(folder_ + "folder.xls"), SpreadsheetError);
 }
 
+TEST_F(LibreOfficeTest, ReadOnlyOpenReadsTheFileAndCloseLeavesItUnchanged) {
+    auto written = OpenNew("read.xls");
+    app_->SetCell(2, 3, CellValue::Double(12.5));
+    written->SaveAs(folder_ + "read.xls");
+    written->Close();
+    const auto before = fs::last_write_time(NativePath(folder_ + "read.xls"));
+    const int open = app_->GetWorkbooks()->Count();
+
+    auto reading = app_->GetWorkbooks()->OpenReadOnly(folder_ + "read.xls");
+    reading->Activate();
+    EXPECT_EQ(app_->Cells(2, 3)->Value(), "12.5");
+    app_->SetCell(2, 3, CellValue::Double(1));
+    reading->Close();
+
+    EXPECT_EQ(app_->GetWorkbooks()->Count(), open);
+    EXPECT_EQ(fs::last_write_time(NativePath(folder_ + "read.xls")), before);
+    app_->GetWorkbooks()->Open(folder_ + "read.xls")->Activate();
+    EXPECT_EQ(app_->Cells(2, 3)->Value(), "12.5");
+}
+
 // SaveAs picks the format from the extension, whatever the workbook was opened from.
 TEST_F(LibreOfficeTest, SaveAsFormatFollowsTheExtension) {
     const struct {
