@@ -11,8 +11,8 @@ office that someone else is using, and stops it again when done.
 
 The statements fill fixed cells of these sheets; the layout below must keep them:
 
-  KPiR-XRV.xls  B2 name, B3 "NIP: ", B4 title containing "za rok" (the first one in
-                the search order: rows from 1 down, columns A to I), months at rows
+  KPiR-XRV.xls  B2 name, B3 "NIP: ", B4 title containing "za rok" (no other cell holds
+                it, so a sheet whose title was removed finds none), months at rows
                 8, 10, ... 30 with book columns 7, 8, 10, 11, 12, 13 in C, D, F, G,
                 H, I; B34 name, B35 "NIP: ", B36 "Obliczenie dochodu w roku ",
                 J42 stock at the start of the year, J48 stock at the end (negative),
@@ -324,7 +324,7 @@ def build_tax_book(office, path):
         (60, "7. Odliczenia od podatku", None, False),
         (61, "8. Podatek należny (6-7, w pełnych złotych)",
          "=MAX(0;ROUND(SUM(J58)-SUM(J60);0))", True),
-        (65, "9. Zaliczki na podatek wpłacone za rok (zapisy o kodzie 19)", None, False),
+        (65, "9. Zaliczki na podatek wpłacone za ten rok (zapisy o kodzie 19)", None, False),
         (67, "10. Podatek do zapłaty (8-9)", "=MAX(0;SUM(J61)-SUM(J65))", True),
         (68, "      Nadpłata (9-8)", "=MAX(0;SUM(J65)-SUM(J61))", False),
     ]
