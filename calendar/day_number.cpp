@@ -106,4 +106,8 @@ std::string DayToDateText(DayNumber day) {
            TwoDigits(static_cast<std::uint8_t>(years % 100));
 }
 
+bool DayNumbersHoldYear(int year) {
+    return year >= kFirstDayNumberYear && year <= kLastDayNumberYear;
+}
+
 }  // namespace txrv

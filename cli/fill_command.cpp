@@ -31,7 +31,7 @@ struct FillRequest {
     StatementKind kind = StatementKind::TaxBook;
     std::optional<std::string> ledgerFile;
     std::optional<std::string> statementName;
-    int month = 12;  // the month limit, 1 to 12
+    int month = 12;  // the month limit, 1 to 12; 0 as Go with no month chosen
     // Close what the run opened when it ends: nobody can see or close the documents of a
     // headless office, and a later run would take them for the files on disk.
     bool closeWhenDone = !sheet::DisplayAvailable();
@@ -60,6 +60,10 @@ std::string Trimmed(const std::string& text) {
 // a caller that fills many firms goes on with the next.
 FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& request) {
     try {
+        // An empty name would make the firm's folder the root of the file system.
+        if (request.firm.empty()) {
+            return Failed(Polish("Nie wybrano firmy: podaj jej folder opcją --firm"));
+        }
         const app::FirmDescription firm = app::DescribeFirm(request.firm);
         if (!firm.ledgers) {
             return Failed(Polish("W folderze firmy ") + request.firm +
@@ -178,8 +182,10 @@ void AddFillCommand(CLI::App& app) {
     CLI::Option* kindOption =
         fill->add_option("--kind", *kind, "the statement kind when no name is given")
             ->check(CLI::IsMember({"kpir", "pir", "both"}));
-    fill->add_option("--month", request->month, "the last month counted in the tax book")
-        ->check(CLI::Range(1, 12));
+    fill->add_option("--month", request->month,
+                     "the last month counted in the tax book, 0 to 12 (0: none, as Go with no "
+                     "month chosen)")
+        ->check(CLI::Range(0, 12));
     allOption->excludes(ledgerOption)->excludes(statementOption);
     kindOption->excludes(statementOption);
 

@@ -11,6 +11,7 @@
 
 #include "app/combo_items.h"
 #include "app/ledger_list.h"
+#include "calendar/day_number.h"
 #include "calendar/month_ends.h"
 #include "cli/commands.h"
 #include "ledger/revenue_totals.h"
@@ -136,6 +137,12 @@ TotalsOptions ForFirm(TotalsOptions options) {
 // Adds the ledger up as asked and prints it; throws with a message on any failure.
 void RunTotals(const TotalsOptions& asked) {
     const TotalsOptions options = ForFirm(asked);
+    if (!DayNumbersHoldYear(options.year)) {
+        throw std::runtime_error("the ledger's day numbers cannot hold the year " +
+                                 std::to_string(options.year) + "; only " +
+                                 std::to_string(kFirstDayNumberYear) + " to " +
+                                 std::to_string(kLastDayNumberYear) + " can be added up");
+    }
     const std::filesystem::path ledger(options.ledger);
     const MonthEnds monthEnds = BuildMonthEnds(static_cast<std::uint16_t>(options.year));
     try {

@@ -2,8 +2,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "app/statement_file.h"
 #include "app/statement_names.h"
+#include "calendar/day_number.h"
 #include "platform/directory_search.h"
 #include "platform/native_path.h"
 #include "sheet/statements.h"
@@ -20,6 +24,14 @@ constexpr const char* kEditingCell =
     "a\x9Cnie kom\xF3rk\xEA w Excelu";
 constexpr const char* kNoTitle = "Arkusz nie ma tytu\xB3u \"za rok\" - nie zapisany";
 constexpr const char* kNotSaved = " nie zapisany";
+constexpr const char* kNoFirm = "Nie wybrano firmy; nic nie zapisano";
+constexpr const char* kNoLedger = "Nie wybrano pliku ksi\xEAgi; nic nie zapisano";
+
+std::string YearOutOfRange(int year) {
+    return "Rok " + std::to_string(year) + " jest poza zakresem dat ksi\xEAgi (" +
+           std::to_string(kFirstDayNumberYear) + "-" + std::to_string(kLastDayNumberYear) +
+           "); nic nie zapisano";
+}
 
 std::string UpperAscii(std::string text) {
     for (char& c : text) {
@@ -86,6 +98,16 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         return StatementOutcome{StatementOutcome::Ending::Reported, name, {}};
     };
 
+    // Without a firm or a ledger the ledger's path would name a folder, or the root.
+    if (request.firm.empty()) {
+        report(kNoFirm);
+        return reported();
+    }
+    if (request.ledgerFile.empty()) {
+        report(kNoLedger);
+        return reported();
+    }
+
     const std::string templateName = app::TemplateName(name);
     if (UpperAscii(name) == UpperAscii(templateName)) {
         // The firm goes in front of the extension, so the template itself is never overwritten.
@@ -93,6 +115,15 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         return {StatementOutcome::Ending::Renamed,
                 name.substr(0, at) + "-" + request.firm + name.substr(at),
                 {}};
+    }
+    // Refused before the office is contacted: nothing is opened, filled or written.
+    if (const std::optional<std::string> refusal = app::StatementFileRefusal(name)) {
+        report(*refusal);
+        return reported();
+    }
+    if (!DayNumbersHoldYear(request.statementYear)) {
+        report(YearOutOfRange(request.statementYear));
+        return reported();
     }
 
     std::unique_ptr<Application> app;
@@ -156,6 +187,11 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         }
     }
 
+    // The run took its time: what now lies under the name may have changed since the start.
+    if (const std::optional<std::string> refusal = app::StatementFileRefusal(name)) {
+        report(*refusal);
+        return reported();
+    }
     const std::filesystem::path savedPath = workDir / NativePath(name);
     try {
         statement->SaveAs(savedPath);

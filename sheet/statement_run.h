@@ -42,7 +42,9 @@ std::filesystem::path WorkDir();
 
 // Runs one statement from start to end, as Go does. Guarded failures are
 // reported through showStatus; every other failure throws (IoError,
-// SpreadsheetError, ...) and leaves the workbook open and unsaved.
+// SpreadsheetError, ...) and leaves the workbook open and unsaved. No firm or
+// ledger, a statement name that StatementFileRefusal refuses, or a year the day
+// numbers cannot hold is reported before the office is contacted.
 StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest& request,
                               const std::function<void(const std::string&)>& showStatus);
 

@@ -243,5 +243,35 @@ TEST_F(Window, GoHandsTheSelectionsToTheStatementRun) {
     EXPECT_EQ(StatusText, "");
 }
 
+// What Go cannot do is said in the caption, with no office contacted and nothing read.
+TEST_F(Window, GoRefusesInTheCaptionWithoutTheOffice) {
+    WorkDir::File("Firma2-24/K.DFX", std::string(250, '\0'));
+    WorkDir::File("Firma2-24/Podmiot1.TXT", "PNa=Firma\r\n");
+    const struct {
+        const char* what;
+        const char* remembered;  // the settings file's firm; none without it
+        const char* statement;   // typed into Ze; the proposed name without it
+        const char* caption;
+    } cases[] = {
+        {"no firm", nullptr, nullptr, "Nie wybrano firmy; nic nie zapisano"},
+        {"remembered firm gone", " Gone", nullptr, "Nie wybrano firmy; nic nie zapisano"},
+        {"name outside", " WELDAN20", "../x.xls",
+         "\"../x.xls\" to nie nazwa pliku w katalogu roboczym; nic nie zapisano"},
+        {"year 2224", " Firma2-24", nullptr,
+         "Rok 2224 jest poza zakresem dat księgi (1920-2098); nic nie zapisano"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("TXRV.INI");
+        if (c.remembered) WorkDir::File("TXRV.INI", c.remembered);
+        auto form = Open();
+        if (c.statement) form->Ze->setEditText(c.statement);
+        form->Go->click();
+        EXPECT_EQ(form->windowTitle(), QString::fromUtf8("   TXRV 2.2   ") + c.caption);
+    }
+    EXPECT_EQ(source_.calls, 0);
+    EXPECT_TRUE(errorBoxes_.isEmpty()) << errorBoxes_.join("; ").toStdString();
+}
+
 }  // namespace
 }  // namespace txrv::app

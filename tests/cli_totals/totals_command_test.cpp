@@ -173,6 +173,40 @@ TEST_F(TotalsCommandTest, RejectsBadInputWithAMessage) {
     }
 }
 
+// Day numbers run from 1 January 1920 to June 2099: another year would be added up with the
+// days of a year the numbers wrapped to.
+TEST_F(TotalsCommandTest, YearsTheDayNumbersCannotHoldAreRefused) {
+    const auto ledger = Ledger({EntryOn("-07", "150124", 5)});
+    fs::create_directories(folder_ / "Firma2-24");
+    Ledger({EntryOn("-07", "150124", 5)}, "Firma2-24/K.DFX");
+    const struct {
+        std::vector<std::string> args;
+        std::string refusal;  // empty: accepted
+    } cases[] = {
+        {{"--ledger", ledger.string(), "--year", "1919"}, "year 1919"},
+        {{"--ledger", ledger.string(), "--year", "1920"}, ""},
+        {{"--ledger", ledger.string(), "--year", "2098"}, ""},
+        {{"--ledger", ledger.string(), "--year", "2099"}, "year 2099"},
+        {{"--firm", "Firma2-24"}, "year 2224"},  // the year the folder's digits give
+    };
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder_);
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"totals"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        const CliResult run = Cli(args);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+        } else {
+            EXPECT_NE(run.status, 0);
+            EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
+            EXPECT_EQ(run.out, "");
+        }
+    }
+    fs::current_path(previous);
+}
+
 TEST_F(TotalsCommandTest, LeavesTheLedgerAlone) {
     const auto ledger = Ledger({EntryOn("-07", "150124", 5), EntryOn("-0 -3", "150124", 5)});
     fs::permissions(ledger, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -311,6 +312,64 @@ TEST_F(FillTest, AllFirmsGoOnPastAFirmThatFailsAndReportIt) {
 
     const SheetContent revenue = ReadBack(RevenueName());
     ExpectNumber(revenue, "B5", 1200.25);
+}
+
+// A statement name is a file of the working directory, no firm is no firm, and a year the
+// day numbers cannot hold is no year: refused with a message, nothing changed.
+TEST_F(FillTest, RefusedFillsChangeNothing) {
+    fs::create_directory(dir_ / "keep");
+    std::ofstream(dir_ / "keep" / "important.xls") << "someone's workbook";
+    fs::create_symlink(dir_ / "keep" / "important.xls", dir_ / "Link.xls");
+    fs::create_directory(dir_ / "Firma2-24");
+    fs::copy_file(dir_ / kFirm / "Podmiot1.TXT", dir_ / "Firma2-24" / "Podmiot1.TXT");
+    fs::copy_file(dir_ / kFirm / "KSIEGA.DFX", dir_ / "Firma2-24" / "KSIEGA.DFX");
+    const std::string ledger = ReadBytes(dir_ / kFirm / "KSIEGA.DFX");
+    const bool outsideExisted = fs::exists(dir_.parent_path() / "x.xls");
+    std::vector<fs::path> before;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) before.push_back(entry);
+
+    const struct {
+        std::vector<std::string> arguments;
+        std::string firm, says;
+    } cases[] = {
+        {{"--statement", "./KPiR-XRV.xls"}, kFirm, "nie nazwa pliku"},
+        {{"--statement", "PiR\\..\\Lodzka2024\\KSIEGA.DFX"}, kFirm, "nie nazwa pliku"},
+        {{"--statement", "../x.xls"}, kFirm, "nie nazwa pliku"},
+        {{"--statement", "pir-wpm.xls"}, kFirm, "plik wzorcowy PiR-wPM.xls"},
+        {{"--statement", "Link.xls"}, kFirm, "dowi\xC4\x85zaniem symbolicznym"},
+        {{}, "", "Nie wybrano firmy"},
+        {{}, "Firma2-24", "Rok 2224"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments) + " " + c.firm);
+        const CliResult result = Fill(c.arguments, c.firm);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+    }
+    std::vector<fs::path> after;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) after.push_back(entry);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(ReadBytes(dir_ / "keep" / "important.xls"), "someone's workbook");
+    EXPECT_EQ(ReadBytes(dir_ / kFirm / "KSIEGA.DFX"), ledger);
+    EXPECT_EQ(fs::exists(dir_.parent_path() / "x.xls"), outsideExisted);
+}
+
+// The path printed is the file written: a statement typed in another letter case updates the
+// file of that name on disk, as the file layer finds it. No month counts with --month 0.
+TEST_F(FillTest, PrintsTheFileWrittenAndTakesMonthZero) {
+    const std::string statement = "KPiR-zero-" + suffix_ + ".xls";
+    ASSERT_EQ(Fill({"--statement", statement}).exitCode, 0);
+    std::string typed = statement;
+    for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
+    const CliResult result = Fill({"--month", "0", "--statement", typed});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, (fs::canonical(dir_) / statement).string() + "\n");
+    EXPECT_FALSE(fs::exists(dir_ / typed));
+    const SheetContent sheet = ReadBack(statement);
+    ExpectEmpty(sheet, "C8");
+    ExpectEmpty(sheet, "C18");
 }
 
 }  // namespace

@@ -188,7 +188,9 @@ TEST_F(LibreOfficeTest, SecondRunReusesTheOpenStatementWorkbook) {
     fs::current_path(dir_);
     StatementRequest request;
     request.firm = "Weldan-20";
+    request.ledgerFile = "2024.DFX";
     request.statementName = "KPiR-2024-Weldan-" + dir_.filename().string() + ".xls";
+    request.statementYear = 2024;
     int runs = 0;
     StatementWriters writers;
     writers.taxBook = [&](Application& app, const StatementContext&, std::uint16_t) {

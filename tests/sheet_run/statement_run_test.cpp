@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "platform/native_path.h"
 #include "sheet/memory/memory_spreadsheet.h"
@@ -36,7 +39,9 @@ struct Handed {
 StatementOutcome RunOn(ApplicationSource& source, std::vector<std::string>& statuses) {
     StatementRequest request;
     request.firm = "Weldan-20";
+    request.ledgerFile = "2024.DFX";
     request.statementName = kStatement;
+    request.statementYear = 2024;
     StatementWriters writers;
     writers.taxBook = [](Application& app, const StatementContext&, std::uint16_t) {
         app.SetCell(4, 2, CellValue::Text("x"));
@@ -69,14 +74,15 @@ class StatementRunTest : public ::testing::Test {
         return memory_.AddFile(workDir_ + name);
     }
 
-    StatementOutcome Run(const std::string& name, int monthIndex = 11, bool closeWhenDone = false) {
+    StatementOutcome Run(const std::string& name, int monthIndex = 11, bool closeWhenDone = false,
+                         std::uint16_t statementYear = 2024) {
         StatementRequest request;
         request.closeWhenDone = closeWhenDone;
         request.firm = "Weldan-20";
         request.ledgerFile = "2024.DFX";
         request.statementName = name;
         request.monthIndex = monthIndex;
-        request.statementYear = 2024;
+        request.statementYear = statementYear;
         request.entityName = "Weldan";
         request.entityNip = "123-456-78-90";
         StatementWriters writers;
@@ -131,14 +137,11 @@ TEST_F(StatementRunTest, TemplateNameGetsTheFirmAndNothingElseHappens) {
 }
 
 TEST_F(StatementRunTest, KindIsChosenByPiRWithItsLetterCase) {
-    // "pir-wpm.xls" is not the revenue template's name in this letter case: its template is
-    // the tax book's, so it passes the guard and runs the tax book.
     PutOnDisk("KPiR-XRV.xls");
     PutOnDisk("PiR-wPM.xls");
     const struct {
         std::string name, kind;
     } cases[] = {
-        {"pir-wpm.xls", "taxBook"},
         {"pir-2024-Weldan.xls", "taxBook"},
         {"PIR-2024-Weldan.xls", "taxBook"},
         {"PiR-2024-Weldan.xls", "revenue"},
@@ -325,23 +328,17 @@ TEST_F(StatementRunTest, StatementFileIsFoundInAnyLetterCase) {
               std::vector<std::string>{"Open(" + workDir_ + "kpir-2024-weldan.XLS)"});
 }
 
-TEST_F(StatementRunTest, HiddenFileOrFolderIsNoStatementFile) {
-    for (const std::string& name : {std::string(".KPiR-2024-Weldan.xls"), kStatement}) {
-        SCOPED_TRACE(name);
-        memory_.ClearCalls();
-        fs::remove_all(dir_ / kStatement);
-        if (name == kStatement) {
-            fs::create_directory(dir_ / name);
-        } else {
-            std::ofstream(dir_ / name) << "hidden";
-        }
-        memory_.AddFile(workDir_ + name);
-        memory_.AddOpenWorkbook("KPiR-XRV.xls");
-        Run(name);
-        EXPECT_TRUE(memory_.CallsStartingWith("Open").empty());
-        EXPECT_EQ(memory_.CallsStartingWith("Activate"),
-                  std::vector<std::string>{"Activate(KPiR-XRV.xls)"});
-    }
+// A hidden file is no statement file to open, but a name to save under. (A folder of the
+// statement's name is refused: see the confinement table.)
+TEST_F(StatementRunTest, HiddenFileIsNoStatementFile) {
+    const std::string name = ".KPiR-2024-Weldan.xls";
+    std::ofstream(dir_ / name) << "hidden";
+    memory_.AddFile(workDir_ + name);
+    memory_.AddOpenWorkbook("KPiR-XRV.xls");
+    EXPECT_EQ(Run(name).ending, StatementOutcome::Ending::Saved);
+    EXPECT_TRUE(memory_.CallsStartingWith("Open").empty());
+    EXPECT_EQ(memory_.CallsStartingWith("Activate"),
+              std::vector<std::string>{"Activate(KPiR-XRV.xls)"});
 }
 
 TEST_F(StatementRunTest, OpenTemplateIsFilledAndSavedUnderTheStatementName) {
@@ -400,7 +397,7 @@ TEST_F(StatementRunTest, RunHandsOverToTheRealLayouts) {
     StatementRequest request;
     request.firm = "Weldan-20";
     request.ledgerFile = "missing.DFX";
-    request.statementName = "pir-wpm.xls";
+    request.statementName = "pir-2024-Weldan.xls";
     request.statementYear = 2024;
     request.entityName = "Weldan";
     const auto show = [this](const std::string& m) { statuses_.push_back(m); };
@@ -418,6 +415,141 @@ TEST_F(StatementRunTest, RunHandsOverToTheRealLayouts) {
     EXPECT_TRUE(statuses_.empty());
     EXPECT_TRUE(memory_.Saves().empty());
     EXPECT_EQ(memory_.LiveObjects(), 0);
+}
+
+// Every file of the folder and below it, with its bytes (a link as its target's name).
+std::map<fs::path, std::string> Contents(const fs::path& folder) {
+    std::map<fs::path, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::path relative = fs::relative(entry.path(), folder);
+        if (entry.is_symlink()) {
+            contents[relative] = "-> " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            contents[relative] = std::string(std::istreambuf_iterator<char>(in), {});
+        } else {
+            contents[relative] = "(not a file)";
+        }
+    }
+    return contents;
+}
+
+// A statement name is a file name of the working directory, naming an ordinary file or
+// nothing yet. Anything else is refused before the office is contacted, and nothing
+// changes inside the working directory or outside it.
+TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched) {
+    const fs::path work = dir_ / "work";
+    fs::create_directories(work / "WELDAN24");
+    fs::create_directory(work / "PiR");
+    std::ofstream(work / "KPiR-XRV.xls") << "tax-book template";
+    std::ofstream(work / "PiR-wPM.xls") << "revenue template";
+    std::ofstream(work / "WELDAN24" / "KPIR2024.DFX") << "ledger";
+    std::ofstream(work / "TXRV.INI") << " WELDAN24";
+    std::ofstream(dir_ / "important.xls") << "someone's workbook";
+    fs::create_directory(work / "Folder.xls");
+    ASSERT_EQ(mkfifo((work / "Fifo.xls").c_str(), 0600), 0);
+    fs::create_symlink("../important.xls", work / "Link.xls");
+    fs::current_path(work);
+    const std::map<fs::path, std::string> before = Contents(dir_);
+
+    const struct {
+        std::string name, says;
+    } cases[] = {
+        {"./KPiR-XRV.xls", "nie nazwa pliku"},
+        {".\\KPiR-XRV.xls", "nie nazwa pliku"},
+        {"PiR/../KPiR-XRV.xls", "nie nazwa pliku"},
+        {"PiR\\..\\WELDAN24\\KPIR2024.DFX", "nie nazwa pliku"},
+        {"../x.xls", "nie nazwa pliku"},
+        {"..", "nie nazwa pliku"},
+        {"*.xls", "nie nazwa pliku"},
+        {std::string("a\0b.xls", 7), "nie nazwa pliku"},
+        {"", "Nie podano nazwy"},
+        {"pir-wpm.xls", "plik wzorcowy PiR-wPM.xls"},
+        {"KPIR2024.dfx", "(*.DFX)"},
+        {"txrv.ini", "TXRV.INI"},
+        {"Folder.xls", "nie jest zwyk\xB3ym plikiem"},
+        {"Fifo.xls", "nie jest zwyk\xB3ym plikiem"},
+        {"link.XLS", "dowi\xB9zaniem symbolicznym"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.name + "\"");
+        statuses_.clear();
+        const StatementOutcome outcome = Run(c.name);
+        EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Reported);
+        ASSERT_EQ(statuses_.size(), 1u);
+        EXPECT_NE(statuses_[0].find(c.says), std::string::npos) << statuses_[0];
+        EXPECT_NE(statuses_[0].find("nic nie zapisano"), std::string::npos) << statuses_[0];
+    }
+    EXPECT_TRUE(memory_.Calls().empty()) << memory_.Calls().front();
+    EXPECT_TRUE(handed_.empty());
+    EXPECT_EQ(Contents(dir_), before);
+}
+
+// Checked again right before saving: the run takes its time, and a link put under the
+// name meanwhile is not written through.
+TEST_F(StatementRunTest, LinkMadeDuringTheRunIsNotWrittenThrough) {
+    memory_.AddOpenWorkbook("KPiR-XRV.xls");
+    std::ofstream(dir_ / "important.xls") << "someone's workbook";
+    StatementWriters writers;
+    writers.taxBook = [this](Application&, const StatementContext&, std::uint16_t) {
+        fs::create_symlink(dir_ / "important.xls", dir_ / kStatement);
+        return TaxBookOutcome::Written;
+    };
+    StatementRequest request;
+    request.firm = "Weldan-20";
+    request.ledgerFile = "2024.DFX";
+    request.statementName = kStatement;
+    request.statementYear = 2024;
+    const StatementOutcome outcome = RunStatement(
+        source_, request, [this](const std::string& m) { statuses_.push_back(m); }, writers);
+    EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Reported);
+    ASSERT_EQ(statuses_.size(), 1u);
+    EXPECT_NE(statuses_[0].find("dowi\xB9zaniem symbolicznym"), std::string::npos);
+    EXPECT_TRUE(memory_.CallsStartingWith("SaveAs").empty());
+}
+
+// Nothing is read without a firm and a ledger (the window passes empty texts when none is
+// chosen), nor for a year whose days the day numbers cannot hold.
+TEST_F(StatementRunTest, NoFirmNoLedgerOrYearOutOfRangeIsReportedBeforeTheOffice) {
+    memory_.AddOpenWorkbook("KPiR-XRV.xls");
+    const struct {
+        std::string what, firm, ledger;
+        std::uint16_t year;
+        std::string caption;  // empty: saved
+    } cases[] = {
+        {"no firm", "", "2024.DFX", 2024, "Nie wybrano firmy; nic nie zapisano"},
+        {"no ledger", "Weldan-20", "", 2024, "Nie wybrano pliku ksi\xEAgi; nic nie zapisano"},
+        {"1919", "Weldan-20", "2024.DFX", 1919,
+         "Rok 1919 jest poza zakresem dat ksi\xEAgi (1920-2098); nic nie zapisano"},
+        {"1920", "Weldan-20", "2024.DFX", 1920, ""},
+        {"2098", "Weldan-20", "2024.DFX", 2098, ""},
+        {"2099", "Weldan-20", "2024.DFX", 2099,
+         "Rok 2099 jest poza zakresem dat ksi\xEAgi (1920-2098); nic nie zapisano"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        statuses_.clear();
+        memory_.ClearCalls();
+        StatementRequest request;
+        request.firm = c.firm;
+        request.ledgerFile = c.ledger;
+        request.statementName = kStatement;
+        request.statementYear = c.year;
+        StatementWriters writers;
+        writers.taxBook = [](Application&, const StatementContext&, std::uint16_t) {
+            return TaxBookOutcome::Written;
+        };
+        const StatementOutcome outcome = RunStatement(
+            source_, request, [this](const std::string& m) { statuses_.push_back(m); }, writers);
+        if (c.caption.empty()) {
+            EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
+            EXPECT_TRUE(statuses_.empty());
+        } else {
+            EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Reported);
+            EXPECT_EQ(statuses_, std::vector<std::string>{c.caption});
+            EXPECT_TRUE(memory_.Calls().empty());
+        }
+    }
 }
 
 }  // namespace

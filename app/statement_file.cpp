@@ -1,0 +1,60 @@
+#include "app/statement_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/settings_file.h"
+#include "app/statement_names.h"
+#include "platform/letter_case.h"
+#include "platform/native_path.h"
+#include "platform/windows1250.h"
+
+namespace txrv::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A name the file layer would take for a path, a pattern or a folder of its own.
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\*?\0", 5)) == std::string_view::npos;
+}
+
+bool HasLedgerExtension(std::string_view name) {
+    return name.size() >= 4 && SameIgnoringCase(name.substr(name.size() - 4), ".DFX");
+}
+
+// The caption: the name in quotation marks, why, and that nothing was saved.
+std::string Refused(std::string_view name, const std::string& whyUtf8) {
+    return "\"" + std::string(name) + "\"" + Utf8ToWindows1250(whyUtf8 + "; nic nie zapisano");
+}
+
+}  // namespace
+
+std::optional<std::string> StatementFileRefusal(std::string_view name) {
+    if (name.empty()) return Utf8ToWindows1250("Nie podano nazwy zestawienia; nic nie zapisano");
+    if (!IsPlainFileName(name)) return Refused(name, " to nie nazwa pliku w katalogu roboczym");
+    for (const char* templateName : {kTaxBookTemplate, kRevenueTemplate}) {
+        if (SameIgnoringCase(name, templateName)) {
+            return Refused(name, std::string(" to plik wzorcowy ") + templateName);
+        }
+    }
+    if (HasLedgerExtension(name)) return Refused(name, " to nazwa pliku księgi (*.DFX)");
+    if (SameIgnoringCase(name, kSettingsFileName)) {
+        return Refused(name, std::string(" to plik ustawień ") + kSettingsFileName);
+    }
+
+    // The entry the office would write, found in any letter case as every file is.
+    std::error_code error;
+    switch (fs::symlink_status(NativePath(name), error).type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::regular:
+            return std::nullopt;
+        case fs::file_type::symlink:
+            return Refused(name, " jest dowiązaniem symbolicznym");
+        default:
+            return Refused(name, " nie jest zwykłym plikiem");
+    }
+}
+
+}  // namespace txrv::app
