@@ -261,6 +261,17 @@ TEST_F(FillTest, SheetWithoutTitleIsNeitherFilledNorSaved) {
     EXPECT_EQ(ReadBytes(dir_ / statement), before);
 }
 
+// The title search takes the first "za rok": were another cell to hold it, a sheet whose
+// title was removed would find that one instead of saying that the title is missing.
+TEST_F(FillTest, TaxBookTemplateHoldsZaRokInItsTitleOnly) {
+    const SheetContent sheet = ReadBack("KPiR-XRV.xls");
+    std::vector<std::pair<int, int>> holding;
+    for (const auto& [at, cell] : sheet.cells) {
+        if (cell.text.find("za rok") != std::string::npos) holding.push_back(at);
+    }
+    EXPECT_EQ(holding, (std::vector<std::pair<int, int>>{{4, 2}}));
+}
+
 TEST_F(FillTest, TemplateNameIsRefusedWithAProposal) {
     const CliResult result = Fill({"--statement", "KPiR-XRV.xls"});
     EXPECT_NE(result.exitCode, 0);
