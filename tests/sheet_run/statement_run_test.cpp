@@ -74,17 +74,25 @@ class StatementRunTest : public ::testing::Test {
         return memory_.AddFile(workDir_ + name);
     }
 
-    StatementOutcome Run(const std::string& name, int monthIndex = 11, bool closeWhenDone = false,
-                         std::uint16_t statementYear = 2024) {
+    static StatementRequest Request(const std::string& name) {
         StatementRequest request;
-        request.closeWhenDone = closeWhenDone;
         request.firm = "Weldan-20";
         request.ledgerFile = "2024.DFX";
         request.statementName = name;
-        request.monthIndex = monthIndex;
-        request.statementYear = statementYear;
+        request.statementYear = 2024;
         request.entityName = "Weldan";
         request.entityNip = "123-456-78-90";
+        return request;
+    }
+
+    StatementOutcome Run(const std::string& name, int monthIndex = 11, bool closeWhenDone = false) {
+        StatementRequest request = Request(name);
+        request.monthIndex = monthIndex;
+        request.closeWhenDone = closeWhenDone;
+        return Run(request);
+    }
+
+    StatementOutcome Run(const StatementRequest& request) {
         StatementWriters writers;
         writers.revenue = [this](Application& app, const StatementContext& context) {
             handed_.push_back({"revenue", context, 0});
@@ -93,6 +101,7 @@ class StatementRunTest : public ::testing::Test {
         writers.taxBook = [this](Application& app, const StatementContext& context,
                                  std::uint16_t monthLimit) {
             handed_.push_back({"taxBook", context, monthLimit});
+            if (duringTaxBook_) duringTaxBook_();
             if (taxBookOutcome_ == TaxBookOutcome::Written) {
                 app.SetCell(4, 2, CellValue::Text("tax book"));
             }
@@ -110,6 +119,7 @@ class StatementRunTest : public ::testing::Test {
     std::vector<std::string> statuses_;
     std::vector<Handed> handed_;
     TaxBookOutcome taxBookOutcome_ = TaxBookOutcome::Written;
+    std::function<void()> duringTaxBook_;  // what else happens while the tax book is written
 };
 
 TEST_F(StatementRunTest, WorkDirIsTheCurrentDirectory) {
@@ -490,18 +500,8 @@ TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched
 TEST_F(StatementRunTest, LinkMadeDuringTheRunIsNotWrittenThrough) {
     memory_.AddOpenWorkbook("KPiR-XRV.xls");
     std::ofstream(dir_ / "important.xls") << "someone's workbook";
-    StatementWriters writers;
-    writers.taxBook = [this](Application&, const StatementContext&, std::uint16_t) {
-        fs::create_symlink(dir_ / "important.xls", dir_ / kStatement);
-        return TaxBookOutcome::Written;
-    };
-    StatementRequest request;
-    request.firm = "Weldan-20";
-    request.ledgerFile = "2024.DFX";
-    request.statementName = kStatement;
-    request.statementYear = 2024;
-    const StatementOutcome outcome = RunStatement(
-        source_, request, [this](const std::string& m) { statuses_.push_back(m); }, writers);
+    duringTaxBook_ = [this] { fs::create_symlink(dir_ / "important.xls", dir_ / kStatement); };
+    const StatementOutcome outcome = Run(kStatement);
     EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Reported);
     ASSERT_EQ(statuses_.size(), 1u);
     EXPECT_NE(statuses_[0].find("dowi\xB9zaniem symbolicznym"), std::string::npos);
@@ -530,17 +530,11 @@ TEST_F(StatementRunTest, NoFirmNoLedgerOrYearOutOfRangeIsReportedBeforeTheOffice
         SCOPED_TRACE(c.what);
         statuses_.clear();
         memory_.ClearCalls();
-        StatementRequest request;
+        StatementRequest request = Request(kStatement);
         request.firm = c.firm;
         request.ledgerFile = c.ledger;
-        request.statementName = kStatement;
         request.statementYear = c.year;
-        StatementWriters writers;
-        writers.taxBook = [](Application&, const StatementContext&, std::uint16_t) {
-            return TaxBookOutcome::Written;
-        };
-        const StatementOutcome outcome = RunStatement(
-            source_, request, [this](const std::string& m) { statuses_.push_back(m); }, writers);
+        const StatementOutcome outcome = Run(request);
         if (c.caption.empty()) {
             EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
             EXPECT_TRUE(statuses_.empty());
