@@ -46,7 +46,12 @@ std::optional<std::string> StatementFileRefusal(std::string_view name) {
 
     // The entry the office would write, found in any letter case as every file is.
     std::error_code error;
-    switch (fs::symlink_status(NativePath(name), error).type()) {
+    const fs::file_type type = fs::symlink_status(NativePath(name), error).type();
+    // Anything but its absence (a name too long for the file system, say) leaves no file to save.
+    if (error && type != fs::file_type::not_found) {
+        return Refused(name, " to nie nazwa pliku w katalogu roboczym");
+    }
+    switch (type) {
         case fs::file_type::not_found:
         case fs::file_type::regular:
             return std::nullopt;

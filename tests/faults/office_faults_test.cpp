@@ -214,13 +214,16 @@ TEST_F(OfficeFaults, OfficeKilledDuringRunOfAKeptSourceAndTheNextRunOfItStartsAN
 
 TEST_F(OfficeFaults, StatementThatCannotBeSavedIsReportedAndTheNextRunSavesIt) {
     // CI runs as root, where permissions stop nothing: a folder stands where the file goes.
+    // It is refused before the office is contacted.
     for (const std::string& statement : {TaxBook(), Revenue()}) {
         SCOPED_TRACE(statement);
         fs::create_directory(dir_ / statement);
         const ChildResult blocked = Cli(FillArguments(statement));
         ExpectEndedCleanly(blocked);
         EXPECT_NE(blocked.exitCode, 0);
-        EXPECT_NE(blocked.err.find(statement + " nie zapisany"), std::string::npos) << blocked.err;
+        EXPECT_NE(blocked.err.find(statement + "\" nie jest zwyk\xC5\x82ym plikiem"),
+                  std::string::npos)
+            << blocked.err;
         EXPECT_TRUE(fs::is_empty(dir_ / statement));
 
         fs::remove(dir_ / statement);

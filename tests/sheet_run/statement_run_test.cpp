@@ -473,6 +473,7 @@ TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched
         {"..", "nie nazwa pliku"},
         {"*.xls", "nie nazwa pliku"},
         {std::string("a\0b.xls", 7), "nie nazwa pliku"},
+        {std::string(300, 'x') + ".xls", "nie nazwa pliku"},
         {"", "Nie podano nazwy"},
         {"pir-wpm.xls", "plik wzorcowy PiR-wPM.xls"},
         {"KPIR2024.dfx", "(*.DFX)"},
