@@ -4,7 +4,9 @@
 // Every child runs under a deadline: a hang fails the test instead of stalling the run.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,6 +234,56 @@ TEST_F(OfficeFaults, StatementThatCannotBeSavedIsReportedAndTheNextRunSavesIt) {
         EXPECT_EQ(next.exitCode, 0) << next.err;
         EXPECT_TRUE(fs::is_regular_file(dir_ / statement));
     }
+}
+
+// Sets or clears the file's immutable flag, which stops root too; false where the file
+// system or the process cannot.
+bool SetImmutable(const fs::path& file, bool immutable) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return done;
+}
+
+// The office's own save fails (the statement is open in the office, its file immutable):
+// the caption says so, the file keeps its bytes, and once it can be written the next run
+// saves it.
+TEST_F(OfficeFaults, SaveRefusedByTheOfficeIsReportedAndTheNextRunSaves) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    const auto source = sheet::MakeLibreOfficeSource();
+    sheet::StatementRequest request;
+    request.firm = kFirm;
+    request.ledgerFile = "KSIEGA.DFX";
+    request.statementName = TaxBook();
+    request.statementYear = 2024;
+    std::vector<std::string> messages;
+    const auto showStatus = [&](const std::string& message) { messages.push_back(message); };
+    // Left open in the office, as the window leaves it.
+    EXPECT_EQ(sheet::RunStatement(*source, request, showStatus).ending,
+              sheet::StatementOutcome::Ending::Saved);
+
+    const fs::path file = dir_ / TaxBook();
+    const std::string saved = ReadBytes(file);
+    if (!SetImmutable(file, true)) {
+        fs::current_path(previous);
+        GTEST_SKIP() << "no immutable files here";
+    }
+    const sheet::StatementOutcome refused = sheet::RunStatement(*source, request, showStatus);
+    SetImmutable(file, false);
+    EXPECT_EQ(refused.ending, sheet::StatementOutcome::Ending::Reported);
+    EXPECT_EQ(messages, std::vector<std::string>{TaxBook() + " nie zapisany"});
+    EXPECT_EQ(ReadBytes(file), saved);
+
+    EXPECT_EQ(sheet::RunStatement(*source, request, showStatus).ending,
+              sheet::StatementOutcome::Ending::Saved);
+    fs::current_path(previous);
 }
 
 TEST_F(OfficeFaults, LedgerHeldOpenForWritingByAnotherProgramIsRead) {
