@@ -28,8 +28,28 @@ TEST(BuildMonthEndsTest, GivesTheDocumentedTables) {
     }
 }
 
-TEST(BuildMonthEndsTest, OnlyTheLastTwoDigitsOfTheYearMatter) {
-    EXPECT_EQ(BuildMonthEnds(1924), BuildMonthEnds(2024));
+// Every year the day numbers hold gets its own months, also outside the two-digit window
+// of the date texts (1940 to 2039).
+TEST(BuildMonthEndsTest, EveryYearTheDayNumbersHoldGetsItsOwnMonths) {
+    for (int year = kFirstDayNumberYear; year <= kLastDayNumberYear; ++year) {
+        SCOPED_TRACE(year);
+        const MonthEnds ends = BuildMonthEnds(static_cast<std::uint16_t>(year));
+        const MonthEnds next = BuildMonthEnds(static_cast<std::uint16_t>(year + 1));
+        if (year < kLastDayNumberYear) EXPECT_EQ(ends[12] + 1, next[0]);
+        EXPECT_EQ(ends[2] - ends[1], year % 4 == 0 ? 29 : 28);
+        EXPECT_EQ(ends[12] - ends[0], year % 4 == 0 ? 365 : 364);
+        if (year >= 1940 && year <= 2039) {
+            // Inside the window the date texts agree, day for day.
+            const std::string yy = TwoDigits(static_cast<std::uint8_t>(year % 100));
+            EXPECT_EQ(ends[0], DateTextToDay("0101" + yy));
+            EXPECT_EQ(ends[12], DateTextToDay("3112" + yy));
+        }
+    }
+    EXPECT_EQ(BuildMonthEnds(1920)[0], 0);
+    EXPECT_EQ(BuildMonthEnds(2098)[12], 65379);  // 31 December 2098
+}
+
+TEST(BuildMonthEndsTest, OutsideTheDayNumbersOnlyTheLastTwoDigitsMatter) {
     EXPECT_EQ(BuildMonthEnds(2105), BuildMonthEnds(2005));
     EXPECT_EQ(BuildMonthEnds(2039)[12], DateTextToDay("311239"));
     EXPECT_EQ(BuildMonthEnds(1940)[0], 7305);
