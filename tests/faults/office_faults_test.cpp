@@ -179,6 +179,7 @@ TEST_F(OfficeFaults, OfficeKilledDuringRunOfAKeptSourceAndTheNextRunOfItStartsAN
     const auto source = sheet::MakeLibreOfficeSource();
     sheet::StatementRequest request;
     request.firm = kFirm;
+    request.firmFolder = kFirm;
     request.ledgerFile = "KSIEGA.DFX";
     request.statementName = Revenue();
     request.statementYear = 2024;
