@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "app/entity_file.h"
 #include "app/window/error_box.h"
 #include "app/window/tf.h"
 #include "app/window/uxrv.h"
@@ -294,6 +296,27 @@ TEST_F(Window, FirmsOutsideWindows1250StayApartAndStatementsLandInTheWorkingDire
         EXPECT_EQ(nips, (std::set<std::string>{"111", "222"}));
         EXPECT_EQ(spreadsheet.Saves().size(), 2u);
     }
+}
+
+// FIFOs where the settings file, an entity file and a ledger belong: nothing waits for a writer.
+TEST_F(Window, OpensAndRunsWithoutWaitingOnWhatIsNoFile) {
+    ASSERT_EQ(mkfifo("TXRV.INI", 0666), 0);
+    WorkDir::Folder("Fifo24");
+    ASSERT_EQ(mkfifo("Fifo24/K.DFX", 0666), 0);
+    ASSERT_EQ(mkfifo("Fifo24/Podmiot1.TXT", 0666), 0);
+    sheet::MemorySpreadsheet spreadsheet;
+    spreadsheet.AddOpenWorkbook("PiR-wPM.xls");
+    sheet::MemoryApplicationSource memorySource(spreadsheet);
+    TF form(memorySource);
+    EXPECT_EQ(form.Fo->currentIndex(), -1);
+    form.Fo->setCurrentIndex(form.Fo->findText(" Fifo24"));
+    form.Ch();
+    EXPECT_EQ(EntityName, kDefaultEntityName);
+    form.Pl->setCurrentIndex(0);  // an empty entry is listed but never preselected
+    form.Ze->setEditText("PiR-2024-Fifo.xls");
+    form.Go->click();
+    EXPECT_EQ(errorBoxes_, QStringList("Orvik-XRV: File access denied."));
+    EXPECT_TRUE(spreadsheet.Saves().empty());
 }
 
 TEST_F(Window, LongFirmFolderIsUsedWhole) {
