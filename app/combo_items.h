@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,12 +8,16 @@
 namespace txrv::app {
 
 // The text of a combo box without its first character (the blank that begins
-// every firm and ledger-file item): characters 2 to 100, empty when shorter than 2.
+// every firm and ledger-file item): the whole rest, so a long folder name is kept
+// whole; empty when shorter than 2.
 std::string ComboText(std::string_view comboText);
 
 // The items in the order of a sorted combo box: alphabetical, letter case
 // ignored; items equal but for case keep their order.
 std::vector<std::string> SortedItems(std::vector<std::string> items);
+
+// The positions of the items in that order.
+std::vector<std::size_t> SortedOrder(const std::vector<std::string>& items);
 
 // The position of the first item equal to the text, letter case ignored; -1 when none.
 int FindItemIgnoringCase(const std::vector<std::string>& items, std::string_view text);

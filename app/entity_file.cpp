@@ -16,8 +16,8 @@ std::string Columns(const std::string& line, size_t first, size_t count) {
 
 }  // namespace
 
-std::optional<EntityDetails> ReadEntityFile(std::string_view firm) {
-    auto reader = TextFileReader::OpenQuietly(std::string(firm) + "\\Podmiot1.TXT");
+std::optional<EntityDetails> ReadEntityFile(const std::filesystem::path& firmFolder) {
+    auto reader = TextFileReader::OpenQuietly(firmFolder / "Podmiot1.TXT");
     if (!reader) return std::nullopt;
     EntityDetails details;
     std::string letterCodes(kMazoviaLetterCodes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,9 @@ struct EntityDetails {
     std::string nip = kDefaultEntityNip;
 };
 
-// Reads the firm's entity file (firm + "\Podmiot1.TXT"); nullopt when it cannot
-// be opened. A failure while reading or closing throws IoError.
-std::optional<EntityDetails> ReadEntityFile(std::string_view firm);
+// Reads the firm's entity file "Podmiot1.TXT" in the firm folder (a path on disk);
+// nullopt when it cannot be opened. A failure while reading or closing throws IoError.
+std::optional<EntityDetails> ReadEntityFile(const std::filesystem::path& firmFolder);
 
 // The name as the "PNa" line holds it: everything after the first "=", leading
 // blanks and every comma removed.

@@ -1,14 +1,17 @@
 #include "app/firm_description.h"
 
+#include "platform/native_path.h"
+
 namespace txrv::app {
 
-FirmDescription DescribeFirm(std::string_view firm) {
+FirmDescription DescribeFirm(const std::filesystem::path& folder) {
     FirmDescription description;
-    description.firm = firm;
-    description.ledgers = ListLedgers(firm);
+    description.folder = ResolveCase(folder);
+    description.firm = ProgramName(description.folder);
+    description.ledgers = ListLedgers(description.folder);
     if (!description.ledgers) return description;
-    description.statementYear = DeriveStatementYear(firm);
-    const std::optional<EntityDetails> entity = ReadEntityFile(firm);
+    description.statementYear = DeriveStatementYear(description.firm);
+    const std::optional<EntityDetails> entity = ReadEntityFile(description.folder);
     if (!entity) return description;
     description.entityFileRead = true;
     description.entity = *entity;

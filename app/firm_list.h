@@ -1,15 +1,22 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace txrv::app {
 
-// The firm combo's items: one blank and the name of every folder of the working
-// directory that holds a ledger file ("*.DFX") and whose name does not begin
-// with ".", sorted as the combo sorts them. nullopt when the working directory
-// lists no entry at all (the firm list then ends the start-up early).
-std::optional<std::vector<std::string>> ListFirms();
+// One item of the firm combo.
+struct FirmItem {
+    std::string item;              // one blank and the folder's name, Windows-1250: shown
+    std::filesystem::path folder;  // the folder as the working directory spells it: opened
+};
+
+// The firm combo's items: every folder of the working directory that holds a
+// ledger file ("*.DFX") and whose name does not begin with ".", sorted as the
+// combo sorts them. nullopt when the working directory lists no entry at all
+// (the firm list then ends the start-up early).
+std::optional<std::vector<FirmItem>> ListFirms();
 
 }  // namespace txrv::app

@@ -1,29 +1,29 @@
 #include "app/ledger_list.h"
 
-#include <algorithm>
-
 #include "app/combo_items.h"
 #include "platform/directory_search.h"
-#include "platform/letter_case.h"
 
 namespace txrv::app {
 
-std::optional<LedgerList> ListLedgers(std::string_view firm) {
-    const std::vector<DirectoryEntry> entries = FindFiles(std::string(firm) + "\\*.DFX", kAttrAny);
+std::optional<LedgerList> ListLedgers(const std::filesystem::path& firmFolder) {
+    const std::vector<DirectoryEntry> entries = FindFiles(firmFolder, "*.DFX", kAttrAny);
     if (entries.empty()) return std::nullopt;
-    LedgerList list;
+    std::vector<std::string> items;
     std::uint64_t greatest = 0;
-    for (const DirectoryEntry& entry : entries) {
-        list.files.push_back({entry.name, entry.size});
-        if (entry.size > greatest) {
-            greatest = entry.size;
-            list.selected = " " + entry.name;
+    std::optional<std::size_t> largest;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        items.push_back(" " + entries[i].name);
+        if (entries[i].size > greatest) {
+            greatest = entries[i].size;
+            largest = i;
         }
     }
-    std::stable_sort(list.files.begin(), list.files.end(), [](const auto& a, const auto& b) {
-        return CompareIgnoringCase(" " + a.name, " " + b.name) < 0;
-    });
-    for (const LedgerFile& file : list.files) list.items.push_back(" " + file.name);
+    LedgerList list;
+    for (std::size_t i : SortedOrder(items)) {
+        if (largest == i) list.selected = list.files.size();
+        list.files.push_back({entries[i].name, entries[i].native, entries[i].size});
+        list.items.push_back(std::move(items[i]));
+    }
     return list;
 }
 

@@ -13,6 +13,7 @@
 #include "app/firm_list.h"
 #include "app/ledger_list.h"
 #include "cli/commands.h"
+#include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/libreoffice/office_process.h"
@@ -27,9 +28,9 @@ enum class StatementKind { TaxBook, Revenue };
 // window shows after the firm is picked (for the revenue register: the proposed
 // revenue-register name).
 struct FillRequest {
-    std::string firm;
+    std::filesystem::path firmFolder;  // as the disk spells it
     StatementKind kind = StatementKind::TaxBook;
-    std::optional<std::string> ledgerFile;
+    std::optional<std::filesystem::path> ledgerFile;  // in the firm folder, as the disk spells it
     std::optional<std::string> statementName;
     int month = 12;  // the month limit, 1 to 12; 0 as Go with no month chosen
     // Close what the run opened when it ends: nobody can see or close the documents of a
@@ -60,24 +61,26 @@ std::string Trimmed(const std::string& text) {
 // a caller that fills many firms goes on with the next.
 FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& request) {
     try {
-        // An empty name would make the firm's folder the root of the file system.
-        if (request.firm.empty()) {
+        // An empty name would make the firm's folder the working directory's root.
+        if (request.firmFolder.empty()) {
             return Failed(Polish("Nie wybrano firmy: podaj jej folder opcją --firm"));
         }
-        const app::FirmDescription firm = app::DescribeFirm(request.firm);
+        const app::FirmDescription firm = app::DescribeFirm(request.firmFolder);
         if (!firm.ledgers) {
-            return Failed(Polish("W folderze firmy ") + request.firm +
+            return Failed(Polish("W folderze firmy ") + firm.firm +
                           Polish(" nie ma pliku księgi (*.DFX)"));
         }
 
         sheet::StatementRequest run;
         run.firm = firm.firm;
+        run.firmFolder = firm.folder;
         if (request.ledgerFile) {
-            run.ledgerFile = *request.ledgerFile;
+            run.ledgerFile =
+                ResolveCase(firm.folder / *request.ledgerFile).lexically_relative(firm.folder);
         } else if (firm.ledgers->selected) {
-            run.ledgerFile = app::ComboText(*firm.ledgers->selected);
+            run.ledgerFile = firm.ledgers->files[*firm.ledgers->selected].native;
         } else {
-            return Failed(Polish("W folderze firmy ") + request.firm +
+            return Failed(Polish("W folderze firmy ") + firm.firm +
                           Polish(" są tylko puste pliki księgi; wskaż plik opcją --ledger"));
         }
         if (request.statementName) {
@@ -85,7 +88,7 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
         } else if (!firm.statements) {
             // Without an entity file the window's statement box shows the folder name, and
             // saving under it always fails on the folder: better to ask for a name at once.
-            return Failed(Polish("W folderze firmy ") + request.firm +
+            return Failed(Polish("W folderze firmy ") + firm.firm +
                           Polish(" nie ma pliku Podmiot1.TXT; podaj nazwę zestawienia opcją "
                                  "--statement"));
         } else if (!firm.statements->templateFound) {
@@ -137,15 +140,15 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
     const auto source = sheet::MakeLibreOfficeSource();
     int saved = 0;
     int failed = 0;
-    for (const std::string& item : *firms) {
+    for (const app::FirmItem& firm : *firms) {
         for (StatementKind kind : kinds) {
             FillRequest request;
-            request.firm = app::ComboText(item);
+            request.firmFolder = firm.folder;
             request.kind = kind;
             request.month = month;
             const FillOutcome outcome = FillFirm(*source, request);
             const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
-            std::cout << Windows1250ToUtf8(request.firm) << "  " << label << "  "
+            std::cout << Windows1250ToUtf8(app::ComboText(firm.item)) << "  " << label << "  "
                       << (outcome.saved ? "zapisano " + outcome.savedPath.string()
                                         : "BŁĄD: " + Windows1250ToUtf8(outcome.message))
                       << std::endl;
@@ -203,10 +206,11 @@ void AddFillCommand(CLI::App& app) {
         if (*kind == "both") {
             throw std::runtime_error("--kind both goes with --all; fill one kind at a time");
         }
-        // Names on the command line are UTF-8; inside they are Windows-1250.
-        request->firm = Utf8ToWindows1250(*firm);
+        // The firm and ledger on the command line are names on disk; the statement's name
+        // is a text of the program's (Windows-1250), as typed into the window.
+        request->firmFolder = *firm;
         request->kind = *kind == "pir" ? StatementKind::Revenue : StatementKind::TaxBook;
-        if (fill->count("--ledger")) request->ledgerFile = Utf8ToWindows1250(*ledger);
+        if (fill->count("--ledger")) request->ledgerFile = *ledger;
         if (fill->count("--statement")) request->statementName = Utf8ToWindows1250(*statement);
 
         const auto source = sheet::MakeLibreOfficeSource();

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -47,11 +48,35 @@ std::string JsonString(std::string_view windows1250) {
     return out + "\"";
 }
 
+// A Windows-1250 text as UTF-8 for the terminal, with control characters written as
+// \xNN so that a name cannot move the cursor or clear the screen.
+std::string TerminalText(std::string_view windows1250) {
+    std::string out;
+    for (char c : Windows1250ToUtf8(windows1250)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A firm as listed: what picking it works out, or why that failed.
+struct ListedFirm {
+    app::FirmDescription description;
+    std::optional<std::string> error;  // Windows-1250
+};
+
 std::string JsonOptional(const std::optional<std::string>& text) {
     return text ? JsonString(*text) : "null";
 }
 
-std::string FirmJson(const app::FirmDescription& d) {
+std::string FirmJson(const ListedFirm& listed) {
+    const app::FirmDescription& d = listed.description;
     std::string out = "{\"firm\":" + JsonString(d.firm) + ",\"ledgers\":[";
     std::optional<std::string> selected;
     if (d.ledgers) {
@@ -60,7 +85,7 @@ std::string FirmJson(const app::FirmDescription& d) {
             out += (i ? "," : "") + std::string("{\"name\":") + JsonString(file.name) +
                    ",\"size\":" + std::to_string(file.size) + "}";
         }
-        if (d.ledgers->selected) selected = app::ComboText(*d.ledgers->selected);
+        if (d.ledgers->selected) selected = d.ledgers->files[*d.ledgers->selected].name;
     }
     out += "],\"selected_ledger\":" + JsonOptional(selected);
     out += ",\"year\":" + std::to_string(d.statementYear);
@@ -76,15 +101,23 @@ std::string FirmJson(const app::FirmDescription& d) {
             out += (i ? "," : "") + JsonString(d.statements->items[i]);
         }
     }
-    return out + "]}";
+    out += "]";
+    if (listed.error) out += ",\"error\":" + JsonString(*listed.error);
+    return out + "}";
 }
 
-void PrintFirm(const app::FirmDescription& d) {
-    auto utf8 = [](std::string_view text) { return Windows1250ToUtf8(text); };
+void PrintFirm(const ListedFirm& listed) {
+    const app::FirmDescription& d = listed.description;
+    const auto utf8 = TerminalText;
     std::cout << utf8(d.firm) << '\n';
+    if (listed.error) {
+        std::cout << "  error:      " << utf8(*listed.error) << '\n';
+        return;
+    }
     if (d.ledgers) {
-        for (const auto& file : d.ledgers->files) {
-            const bool selected = d.ledgers->selected && *d.ledgers->selected == " " + file.name;
+        for (size_t i = 0; i < d.ledgers->files.size(); ++i) {
+            const auto& file = d.ledgers->files[i];
+            const bool selected = d.ledgers->selected == i;
             std::cout << (selected ? "  * " : "    ") << utf8(file.name) << "  " << file.size
                       << '\n';
         }
@@ -115,9 +148,18 @@ void AddFirmsCommand(CLI::App& app) {
     auto json = std::make_shared<bool>(false);
     command->add_flag("--json", *json, "Print JSON");
     command->callback([json] {
-        std::vector<app::FirmDescription> firms;
-        for (const std::string& item : app::ListFirms().value_or(std::vector<std::string>{})) {
-            firms.push_back(app::DescribeFirm(app::ComboText(item)));
+        std::vector<ListedFirm> firms;
+        for (const app::FirmItem& item : app::ListFirms().value_or(std::vector<app::FirmItem>{})) {
+            ListedFirm listed;
+            try {
+                listed.description = app::DescribeFirm(item.folder);
+            } catch (const std::exception& e) {
+                // One firm that cannot be read does not hide the others.
+                listed.description = {};
+                listed.description.firm = app::ComboText(item.item);
+                listed.error = e.what();
+            }
+            firms.push_back(std::move(listed));
         }
         if (*json) {
             std::string out = "{\"firms\":[";

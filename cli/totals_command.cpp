@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/combo_items.h"
 #include "app/ledger_list.h"
 #include "calendar/day_number.h"
 #include "calendar/month_ends.h"
@@ -18,7 +17,6 @@
 #include "ledger/tax_book_totals.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
-#include "platform/windows1250.h"
 
 namespace txrv::cli {
 namespace {
@@ -118,19 +116,20 @@ TotalsOptions ForFirm(TotalsOptions options) {
         }
         return options;
     }
-    const std::string firm = Utf8ToWindows1250(options.firm);
-    const auto ledgers = app::ListLedgers(firm);
+    // Names on the command line are the names on disk.
+    const std::filesystem::path folder = ResolveCase(options.firm);
+    const auto ledgers = app::ListLedgers(folder);
     if (!ledgers) throw std::runtime_error("the firm " + options.firm + " has no ledger file");
-    std::string ledger = Utf8ToWindows1250(options.ledger);
+    std::filesystem::path ledger = options.ledger;
     if (ledger.empty()) {
         if (!ledgers->selected) {
             throw std::runtime_error("the ledger files of the firm " + options.firm +
                                      " are all empty; name one with --ledger");
         }
-        ledger = app::ComboText(*ledgers->selected);
+        ledger = ledgers->files[*ledgers->selected].native;
     }
-    options.ledger = NativePath(firm + "\\" + ledger).string();
-    if (options.year == 0) options.year = app::DeriveStatementYear(firm);
+    options.ledger = ResolveCase(folder / ledger).string();
+    if (options.year == 0) options.year = app::DeriveStatementYear(ProgramName(folder));
     return options;
 }
 

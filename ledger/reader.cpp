@@ -11,15 +11,17 @@ namespace txrv {
 LedgerFile::LedgerFile(const std::filesystem::path& file) {
     // Read-only: the reader never writes, and a ledger without write permission
     // must still be readable. Other programs keep full access meanwhile.
-    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw IoError::FromErrno();
+    // O_NONBLOCK: the open of a FIFO must not wait for a writer; only an ordinary
+    // file is read (a link to a device such as /dev/zero would never end).
+    fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) throw IoError::FromErrno(file);
     struct stat info;
     if (::fstat(fd_, &info) != 0) {
         const IoError error = IoError::FromErrno();
         ::close(fd_);
         throw error;
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (!S_ISREG(info.st_mode)) {
         ::close(fd_);
         throw IoError(kIoAccessDenied);
     }

@@ -21,7 +21,7 @@ class LedgerFile {
     static constexpr std::size_t kBlockRecords = (1 << 20) / kLedgerRecordSize;
     static constexpr std::size_t kBlockSize = kBlockRecords * kLedgerRecordSize;
 
-    // Opens the existing file at `file` (a path on disk) for reading.
+    // Opens the existing ordinary file at `file` (a path on disk) for reading.
     explicit LedgerFile(const std::filesystem::path& file);
     // Closes the file if Close() was not called; never throws.
     ~LedgerFile();
@@ -80,8 +80,8 @@ class PreviousCodeCache {
 
 }  // namespace detail
 
-// Reads the ledger at `file` (a path on disk; NativePath turns a program's name
-// such as firm + "\\" + ledger into one) from the first record to the last
+// Reads the ledger at `file` (a path on disk, as the firm folder lists it)
+// from the first record to the last
 // and calls handler(LedgerRecord& record, bool codeIsNew) once per record in file
 // order. The record is the handler's own copy; codeIsNew is set when its Code
 // differs from the previous record's (always for the first record). Throws

@@ -50,26 +50,25 @@ bool WildcardMatches(std::string_view pattern, std::string_view name) {
 }
 
 std::vector<DirectoryEntry> FindFiles(std::string_view pattern, int mask) {
-    std::vector<DirectoryEntry> found;
     const size_t slash = pattern.rfind('\\');
-    const std::string_view namePattern =
-        slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
-    std::string folder;
-    if (slash == std::string_view::npos) {
-        folder = ".";
-    } else if (slash == 0) {
-        folder = "/";
-    } else {
-        folder = NativePath(pattern.substr(0, slash)).string();
-    }
-    if (namePattern.empty()) return found;
+    if (slash == std::string_view::npos)
+        return FindFiles(std::filesystem::path("."), pattern, mask);
+    const std::filesystem::path folder =
+        slash == 0 ? std::filesystem::path("/") : NativePath(pattern.substr(0, slash));
+    return FindFiles(folder, pattern.substr(slash + 1), mask);
+}
 
-    DIR* dir = opendir(folder.c_str());
+std::vector<DirectoryEntry> FindFiles(const std::filesystem::path& folder,
+                                      std::string_view namePattern, int mask) {
+    std::vector<DirectoryEntry> found;
+    if (namePattern.empty() || folder.empty()) return found;
+
+    DIR* dir = opendir(ResolveCase(folder).c_str());
     if (dir == nullptr) return found;
     while (const dirent* d = readdir(dir)) {
         const std::string name = ProgramName(d->d_name);
         if (!WildcardMatches(namePattern, name)) continue;
-        DirectoryEntry entry{name, 0, 0};
+        DirectoryEntry entry{name, d->d_name, 0, 0};
         struct stat st {};
         if (fstatat(dirfd(dir), d->d_name, &st, 0) == 0) {
             if (S_ISDIR(st.st_mode)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,10 @@ inline constexpr int kAttrAny = 63;
 
 // One entry a directory search found.
 struct DirectoryEntry {
-    std::string name;        // Windows-1250, without folder
-    std::uint64_t size = 0;  // 0 for a folder
-    int attributes = 0;      // kAttr... bits
+    std::string name;              // Windows-1250, without folder: for showing and comparing
+    std::filesystem::path native;  // the name as the folder spells it: for opening
+    std::uint64_t size = 0;        // 0 for a folder
+    int attributes = 0;            // kAttr... bits
 };
 
 // True when the name matches the pattern: "*" any run of characters, "?" one
@@ -34,6 +36,11 @@ bool WildcardMatches(std::string_view pattern, std::string_view name);
 // Ordinary and read-only files are always found; hidden entries and folders
 // only when the mask holds their bits. A folder that cannot be listed gives nothing.
 std::vector<DirectoryEntry> FindFiles(std::string_view pattern, int mask);
+
+// The same search in a folder given as a path on disk (found in another letter
+// case as ResolveCase finds it), for a name pattern without folder.
+std::vector<DirectoryEntry> FindFiles(const std::filesystem::path& folder,
+                                      std::string_view namePattern, int mask);
 
 // True when a search for the pattern with mask 63 finds at least one entry.
 bool AnyFileMatches(std::string_view pattern);

@@ -32,6 +32,8 @@ int IoCodeFromErrno(int err) {
         case ENAMETOOLONG:
         case EILSEQ:
         case EINVAL:
+        case ENOTDIR:
+        case ELOOP:
             return kIoInvalidFilename;
         case EMFILE:
         case ENFILE:
@@ -41,17 +43,31 @@ int IoCodeFromErrno(int err) {
         case EISDIR:
         case EROFS:
         case ETXTBSY:
+        case ENXIO:
+        case ENODEV:
+        case EWOULDBLOCK:
             return kIoAccessDenied;
         case ENOSPC:
         case EDQUOT:
             return kIoDiskFull;
         default:
-            return err;
+            return kIoSystemErrorBase + err;
     }
 }
 
 IoError::IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) {}
 
 IoError IoError::FromErrno() { return IoError(IoCodeFromErrno(errno)); }
+
+IoError IoError::FromErrno(const std::filesystem::path& path) {
+    const int err = errno;
+    if (err == ENOENT && path.has_parent_path()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(path.parent_path(), ec)) {
+            return IoError(kIoInvalidFilename);
+        }
+    }
+    return IoError(IoCodeFromErrno(err));
+}
 
 }  // namespace txrv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -13,11 +14,16 @@ inline constexpr int kIoAccessDenied = 5;
 inline constexpr int kIoReadBeyondEnd = 100;
 inline constexpr int kIoDiskFull = 101;
 inline constexpr int kIoInvalidNumericInput = 106;
+// A system error the codes above do not name: this plus its errno value ("I/O error
+// 1005" is EIO), so it never reads as one of the codes above.
+inline constexpr int kIoSystemErrorBase = 1000;
 
 // The text a bookkeeper sees for an I/O error code ("File not found", "I/O error 7", ...).
 std::string IoErrorText(int code);
 
-// Maps a POSIX errno value onto the I/O error codes above (or passes it through).
+// Maps a POSIX errno value onto the I/O error codes above: a path through a file
+// is an invalid filename, as on Windows; an errno they do not name gives
+// kIoSystemErrorBase + errno.
 int IoCodeFromErrno(int err);
 
 // A failed file operation; what() is exactly IoErrorText(code()).
@@ -28,6 +34,9 @@ class IoError : public std::runtime_error {
 
     // An IoError for the current errno.
     static IoError FromErrno();
+    // The same for a failed open of path: a missing folder on the path is an invalid
+    // filename, as on Windows, and only a missing file is "File not found".
+    static IoError FromErrno(const std::filesystem::path& path);
 
   private:
     int code_;

@@ -1,6 +1,7 @@
 #include "platform/native_path.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "platform/letter_case.h"
@@ -10,27 +11,39 @@ namespace txrv {
 namespace fs = std::filesystem;
 namespace {
 
-// Only called when the exact spelling is missing, so the common case costs one stat.
+// The name as the program holds it, when Windows-1250 holds it whole.
+std::optional<std::string> WholeProgramName(const fs::path& name) {
+    std::string text = ProgramName(name);
+    if (Windows1250ToUtf8(text) != name.native()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+// Only called for a missing spelling, so the common case costs one stat.
 fs::path ResolveCase(const fs::path& path) {
     std::error_code ec;
     if (path.empty() || fs::symlink_status(path, ec).type() != fs::file_type::not_found) {
         return path;
     }
-    fs::path parent = path.has_relative_path() ? path.parent_path() : fs::path();
-    fs::path name = path.filename();
+    const fs::path parent = path.has_relative_path() ? path.parent_path() : fs::path();
+    const fs::path name = path.filename();
     if (name.empty() || name == "." || name == "..") return path;
-    fs::path base = parent.empty() ? fs::path() : ResolveCase(parent);
-    fs::path folder = base.empty() ? fs::path(".") : base;
-    // Compared as the program holds names, so that Polish capitals match their small letters.
-    const std::string wanted = ProgramName(name);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path base = parent.empty() ? fs::path() : ResolveCase(parent);
+    const std::optional<std::string> wanted = WholeProgramName(name);
+    if (!wanted) return base / name;
+    std::optional<fs::path> found;
+    for (fs::directory_iterator it(base.empty() ? fs::path(".") : base, ec), end; !ec && it != end;
+         it.increment(ec)) {
         const fs::path candidate = it->path().filename();
-        if (SameIgnoringCase(ProgramName(candidate), wanted)) return base / candidate;
+        // Compared as the program holds names, so that Polish capitals match their small letters.
+        const std::optional<std::string> text = WholeProgramName(candidate);
+        if (!text || !SameIgnoringCase(*text, *wanted)) continue;
+        if (found) return base / name;  // two entries match: neither is the one meant
+        found = candidate;
     }
-    return base / name;
+    return base / found.value_or(name);
 }
-
-}  // namespace
 
 fs::path NativeSpelling(std::string_view name) {
     std::string utf8 = Windows1250ToUtf8(name);
@@ -40,6 +53,6 @@ fs::path NativeSpelling(std::string_view name) {
 
 fs::path NativePath(std::string_view name) { return ResolveCase(NativeSpelling(name)); }
 
-std::string ProgramName(const fs::path& native) { return Utf8ToWindows1250(native.string()); }
+std::string ProgramName(const fs::path& native) { return Utf8ToWindows1250(native.native()); }
 
 }  // namespace txrv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace txrv {
@@ -8,14 +9,21 @@ namespace txrv {
 // Turns a file name as the program holds it (Windows-1250 bytes, "\" as the
 // separator, relative to the working directory) into a path on disk: UTF-8,
 // "/" as the separator; a name that begins with "\" starts at the root.
-// When no entry of that exact spelling exists, each missing part falls back to
-// the one entry of its folder that matches it without regard to letter case.
+// Missing parts are found as ResolveCase finds them.
 std::filesystem::path NativePath(std::string_view name);
 
 // The same conversion without the look-up on disk.
 std::filesystem::path NativeSpelling(std::string_view name);
 
-// A name read from disk (UTF-8) as the program holds it (Windows-1250).
+// A path on disk with each part that does not exist in that exact spelling
+// replaced by the one entry of its folder that equals it with letter case
+// ignored (as Windows-1250 texts). Only names Windows-1250 holds whole take
+// part, and a part that two entries match stays as it is, so one entry is
+// never taken for another.
+std::filesystem::path ResolveCase(const std::filesystem::path& path);
+
+// A name read from disk (UTF-8) as the program holds it (Windows-1250); characters
+// the code page lacks become '?', so this is for showing and comparing only.
 std::string ProgramName(const std::filesystem::path& native);
 
 }  // namespace txrv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,13 +10,19 @@ namespace txrv {
 
 // A text file read line by line: a line ends at a carriage return, a line feed
 // right after it belongs to that line end, and a Ctrl-Z byte ends the file.
-// Every failure throws IoError.
+// Only an ordinary file opens (a folder, FIFO or device is "File access denied"),
+// and a line is cut at kMaxLineLength bytes, so neither time nor memory depends
+// on anything but the file's size. Every failure throws IoError.
 class TextFileReader {
   public:
-    // Opens the file (a Windows-1250 name relative to the working directory); throws IoError.
-    explicit TextFileReader(std::string_view name);
-    // Opens the file, or gives nullptr when it cannot be opened (a folder cannot).
-    static std::unique_ptr<TextFileReader> OpenQuietly(std::string_view name);
+    // The longest line kept; the rest of a longer line is skipped unread into memory.
+    static constexpr std::size_t kMaxLineLength = 64 * 1024;
+
+    // Opens the file (a path on disk, found in another letter case as ResolveCase
+    // finds it); throws IoError.
+    explicit TextFileReader(const std::filesystem::path& file);
+    // Opens the file, or gives nullptr when it cannot be opened.
+    static std::unique_ptr<TextFileReader> OpenQuietly(const std::filesystem::path& file);
     ~TextFileReader();
     TextFileReader(const TextFileReader&) = delete;
     TextFileReader& operator=(const TextFileReader&) = delete;
@@ -28,18 +36,23 @@ class TextFileReader {
 
   private:
     struct Quiet {};
-    TextFileReader(std::string_view name, Quiet);
+    TextFileReader(const std::filesystem::path& file, Quiet);
     // The next byte without taking it, or -1 at the end (the real end or Ctrl-Z).
     int Peek();
+    // Skips what is left of a line cut at the cap, up to its line end.
+    void SkipRestOfCutLine();
 
     int fd_ = -1;
     bool ended_ = false;
+    bool cut_ = false;  // the last line was cut: its rest is still to be skipped
     std::string buffer_;
     size_t position_ = 0;
 };
 
-// Creates the file, or empties it if it exists, writes the text and closes it;
-// throws IoError on any failure.
-void WriteTextFile(std::string_view name, std::string_view text);
+// Creates the file (a path on disk, found in another letter case as ResolveCase
+// finds it), or empties it if it exists, writes the text and closes it. A symbolic
+// link is never written through, nor anything but an ordinary file. Throws IoError
+// on a failure of the system, std::runtime_error for a link.
+void WriteTextFile(const std::filesystem::path& file, std::string_view text);
 
 }  // namespace txrv

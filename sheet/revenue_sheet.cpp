@@ -33,7 +33,7 @@ void WriteRevenueSheet(Application& app, const StatementContext& context) {
     if (!EndsWith(title, yearSuffix)) app.SetCell(1, 1, CellValue::Text(title + yearSuffix));
 
     const MonthEnds monthEnds = BuildMonthEnds(context.statementYear);
-    const RevenueTotals totals = AddUpRevenue(context.ledgerPath, monthEnds);
+    const RevenueTotals totals = AddUpRevenue(context.ledgerFile, monthEnds);
 
     for (int month = 1; month <= 12; ++month) {
         for (int rate = 1; rate <= kRateColumns; ++rate) {

@@ -170,7 +170,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
 
     const auto monthLimit = static_cast<std::uint16_t>(request.monthIndex + 1);
     const StatementContext context{request.statementYear, request.entityName, request.entityNip,
-                                   request.firm + "\\" + request.ledgerFile};
+                                   request.firmFolder / request.ledgerFile};
     if (name.starts_with("PiR")) {
         writers.revenue(*app, context);
     } else {

@@ -10,12 +10,14 @@
 
 namespace txrv::sheet {
 
-// What the window (or txrv-cli) hands to one statement run. Texts are Windows-1250.
+// What the window (or txrv-cli) hands to one statement run. Texts are Windows-1250;
+// the firm folder and the ledger are read by the names the disk gives them.
 struct StatementRequest {
-    std::string firm;           // the firm's folder name (the firm combo without its blank)
-    std::string ledgerFile;     // the ledger's file name (the ledger combo without its blank)
-    std::string statementName;  // the statement workbook's name (the statement combo's text)
-    int monthIndex = 11;        // the month combo's selected index, -1 when none
+    std::string firm;                  // the firm's folder name as shown (the firm combo's text)
+    std::filesystem::path firmFolder;  // that folder on disk, relative to the working directory
+    std::filesystem::path ledgerFile;  // the ledger's file name in it, as the folder spells it
+    std::string statementName;         // the statement workbook's name (the statement combo's text)
+    int monthIndex = 11;               // the month combo's selected index, -1 when none
     std::uint16_t statementYear = 0;
     std::string entityName;
     std::string entityNip;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "sheet/spreadsheet.h"
@@ -12,7 +13,7 @@ struct StatementContext {
     std::uint16_t statementYear = 0;
     std::string entityName;
     std::string entityNip;
-    std::string ledgerPath;  // firm + "\" + ledger file
+    std::filesystem::path ledgerFile;  // the ledger on disk: firm folder / ledger file
 };
 
 // Fills the revenue register on the active sheet: P1 and P3, the year after the title in

@@ -53,7 +53,7 @@ TaxBookOutcome WriteTaxBookSheet(Application& app, const StatementContext& conte
     WriteHeader(app, context, 2, titleText + " " + year);
 
     const MonthEnds monthEnds = BuildMonthEnds(context.statementYear);
-    const TaxBookTotals totals = AddUpTaxBook(context.ledgerPath, monthEnds, monthLimit);
+    const TaxBookTotals totals = AddUpTaxBook(context.ledgerFile, monthEnds, monthLimit);
 
     for (int month = 1; month <= 12; ++month) {
         for (const int bookColumn : kBookColumns) {

@@ -2,10 +2,12 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -23,6 +25,7 @@
 #include "app/window/error_box.h"
 #include "app/window/qt_text.h"
 #include "app/window/uxrv.h"
+#include "platform/native_path.h"
 #include "sheet/statement_run.h"
 
 namespace txrv::app {
@@ -67,6 +70,8 @@ QComboBox* MakeCombo(QWidget* parent, QRect geometry, int maxVisible) {
     combo->setMaxVisibleItems(maxVisible);
     combo->setItemDelegate(new ItemHeightDelegate(combo));
     combo->setCursor(Qt::PointingHandCursor);
+    // The text field covers most of an editable combo; it shows the hand as well.
+    combo->lineEdit()->setCursor(Qt::PointingHandCursor);
     return combo;
 }
 
@@ -85,6 +90,26 @@ void SetItems(QComboBox* combo, const std::vector<std::string>& items) {
     combo->clear();
     for (const std::string& item : items) combo->addItem(ToQString(item));
     combo->setCurrentIndex(-1);
+}
+
+// The same, each item keeping the name on disk that it stands for.
+void SetItems(QComboBox* combo, const std::vector<std::string>& items,
+              const std::vector<std::filesystem::path>& natives) {
+    SetItems(combo, items);
+    for (size_t i = 0; i < natives.size(); ++i) {
+        combo->setItemData(static_cast<int>(i), QByteArray::fromStdString(natives[i].native()));
+    }
+}
+
+// The name on disk of the combo's item; a text that is no item is taken as the
+// name it spells (without the leading blank).
+std::filesystem::path NativeOf(const QComboBox* combo) {
+    const int index = combo->currentIndex();
+    if (index >= 0 && combo->itemText(index) == combo->currentText()) {
+        const QVariant data = combo->itemData(index);
+        if (data.isValid()) return data.toByteArray().toStdString();
+    }
+    return NativeSpelling(ComboText(FromQString(combo->currentText())));
 }
 
 // Turns a combo into a fixed list (no typing) that keeps its items.
@@ -123,6 +148,8 @@ TF::TF(sheet::ApplicationSource& source, QWidget* parent) : QWidget(parent), sou
     En = MakeButton(this, {300, 10, 150, 28}, "The End", QStyle::SP_DialogCancelButton);
     Ze = MakeCombo(this, {10, 90, 440, 30}, 10);
     Ze->setEditText(QStringLiteral("Zest"));
+    // The letter case of a statement name decides its kind, so completion keeps what was typed.
+    Ze->completer()->setCaseSensitivity(Qt::CaseSensitive);
     Go = MakeButton(this, {190, 10, 100, 28}, "Go", QStyle::SP_DialogApplyButton);
     Go->setDefault(true);
     Max = MakeCombo(this, {390, 50, 60, 30}, 12);
@@ -149,9 +176,15 @@ TF::~TF() {
 void TF::FC() {
     VersionText = FormatVersion(ExeFileVersion());
     ClearCombo(Fo);
-    const std::optional<std::vector<std::string>> firms = ListFirms();
+    const std::optional<std::vector<FirmItem>> firms = ListFirms();
     if (!firms) return;
-    SetItems(Fo, *firms);
+    std::vector<std::string> items;
+    std::vector<std::filesystem::path> folders;
+    for (const FirmItem& firm : *firms) {
+        items.push_back(firm.item);
+        folders.push_back(firm.folder);
+    }
+    SetItems(Fo, items, folders);
     MakeFixedList(Max);
     MakeFixedList(Fo);
     Fo->setMaxVisibleItems(30);
@@ -160,17 +193,19 @@ void TF::FC() {
     const std::optional<std::string> remembered = ReadSettings();
     if (!remembered) return;
     resize(495, 128);
-    Fo->setCurrentIndex(FindItemIgnoringCase(*firms, *remembered));
+    Fo->setCurrentIndex(FindItemIgnoringCase(items, *remembered));
     Ch();
 }
 
 void TF::EC() { close(); }
 
 void TF::GC() {
+    closeAbandoned_ = false;
     StatusText.clear();
     sheet::StatementRequest request;
     request.firm = ComboText(FromQString(Fo->currentText()));
-    request.ledgerFile = ComboText(FromQString(Pl->currentText()));
+    request.firmFolder = NativeOf(Fo);
+    request.ledgerFile = NativeOf(Pl);
     request.statementName = FromQString(Ze->currentText());
     request.monthIndex = Max->currentIndex();
     request.statementYear = StatementYear;
@@ -183,21 +218,24 @@ void TF::GC() {
 }
 
 void TF::Ch() {
+    closeAbandoned_ = false;
     ClearCombo(Pl);
     const std::string firm = ComboText(FromQString(Fo->currentText()));
-    const std::optional<LedgerList> ledgers = ListLedgers(firm);
+    const std::filesystem::path folder = NativeOf(Fo);
+    const std::optional<LedgerList> ledgers = ListLedgers(folder);
     if (!ledgers) return;
-    SetItems(Pl, ledgers->items);
+    std::vector<std::filesystem::path> natives;
+    for (const LedgerFile& file : ledgers->files) natives.push_back(file.native);
+    SetItems(Pl, ledgers->items, natives);
     MakeFixedList(Pl);
     Pl->setMaxVisibleItems(30);
-    Pl->setCurrentIndex(ledgers->selected ? FindItemIgnoringCase(ledgers->items, *ledgers->selected)
-                                          : -1);
+    Pl->setCurrentIndex(ledgers->selected ? static_cast<int>(*ledgers->selected) : -1);
     StatementYear = DeriveStatementYear(firm);
 
     Ze->setEditText(ToQString(firm));
     EntityName = kDefaultEntityName;
     EntityNip = kDefaultEntityNip;
-    const std::optional<EntityDetails> entity = ReadEntityFile(firm);
+    const std::optional<EntityDetails> entity = ReadEntityFile(folder);
     if (!entity) return;
     EntityName = entity->name;
     EntityNip = entity->nip;
@@ -227,16 +265,19 @@ bool TF::CQ() {
 }
 
 void TF::closeEvent(QCloseEvent* event) {
-    if (CQ()) {
+    // A settings file that cannot be written abandons one close; the next close in a
+    // row goes through, so the user can always quit.
+    if (CQ() || closeAbandoned_) {
         event->accept();
     } else {
+        closeAbandoned_ = true;
         event->ignore();
     }
 }
 
 void TF::keyPressEvent(QKeyEvent* event) {
-    // Go answers Enter and The End answers Esc wherever the focus is, as default and cancel
-    // buttons.
+    // Enter presses Go and Esc presses The End, as default and cancel buttons; a focused
+    // button takes Enter itself, so with the focus on The End, Enter presses The End.
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:

@@ -45,6 +45,8 @@ class TF : public QWidget {
 
   private:
     sheet::ApplicationSource& source_;
+    // The last close was abandoned because the settings file could not be written.
+    bool closeAbandoned_ = false;
 };
 
 }  // namespace txrv::app

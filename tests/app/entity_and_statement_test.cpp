@@ -152,7 +152,7 @@ TEST(DescribeFirm, WorksOutWhatPickingTheFirmShows) {
     WorkDir::File("EMPTY/A.DFX", "");
 
     const auto weldan = DescribeFirm("WELDAN20");
-    EXPECT_EQ(weldan.ledgers->selected, " INNY2010.DFX");
+    EXPECT_EQ(weldan.ledgers->items[weldan.ledgers->selected.value()], " INNY2010.DFX");
     EXPECT_EQ(weldan.statementYear, 2020);
     EXPECT_TRUE(weldan.entityFileRead);
     EXPECT_EQ(weldan.entity.name, "Weldan Sp\xF3\xB3ka");

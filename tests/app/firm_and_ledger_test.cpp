@@ -15,13 +15,13 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-TEST(ComboText, DropsTheLeadingBlankAndKeepsAtMost99Characters) {
+TEST(ComboText, DropsTheLeadingBlankAndKeepsTheRestWhole) {
     const std::pair<std::string, std::string> cases[] = {
         {" WELDAN20", "WELDAN20"},
         {"", ""},
         {" ", ""},
         {"xY", "Y"},
-        {" " + std::string(120, 'a'), std::string(99, 'a')},
+        {" " + std::string(252, 'a'), std::string(252, 'a')},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(ComboText(text), expected) << text;
 }
@@ -52,6 +52,21 @@ class WorkingDirectory : public ::testing::Test {
     WorkDir dir_;
 };
 
+// The firm combo's texts.
+std::optional<std::vector<std::string>> FirmTexts() {
+    const auto firms = ListFirms();
+    if (!firms) return std::nullopt;
+    std::vector<std::string> texts;
+    for (const FirmItem& firm : *firms) texts.push_back(firm.item);
+    return texts;
+}
+
+// The item preselected in the ledger combo.
+std::optional<std::string> SelectedItem(const std::optional<LedgerList>& list) {
+    if (!list || !list->selected) return std::nullopt;
+    return list->items[*list->selected];
+}
+
 TEST_F(WorkingDirectory, FirmsAreFoldersWithLedgersSortedWithTheirBlank) {
     WorkDir::File("weldan20/INNY2010.DFX", "x");
     WorkDir::File("Alfa/A.dfx", "x");
@@ -61,7 +76,7 @@ TEST_F(WorkingDirectory, FirmsAreFoldersWithLedgersSortedWithTheirBlank) {
     WorkDir::File(".hidden/H.DFX", "x");
     WorkDir::File("Omega/Z.DFX", "x");
     WorkDir::Folder("Folder.DFX");
-    EXPECT_THAT(ListFirms(), ::testing::Optional(ElementsAre(" Alfa", " Omega", " weldan20")));
+    EXPECT_THAT(FirmTexts(), ::testing::Optional(ElementsAre(" Alfa", " Omega", " weldan20")));
 }
 
 TEST_F(WorkingDirectory, FirmWithPolishLettersInItsNameIsListedAndItsLedgersFound) {
@@ -69,18 +84,17 @@ TEST_F(WorkingDirectory, FirmWithPolishLettersInItsNameIsListedAndItsLedgersFoun
         "\xC5\x81\xC3\xB3\x64\xC5\xBA"
         "20/L.DFX",
         "xy");  // "Łódź20" in UTF-8
-    EXPECT_THAT(ListFirms(), ::testing::Optional(ElementsAre(" \xA3\xF3\x64\x9F"
+    EXPECT_THAT(FirmTexts(), ::testing::Optional(ElementsAre(" \xA3\xF3\x64\x9F"
                                                              "20")));
-    const auto list = ListLedgers(
-        "\xB3\xF3\x64\x9F"
-        "20");  // in lower case
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->selected, " L.DFX");
+    // In lower case: "łódź20".
+    EXPECT_EQ(SelectedItem(ListLedgers("\xC5\x82\xC3\xB3\x64\xC5\xBA"
+                                       "20")),
+              " L.DFX");
 }
 
 TEST_F(WorkingDirectory, FirmListOfAFolderWithoutFirms) {
     WorkDir::File("KPiR-XRV.xls");
-    EXPECT_THAT(ListFirms(), ::testing::Optional(IsEmpty()));
+    EXPECT_THAT(FirmTexts(), ::testing::Optional(IsEmpty()));
 }
 
 TEST_F(WorkingDirectory, LedgersAreListedSortedAndTheLargestPreselected) {
@@ -92,7 +106,7 @@ TEST_F(WorkingDirectory, LedgersAreListedSortedAndTheLargestPreselected) {
     ASSERT_TRUE(list);
     EXPECT_THAT(list->items, ElementsAre(" A.DFX", " b.DFX", " c.dfx"));
     EXPECT_EQ(list->files[0].size, 750u);
-    EXPECT_EQ(list->selected, " A.DFX");
+    EXPECT_EQ(SelectedItem(list), " A.DFX");
 }
 
 TEST_F(WorkingDirectory, OfLedgersOfEqualSizeTheFirstFoundIsPreselected) {
@@ -107,7 +121,7 @@ TEST_F(WorkingDirectory, OfLedgersOfEqualSizeTheFirstFoundIsPreselected) {
             break;
         }
     }
-    EXPECT_EQ(ListLedgers("F")->selected, " " + first);
+    EXPECT_EQ(SelectedItem(ListLedgers("F")), " " + first);
 }
 
 TEST_F(WorkingDirectory, EmptyLedgersAndFoldersAreListedButNeverPreselected) {

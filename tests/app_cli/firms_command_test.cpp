@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/work_dir.h"
@@ -68,6 +69,28 @@ TEST_F(FirmsCommand, JsonHasTheWindowsFirmsInItsShape) {
               "\"PiR-2020-Zak\xC5\x82"
               "ad-\xC5\x9Alusarski.xls\"]}"
               "]}\n");
+}
+
+TEST_F(FirmsCommand, AFirmThatCannotBeReadCarriesItsErrorAndTheOthersAreListed) {
+    // Opens as an ordinary file, then every read fails with EIO.
+    WorkDir::File("BAD24/A.DFX", "x");
+    std::filesystem::create_symlink("/proc/self/mem", "BAD24/Podmiot1.TXT");
+    const Result text = Cli("firms");
+    EXPECT_EQ(text.status, 0) << text.out;
+    EXPECT_NE(text.out.find("BAD24\n  error:      I/O error 1005\n"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("WELDAN20\n"), std::string::npos) << text.out;
+    const Result json = Cli("firms --json");
+    EXPECT_NE(json.out.find("\"error\":\"I/O error 1005\"}"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"firm\":\"WELDAN20\""), std::string::npos) << json.out;
+}
+
+TEST_F(FirmsCommand, TextOutputEscapesControlCharacters) {
+    WorkDir::File("CTRL24/A.DFX", "x");
+    WorkDir::File("CTRL24/Podmiot1.TXT", "PNa=A\x1B[2J\x07Z\r\n");
+    const Result text = Cli("firms");
+    EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
+    EXPECT_NE(text.out.find("name:       A\\x1B[2J\\x07Z\n"), std::string::npos) << text.out;
 }
 
 TEST_F(FirmsCommand, EmptyWorkingDirectoryListsNoFirms) {

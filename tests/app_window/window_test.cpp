@@ -1,13 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 #include <memory>
+#include <set>
 
+#include "app/entity_file.h"
 #include "app/window/error_box.h"
 #include "app/window/tf.h"
 #include "app/window/uxrv.h"
@@ -191,16 +196,21 @@ TEST_F(Window, TheEndAndEscCloseAndWriteTheSettingsFile) {
     EXPECT_TRUE(errorBoxes_.isEmpty());
 }
 
-TEST_F(Window, SettingsFileThatCannotBeWrittenKeepsTheWindowOpen) {
+TEST_F(Window, SettingsFileThatCannotBeWrittenAbandonsOneCloseOnly) {
     WorkDir::Folder("TXRV.INI");
     auto form = Open();
     form->show();
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
+    // Picking a firm in between: the next close is again the first in a row.
+    form->Fo->setCurrentIndex(0);
+    form->Ch();
     form->En->click();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(errorBoxes_,
-              QStringList({"Orvik-XRV: File access denied.", "Orvik-XRV: File access denied."}));
+    // The second close in a row goes through, so the user can always quit.
+    QTest::keyClick(form->Fo, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(errorBoxes_, QStringList(3, "Orvik-XRV: File access denied."));
 }
 
 TEST_F(Window, EnterPressesGoWhichGuardsTheTemplate) {
@@ -220,6 +230,104 @@ TEST_F(Window, EnterPressesGoWhichGuardsTheTemplate) {
     EXPECT_EQ(form->windowTitle(),
               QString::fromUtf8("   TXRV 2.2   Nie ma żadnego Excela w systemie"));
     EXPECT_TRUE(errorBoxes_.isEmpty());
+}
+
+TEST_F(Window, TypedStatementNameIsKeptAsTypedAndEditableCombosShowTheHand) {
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    WorkDir::File("PiR-2020-Firma-Handlowa.xls");
+    auto form = Open();
+    form->show();
+    ASSERT_TRUE(form->Ze->findText("PiR-2020-Firma-Handlowa.xls") >= 0);
+    form->Ze->clearEditText();
+    form->Ze->setFocus();
+    QTest::keyClicks(form->Ze, "pir-2020-firma-handlowa.xls");
+    QTest::keyClick(form->Ze, Qt::Key_Return);
+    EXPECT_EQ(form->Ze->currentText(), "pir-2020-firma-handlowa.xls");
+    EXPECT_EQ(form->Ze->lineEdit()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// Folder names the code page cannot show: each firm is still read from its own folder and
+// each statement saved in the working directory itself.
+TEST_F(Window, FirmsOutsideWindows1250StayApartAndStatementsLandInTheWorkingDirectory) {
+    struct {
+        const char* title;
+        std::string workDir, sibling, firmA, firmB;
+    } const cases[] = {
+        {"Greek letters", "w\xCE\xB1", "w\xCE\xB2",
+         "Firma\xCE\xB1"
+         "24",
+         "Firma\xCE\xB2"
+         "24"},
+        {"bytes that are no UTF-8", "w\xFF", "w\xFE",
+         "Firma\xFF"
+         "24",
+         "Firma\xFE"
+         "24"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        WorkDir root;
+        WorkDir::Folder(c.sibling);
+        WorkDir::Folder(c.workDir);
+        std::filesystem::current_path(c.workDir);
+        WorkDir::File("PiR-wPM.xls");
+        for (const auto& [firm, nip] : {std::pair{c.firmA, "111"}, std::pair{c.firmB, "222"}}) {
+            WorkDir::File(firm + "/K.DFX", std::string(250, '\0'));
+            WorkDir::File(firm + "/Podmiot1.TXT",
+                          "NIP     " + std::string(nip) + "\r\nPNa=N" + nip);
+        }
+        sheet::MemorySpreadsheet spreadsheet;
+        sheet::MemoryApplicationSource memorySource(spreadsheet);
+        TF form(memorySource);
+        ASSERT_EQ(form.Fo->count(), 2);
+        std::set<std::string> nips;
+        for (int i = 0; i < 2; ++i) {
+            form.Fo->setCurrentIndex(i);
+            form.Ch();
+            const std::string nip = EntityNip;
+            nips.insert(nip);
+            spreadsheet.AddOpenWorkbook("PiR-wPM.xls");
+            form.Ze->setEditText(QString::fromStdString("PiR-2024-N" + nip + ".xls"));
+            form.Go->click();
+            ASSERT_TRUE(errorBoxes_.isEmpty()) << errorBoxes_.join("; ").toStdString();
+            EXPECT_EQ(spreadsheet.Saves().back().path,
+                      (std::filesystem::current_path() / ("PiR-2024-N" + nip + ".xls")).string());
+        }
+        EXPECT_EQ(nips, (std::set<std::string>{"111", "222"}));
+        EXPECT_EQ(spreadsheet.Saves().size(), 2u);
+    }
+}
+
+// FIFOs where the settings file, an entity file and a ledger belong: nothing waits for a writer.
+TEST_F(Window, OpensAndRunsWithoutWaitingOnWhatIsNoFile) {
+    ASSERT_EQ(mkfifo("TXRV.INI", 0666), 0);
+    WorkDir::Folder("Fifo24");
+    ASSERT_EQ(mkfifo("Fifo24/K.DFX", 0666), 0);
+    ASSERT_EQ(mkfifo("Fifo24/Podmiot1.TXT", 0666), 0);
+    sheet::MemorySpreadsheet spreadsheet;
+    spreadsheet.AddOpenWorkbook("PiR-wPM.xls");
+    sheet::MemoryApplicationSource memorySource(spreadsheet);
+    TF form(memorySource);
+    EXPECT_EQ(form.Fo->currentIndex(), -1);
+    form.Fo->setCurrentIndex(form.Fo->findText(" Fifo24"));
+    form.Ch();
+    EXPECT_EQ(EntityName, kDefaultEntityName);
+    form.Pl->setCurrentIndex(0);  // an empty entry is listed but never preselected
+    form.Ze->setEditText("PiR-2024-Fifo.xls");
+    form.Go->click();
+    EXPECT_EQ(errorBoxes_, QStringList("Orvik-XRV: File access denied."));
+    EXPECT_TRUE(spreadsheet.Saves().empty());
+}
+
+TEST_F(Window, LongFirmFolderIsUsedWhole) {
+    const std::string firm = std::string(250, 'F') + "24";
+    WorkDir::File(firm + "/A.DFX", "x");
+    WorkDir::File(firm + "/Podmiot1.TXT", "PNa=Long");
+    WorkDir::File("TXRV.INI", " " + firm);
+    auto form = Open();
+    EXPECT_EQ(form->Fo->currentText().size(), 253);
+    EXPECT_EQ(form->Pl->currentText(), " A.DFX");
+    EXPECT_EQ(EntityName, "Long");
 }
 
 TEST_F(Window, GoHandsTheSelectionsToTheStatementRun) {

@@ -29,6 +29,8 @@ class Child {
 
     // True while it runs.
     bool Running();
+    // Its process id.
+    int Pid() const { return pid_; }
     // Waits until it ends or the deadline passes (then kills it) and returns what it did.
     ChildResult Wait(std::chrono::seconds deadline);
 

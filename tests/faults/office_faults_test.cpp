@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -121,19 +122,22 @@ void ExpectEndedCleanly(const ChildResult& result) {
     EXPECT_EQ(result.signal, 0) << "ended by signal " << result.signal << "\n" << result.err;
 }
 
-// Waits until the child opens the FIFO for reading, then returns the writing end; -1 when
-// the child ends or the deadline passes first.
-int OpenWhenRead(const fs::path& fifo, Child& child, std::chrono::seconds deadline) {
+// Waits until the child holds the file open, then stops it; false when the child ends or
+// the deadline passes first.
+bool StopWhenOpen(const fs::path& file, Child& child, std::chrono::seconds deadline) {
     const auto until = std::chrono::steady_clock::now() + deadline;
+    const fs::path fds = "/proc/" + std::to_string(child.Pid()) + "/fd";
     while (std::chrono::steady_clock::now() < until && child.Running()) {
-        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-            return fd;
+        std::error_code ec;
+        for (fs::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code gone;
+            if (fs::read_symlink(it->path(), gone) == file) {
+                return kill(child.Pid(), SIGSTOP) == 0;
+            }
         }
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(1ms);
     }
-    return -1;
+    return false;
 }
 
 TEST_F(OfficeFaults, OfficeKilledDuringCliRunEndsItWithAMessageAndTheNextRunStartsANewOne) {
@@ -141,18 +145,18 @@ TEST_F(OfficeFaults, OfficeKilledDuringCliRunEndsItWithAMessageAndTheNextRunStar
         GTEST_SKIP() << "the office on the pipe was not started by this test run";
     }
     const OfficeRestorer restorer;
-    // A ledger that is a FIFO holds the run at the reading of the ledger, after it has
-    // reached the office and written the header: the office is killed just there.
-    const fs::path fifo = firm_ / "POTOK.DFX";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    Child child(dir_, kCli, FillArguments(TaxBook(), {"--ledger", "POTOK.DFX"}));
-    const int writer = OpenWhenRead(fifo, child, kStartDeadline);
-    ASSERT_GE(writer, 0) << "txrv-cli ended before reading the ledger:\n" << child.Wait(1s).err;
+    // A ledger long enough to be caught open: the run is stopped at the reading of the
+    // ledger, after it has reached the office and written the header, and the office is
+    // killed just there. Its tail is sparse zero records, dated before every month.
+    const fs::path ledger = fs::canonical(firm_) / "DUZY.DFX";
+    WriteLedger(ledger, SampleEntries());
+    fs::resize_file(ledger, 250u * 4'000'000u);
+    Child child(dir_, kCli, FillArguments(TaxBook(), {"--ledger", "DUZY.DFX"}));
+    ASSERT_TRUE(StopWhenOpen(ledger, child, kStartDeadline))
+        << "txrv-cli ended before reading the ledger:\n"
+        << child.Wait(1s).err;
     ASSERT_TRUE(KillOffice());
-    std::string records;
-    for (const LedgerEntry& entry : SampleEntries()) records += EncodeRecord(entry);
-    EXPECT_EQ(write(writer, records.data(), records.size()), static_cast<ssize_t>(records.size()));
-    close(writer);
+    kill(child.Pid(), SIGCONT);
 
     const ChildResult killed = child.Wait(kRunDeadline);
     ExpectEndedCleanly(killed);
@@ -181,6 +185,7 @@ TEST_F(OfficeFaults, OfficeKilledDuringRunOfAKeptSourceAndTheNextRunOfItStartsAN
     const auto source = sheet::MakeLibreOfficeSource();
     sheet::StatementRequest request;
     request.firm = kFirm;
+    request.firmFolder = kFirm;
     request.ledgerFile = "KSIEGA.DFX";
     request.statementName = Revenue();
     request.statementYear = 2024;
@@ -260,6 +265,7 @@ TEST_F(OfficeFaults, SaveRefusedByTheOfficeIsReportedAndTheNextRunSaves) {
     const auto source = sheet::MakeLibreOfficeSource();
     sheet::StatementRequest request;
     request.firm = kFirm;
+    request.firmFolder = kFirm;
     request.ledgerFile = "KSIEGA.DFX";
     request.statementName = TaxBook();
     request.statementYear = 2024;

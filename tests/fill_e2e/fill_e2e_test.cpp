@@ -383,5 +383,27 @@ TEST_F(FillTest, PrintsTheFileWrittenAndTakesMonthZero) {
     ExpectEmpty(sheet, "C18");
 }
 
+// Two firm folders that Windows-1250 shows alike ("Firma?24"): each is filled from its own
+// ledger and entity file into a statement of its own.
+TEST_F(FillTest, AllFirmsKeepFoldersApartThatShowAlike) {
+    fs::remove_all(dir_ / kFirm);
+    const std::pair<std::string, double> firms[] = {{"Alfa", 111}, {"Beta", 222}};
+    for (const auto& [name, amount] : firms) {
+        const fs::path folder =
+            dir_ / ("Firma" + std::string(name == "Alfa" ? "\xCE\xB1" : "\xCE\xB2") + "24");
+        fs::create_directory(folder);
+        std::ofstream(folder / "Podmiot1.TXT", std::ios::binary)
+            << "PNa=" << name << suffix_ << "\r\n";
+        WriteLedger(folder / "K.DFX", {EntryOn("-0 -20", "020124", amount)});
+    }
+    const CliResult result = Cli({"fill", "--all", "--kind", "pir"});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    for (const auto& [name, amount] : firms) {
+        const std::string statement = "PiR-2024-" + name + suffix_ + ".xls";
+        ASSERT_TRUE(fs::exists(dir_ / statement)) << statement << "\n" << result.out;
+        ExpectNumber(ReadBack(statement), "B5", amount);
+    }
+}
+
 }  // namespace
 }  // namespace txrv::testing

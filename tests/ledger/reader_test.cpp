@@ -205,6 +205,23 @@ TEST_F(ReadLedgerTest, ReportsAMissingFileAndAFolder) {
     }
 }
 
+// Only an ordinary file is a ledger; the open of a FIFO must not wait for a writer, and a
+// link to a device that never ends is refused rather than read.
+TEST_F(ReadLedgerTest, RefusesWhatIsNotAnOrdinaryFile) {
+    const std::filesystem::path fifo = folder_ / "FIFO.DFX";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    const std::filesystem::path zero = folder_ / "ZERO.DFX";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    for (const auto& file : {fifo, zero}) {
+        try {
+            ReadAll(file);
+            FAIL() << file;
+        } catch (const IoError& e) {
+            EXPECT_STREQ(e.what(), "File access denied") << file;
+        }
+    }
+}
+
 TEST_F(ReadLedgerTest, ReadsALedgerWithoutWritePermissionAndLeavesItAlone) {
     const auto file = Ledger({{"-07", 38000, 0, 12.5L}, {"19", 38001, 0, 3}});
     const std::string before = FileBytes(file);

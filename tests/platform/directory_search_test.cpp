@@ -123,6 +123,60 @@ TEST_F(DirectorySearch, NamesOnDiskAreUtf8AndComeBackAsWindows1250) {
     EXPECT_TRUE(AnyFileMatches("\xB3\xF3\x64\x9F.XLS"));  // lower-case ł
 }
 
+TEST_F(DirectorySearch, NamesOutsideWindows1250AreShownAlikeButKeptApart) {
+    // "Firmaα24", "Firmaβ24", and bytes that are no UTF-8 at all.
+    const std::vector<std::string> onDisk{
+        "Firma\xCE\xB1"
+        "24",
+        "Firma\xCE\xB2"
+        "24",
+        "Firma\xFF\xFE"
+        "24"};
+    for (const std::string& name : onDisk) WorkDir::Folder(name);
+    std::vector<std::string> natives;
+    for (const DirectoryEntry& entry : FindFiles("F*", kAttrAny)) {
+        EXPECT_EQ(entry.name.substr(0, 5), "Firma");
+        natives.push_back(entry.native.native());
+    }
+    EXPECT_THAT(natives, UnorderedElementsAreArray(onDisk));
+}
+
+struct ResolveCaseRow {
+    const char* title;
+    const char* asked;
+    const char* found;
+};
+
+TEST_F(DirectorySearch, ResolveCaseTakesOnlyTheOneEntryMeant) {
+    WorkDir::File(
+        "Firma\xCE\xB1"
+        "24/A.DFX");                                      // "Firmaα24"
+    WorkDir::File("\xC5\x81\xC3\xB3\x64\xC5\xBA/B.DFX");  // "Łódź"
+    WorkDir::File("Twin/x");
+    WorkDir::File("TWIN/x");
+    WorkDir::File("Firma?24/C.DFX");
+    const ResolveCaseRow cases[] = {
+        {"exact spelling",
+         "Firma\xCE\xB1"
+         "24/A.DFX",
+         "Firma\xCE\xB1"
+         "24/A.DFX"},
+        {"other case of a whole name", "\xC5\x82\xC3\xB3\x64\xC5\xBA/b.dfx",
+         "\xC5\x81\xC3\xB3\x64\xC5\xBA/B.DFX"},
+        {"a name Windows-1250 lacks is not looked for",
+         "firma\xCE\xB1"
+         "24",
+         "firma\xCE\xB1"
+         "24"},
+        {"the shown name finds no other entry", "firma?24/c.dfx", "Firma?24/C.DFX"},
+        {"two entries match: neither is taken", "twin", "twin"},
+        {"missing", "Nothing/A.DFX", "Nothing/A.DFX"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ResolveCase(c.asked), std::filesystem::path(c.found)) << c.title;
+    }
+}
+
 TEST_F(DirectorySearch, CurrentDirectoryIsTheWorkingDirectory) {
     EXPECT_EQ(CurrentDirectory(), std::filesystem::current_path().string());
 }

@@ -1,7 +1,12 @@
 #include "platform/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "platform/io_error.h"
@@ -32,6 +37,11 @@ TEST_F(TextFile, LinesEndAtCarriageReturnAndCtrlZEndsTheFile) {
         {"Ctrl-Z after a line end", "one\r\n\x1A", {"one"}},
         {"Windows-1250 bytes kept", "\xA3\xF3\x64\x9F\r\n", {"\xA3\xF3\x64\x9F"}},
         {"long line", std::string(10000, 'a') + "\r\nb", {std::string(10000, 'a'), "b"}},
+        {"line beyond the cap is cut and its rest skipped",
+         std::string(TextFileReader::kMaxLineLength + 5, 'a') + "\r\nb\r\n" +
+             std::string(TextFileReader::kMaxLineLength, 'c') + "\r\n",
+         {std::string(TextFileReader::kMaxLineLength, 'a'), "b",
+          std::string(TextFileReader::kMaxLineLength, 'c')}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -57,8 +67,8 @@ TEST_F(TextFile, EmptyFileGivesOneEmptyLineAndReadingOnStaysEmpty) {
 TEST_F(TextFile, QuietOpenOnlyTells) {
     WorkDir::File("Firm/Podmiot1.TXT", "x");
     WorkDir::Folder("Folder.TXT");
-    EXPECT_NE(TextFileReader::OpenQuietly("Firm\\Podmiot1.TXT"), nullptr);
-    EXPECT_NE(TextFileReader::OpenQuietly("FIRM\\podmiot1.txt"), nullptr);
+    EXPECT_NE(TextFileReader::OpenQuietly("Firm/Podmiot1.TXT"), nullptr);
+    EXPECT_NE(TextFileReader::OpenQuietly("FIRM/podmiot1.txt"), nullptr);
     EXPECT_EQ(TextFileReader::OpenQuietly("Missing.TXT"), nullptr);
     EXPECT_EQ(TextFileReader::OpenQuietly("Folder.TXT"), nullptr);
 }
@@ -78,6 +88,45 @@ TEST_F(TextFile, CheckedOpenRaisesTheIoErrorText) {
     } catch (const IoError& e) {
         EXPECT_STREQ(e.what(), "File access denied");
     }
+}
+
+// Kinds of entry that are not ordinary files; none may be read, nor block the open.
+struct NotAFileCase {
+    const char* title;
+    void (*make)(const char* name);
+};
+
+const NotAFileCase kNotAFile[] = {
+    {"folder", [](const char* name) { WorkDir::Folder(name); }},
+    {"FIFO", [](const char* name) { ASSERT_EQ(mkfifo(name, 0666), 0); }},
+    {"link to a device",
+     [](const char* name) { std::filesystem::create_symlink("/dev/zero", name); }},
+};
+
+TEST_F(TextFile, OnlyOrdinaryFilesAreReadAndNoneBlocks) {
+    for (const auto& c : kNotAFile) {
+        SCOPED_TRACE(c.title);
+        WorkDir dir;
+        c.make("T.TXT");
+        EXPECT_EQ(TextFileReader::OpenQuietly("T.TXT"), nullptr);
+        try {
+            TextFileReader reader("T.TXT");
+            FAIL() << "no error";
+        } catch (const IoError& e) {
+            EXPECT_STREQ(e.what(), "File access denied");
+        }
+    }
+}
+
+TEST_F(TextFile, HugeFileWithoutLineEndGivesOneCutLineInBoundedMemory) {
+    // Sparse: 256 MB of zero bytes made at once, read in fixed blocks.
+    WorkDir::File("BIG.TXT");
+    std::filesystem::resize_file("BIG.TXT", 256u << 20);
+    TextFileReader reader("BIG.TXT");
+    const std::string line = reader.ReadLine();
+    EXPECT_EQ(line.size(), TextFileReader::kMaxLineLength);
+    EXPECT_LE(line.capacity(), 2 * TextFileReader::kMaxLineLength);
+    EXPECT_TRUE(reader.AtEnd());
 }
 
 TEST_F(TextFile, WriteCreatesOrEmptiesAndWritesExactBytes) {
@@ -103,6 +152,60 @@ TEST_F(TextFile, WriteIntoAFolderFailsWithAccessDenied) {
         FAIL() << "no error";
     } catch (const IoError& e) {
         EXPECT_STREQ(e.what(), "File access denied");
+    }
+}
+
+TEST_F(TextFile, WriteRefusesALinkAndLeavesItsTarget) {
+    WorkDir::File("victim.txt", "keep");
+    std::filesystem::create_symlink("victim.txt", "TXRV.INI");
+    try {
+        WriteTextFile("TXRV.INI", "x");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("TXRV.INI"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(WorkDir::Read("victim.txt"), "keep");
+}
+
+TEST_F(TextFile, WriteToAFifoFailsWithoutWaiting) {
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "a reader holds it open" : "no reader");
+        WorkDir dir;
+        ASSERT_EQ(mkfifo("TXRV.INI", 0666), 0);
+        const int fd = reader ? open("TXRV.INI", O_RDONLY | O_NONBLOCK) : -1;
+        try {
+            WriteTextFile("TXRV.INI", "x");
+            FAIL() << "no error";
+        } catch (const IoError& e) {
+            EXPECT_STREQ(e.what(), "File access denied");
+        }
+        if (fd >= 0) close(fd);
+    }
+}
+
+TEST(IoCodeFromErrno, SystemErrorsMapOntoTheCodesDeliberately) {
+    const std::pair<int, int> cases[] = {
+        {ENOENT, kIoFileNotFound},
+        {ENOTDIR, kIoInvalidFilename},
+        {EMFILE, kIoTooManyOpenFiles},
+        {EACCES, kIoAccessDenied},
+        {ENOSPC, kIoDiskFull},
+        {EIO, kIoSystemErrorBase + EIO},
+        {EFBIG, kIoSystemErrorBase + EFBIG},
+    };
+    for (const auto& [err, code] : cases) EXPECT_EQ(IoCodeFromErrno(err), code) << err;
+    EXPECT_EQ(IoErrorText(IoCodeFromErrno(EIO)), "I/O error 1005");
+}
+
+TEST_F(TextFile, PathThroughAMissingFolderOrAFileIsAnInvalidFilename) {
+    WorkDir::File("Plain.TXT", "x");
+    for (const char* name : {"Missing/Podmiot1.TXT", "Plain.TXT/Podmiot1.TXT"}) {
+        try {
+            TextFileReader reader(name);
+            FAIL() << name;
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.code(), kIoInvalidFilename) << name;
+        }
     }
 }
 

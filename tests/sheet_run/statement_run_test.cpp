@@ -77,6 +77,7 @@ class StatementRunTest : public ::testing::Test {
     static StatementRequest Request(const std::string& name) {
         StatementRequest request;
         request.firm = "Weldan-20";
+        request.firmFolder = "Weldan-20";
         request.ledgerFile = "2024.DFX";
         request.statementName = name;
         request.statementYear = 2024;
@@ -178,7 +179,7 @@ TEST_F(StatementRunTest, LayoutGetsTheRequestAndTheMonthLimit) {
         Run(kStatement, index);
         ASSERT_EQ(handed_.size(), 1u);
         EXPECT_EQ(handed_[0].monthLimit, index + 1);
-        EXPECT_EQ(handed_[0].context.ledgerPath, "Weldan-20\\2024.DFX");
+        EXPECT_EQ(handed_[0].context.ledgerFile, fs::path("Weldan-20/2024.DFX"));
         EXPECT_EQ(handed_[0].context.statementYear, 2024);
         EXPECT_EQ(handed_[0].context.entityName, "Weldan");
         EXPECT_EQ(handed_[0].context.entityNip, "123-456-78-90");
@@ -406,6 +407,7 @@ TEST_F(StatementRunTest, RunHandsOverToTheRealLayouts) {
     memory_.AddOpenWorkbook("KPiR-XRV.xls");
     StatementRequest request;
     request.firm = "Weldan-20";
+    request.firmFolder = "Weldan-20";
     request.ledgerFile = "missing.DFX";
     request.statementName = "pir-2024-Weldan.xls";
     request.statementYear = 2024;

@@ -102,7 +102,7 @@ TEST_F(RevenueSheetTest, FitsWidthsThenHidesHelperColumnsAndEndsOnP1) {
 }
 
 TEST_F(RevenueSheetTest, LedgerErrorComesAfterTheHeader) {
-    context_.ledgerPath = ProgramPath(folder_ / "MISSING.DFX");
+    context_.ledgerFile = folder_ / "MISSING.DFX";
     EXPECT_THROW(WriteRevenueSheet(*app_, context_), IoError);
     EXPECT_EQ(Writes().size(), 3u);
     EXPECT_TRUE(spreadsheet_.CallsStartingWith("AllCells").empty());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,14 +41,7 @@ class StatementTest : public ::testing::Test {
     void UseLedger(const std::vector<LedgerEntry>& entries) {
         const auto file = folder_ / "LEDGER.DFX";
         WriteLedger(file, entries);
-        context_.ledgerPath = ProgramPath(file);
-    }
-
-    // An absolute path as the program names files: "\" separators, rooted at "\".
-    static std::string ProgramPath(const std::filesystem::path& file) {
-        std::string name = file.string();
-        std::replace(name.begin(), name.end(), '/', '\\');
-        return name;
+        context_.ledgerFile = file;
     }
 
     // The SetCell calls so far, as the call log has them.

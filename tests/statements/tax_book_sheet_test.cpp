@@ -172,7 +172,7 @@ TEST_F(TaxBookSheetTest, TitleKeepsOnlyWhatLiesBeyond99CharactersAfterTheMark) {
 }
 
 TEST_F(TaxBookSheetTest, LedgerErrorComesAfterTheHeader) {
-    context_.ledgerPath = ProgramPath(folder_ / "MISSING.DFX");
+    context_.ledgerFile = folder_ / "MISSING.DFX";
     EXPECT_THROW(WriteTaxBookSheet(*app_, context_, 12), IoError);
     EXPECT_EQ(Writes().size(), 3u);
 }
