@@ -15,6 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <csignal>
 #include <random>
 #include <string>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "child_process.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/libreoffice/office_documents.h"
+#include "sheet/libreoffice/office_process.h"
 #include "sheet/statement_run.h"
 #include "sheet/statements.h"
 #include "test_office.h"
@@ -135,9 +138,7 @@ int OpenWhenRead(const fs::path& fifo, Child& child, std::chrono::seconds deadli
 }
 
 TEST_F(OfficeFaults, OfficeKilledDuringCliRunEndsItWithAMessageAndTheNextRunStartsANewOne) {
-    if (!OfficeBelongsToFixture()) {
-        GTEST_SKIP() << "the office on the pipe was not started by this test run";
-    }
+    ASSERT_TRUE(OfficeBelongsToFixture()) << "the office on the test pipe is not the fixture's";
     const OfficeRestorer restorer;
     // A ledger that is a FIFO holds the run at the reading of the ledger, after it has
     // reached the office and written the header: the office is killed just there.
@@ -170,9 +171,7 @@ TEST_F(OfficeFaults, OfficeKilledDuringCliRunEndsItWithAMessageAndTheNextRunStar
 // The window keeps one spreadsheet source for its whole life: a run after the office died
 // must get a new office through it, not the dead connection.
 TEST_F(OfficeFaults, OfficeKilledDuringRunOfAKeptSourceAndTheNextRunOfItStartsANewOne) {
-    if (!OfficeBelongsToFixture()) {
-        GTEST_SKIP() << "the office on the pipe was not started by this test run";
-    }
+    ASSERT_TRUE(OfficeBelongsToFixture()) << "the office on the test pipe is not the fixture's";
     const OfficeRestorer restorer;
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
@@ -374,6 +373,202 @@ TEST_F(OfficeFaults, BrokenLedgersAndEntityFilesGiveAMessageOrAStatementNeverACr
         std::ofstream(firm_ / "Podmiot1.TXT", std::ios::binary | std::ios::trunc)
             << "[Podmiot]\r\nNIP    =526-000-12-34\r\nPNa    =Faulty " << suffix_ << "\r\n";
     }
+}
+
+// ---- The office as a neighbour: what one run, folder or office leaves must not leak ----
+
+// A cell no statement fills, for a note the user typed.
+constexpr int kNoteRow = 200;
+
+// The text of a cell of a saved workbook, read back through the test office.
+std::string CellText(const fs::path& file, int row, int column) {
+    const auto app = sheet::MakeLibreOfficeSource()->ObtainRunning();
+    const auto book = app->GetWorkbooks()->OpenReadOnly(file);
+    book->Activate();
+    const std::string text = app->Cells(row, column)->Value();
+    book->Close();
+    return text;
+}
+
+// Types a note into a saved workbook and saves it, as a user would.
+void PutNote(const fs::path& file, const std::string& note) {
+    const auto app = sheet::MakeLibreOfficeSource()->ObtainRunning();
+    const auto book = app->GetWorkbooks()->Open(file);
+    book->Activate();
+    app->SetCell(kNoteRow, 1, sheet::CellValue::Text(note));
+    book->SaveAs(file);
+    book->Close();
+}
+
+// An environment variable set for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = getenv(name)) previous_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (previous_) {
+            setenv(name_, previous_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+// A run of the kept source in the working directory, as the window makes it: with an office
+// the user sees, what it opens stays open when it succeeds.
+sheet::StatementOutcome RunInWindow(const fs::path& workDir, sheet::StatementRequest request,
+                                    const sheet::StatementWriters& writers) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(workDir);
+    const auto source = sheet::MakeLibreOfficeSource();
+    sheet::StatementOutcome outcome;
+    try {
+        outcome = sheet::RunStatement(*source, request, [](const std::string&) {}, writers);
+    } catch (...) {
+        fs::current_path(previous);
+        throw;
+    }
+    fs::current_path(previous);
+    return outcome;
+}
+
+sheet::StatementRequest RevenueRequest(const std::string& statement, const std::string& entity) {
+    sheet::StatementRequest request;
+    request.firm = kFirm;
+    request.ledgerFile = "KSIEGA.DFX";
+    request.statementName = statement;
+    request.statementYear = 2024;
+    request.entityName = entity;
+    request.entityNip = "526-000-12-34";
+    return request;
+}
+
+const sheet::StatementWriters kLayouts{sheet::WriteRevenueSheet, sheet::WriteTaxBookSheet};
+
+TEST_F(OfficeFaults, SameFirmInAnotherFolderKeepsThatFoldersStatement) {
+    const fs::path other = dir_ / "drugie-biuro";
+    fs::create_directories(other / kFirm);
+    for (const char* name : kTemplateNames) fs::copy_file(kTemplates / name, other / name);
+    fs::copy_file(ledger_, other / kFirm / "KSIEGA.DFX");
+    std::ofstream(other / kFirm / "Podmiot1.TXT", std::ios::binary)
+        << "[Podmiot]\r\nNIP    =111-222-33-44\r\nPNa    =Faulty " << suffix_ << "\r\n";
+    ASSERT_EQ(RunWithDeadline(other, kCli, FillArguments(Revenue()), kStartDeadline).exitCode, 0);
+    PutNote(other / Revenue(), "note of the other folder");
+
+    // This folder's statement of the same name stays open, as the window leaves it.
+    ASSERT_EQ(RunInWindow(dir_, RevenueRequest(Revenue(), "Faulty " + suffix_), kLayouts).ending,
+              sheet::StatementOutcome::Ending::Saved);
+
+    const ChildResult run = RunWithDeadline(other, kCli, FillArguments(Revenue()), kRunDeadline);
+    ExpectEndedCleanly(run);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(CellText(other / Revenue(), kNoteRow, 1), "note of the other folder");
+    EXPECT_EQ(CellText(other / Revenue(), 3, 16), "NIP: 111-222-33-44");
+    EXPECT_EQ(CellText(dir_ / Revenue(), 3, 16), "NIP: 526-000-12-34");
+}
+
+TEST_F(OfficeFaults, FileChangedOnDiskBetweenTwoFillsKeepsTheChange) {
+    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+    PutNote(dir_ / Revenue(), "typed between two fills");
+    const ChildResult again = Cli(FillArguments(Revenue()), kRunDeadline);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(CellText(dir_ / Revenue(), kNoteRow, 1), "typed between two fills");
+}
+
+// A revenue register that fails on its ledger after writing the title, then another firm's:
+// the second starts from the template on disk, not from what the first left.
+TEST_F(OfficeFaults, FailedRunLeavesNothingForTheNextFirm) {
+    sheet::StatementRequest broken = RevenueRequest(Revenue(), "Faulty " + suffix_);
+    broken.ledgerFile = "BRAK.DFX";
+    EXPECT_THROW(RunInWindow(dir_, broken, kLayouts), std::exception);
+
+    sheet::StatementRequest next = RevenueRequest("PiR-2023-Next-" + suffix_ + ".xls", "Next");
+    next.statementYear = 2023;
+    ASSERT_EQ(RunInWindow(dir_, next, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
+    const std::string title = CellText(dir_ / next.statementName, 1, 1);
+    EXPECT_TRUE(title.ends_with(" 2023")) << title;
+    EXPECT_EQ(title.find("2024"), std::string::npos) << title;
+}
+
+TEST_F(OfficeFaults, StatementLockedBySomeoneElseNamesThemAndIsLeftAlone) {
+    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+    const std::string saved = ReadBytes(dir_ / Revenue());
+    const fs::path lock = dir_ / (".~lock." + Revenue() + "#");
+    std::ofstream(lock, std::ios::binary)
+        << "Jan Obcy,jobcy,biuro-2,15.12.2026 08:00,file:///home/jobcy;";
+
+    const ChildResult locked = Cli(FillArguments(Revenue()), kRunDeadline);
+    ExpectEndedCleanly(locked);
+    EXPECT_NE(locked.exitCode, 0);
+    EXPECT_NE(locked.err.find("in use by Jan Obcy (jobcy@biuro-2)"), std::string::npos)
+        << locked.err;
+    EXPECT_EQ(ReadBytes(dir_ / Revenue()), saved);
+    EXPECT_EQ(sheet::CloseWorkbooksIn(dir_), 0) << "a read-only copy was left open";
+
+    fs::remove(lock);
+    const ChildResult next = Cli(FillArguments(Revenue()), kRunDeadline);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
+TEST_F(OfficeFaults, TemplateThatIsNoWorkbookEndsTheRunAndStaysAsItIs) {
+    const std::string workbook = ReadBytes(kTemplates / "PiR-wPM.xls");
+    const struct {
+        std::string what, bytes;
+    } cases[] = {
+        {"a text file", "Miesiac;Przychod\r\nstyczen;100\r\n"},
+        {"a truncated workbook", workbook.substr(0, workbook.size() / 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir_ / "PiR-wPM.xls", std::ios::binary | std::ios::trunc) << c.bytes;
+        unchanged_ = Snapshot();
+        const ChildResult run = Cli(FillArguments(Revenue()), kRunDeadline);
+        ExpectEndedCleanly(run);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find("Cannot open"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("PiR-wPM.xls"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir_ / Revenue()));
+    }
+}
+
+// Stopped (as a frozen office or one showing a dialog nobody sees): the run ends at the
+// deadline with a message; once the office goes on, the next run works.
+TEST_F(OfficeFaults, StoppedOfficeEndsTheRunInTimeAndTheNextRunWorksOnceItGoesOn) {
+    // An office of its own: stopping the shared one would hold up every other test.
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", sheet::OfficePipeName() + "_stopped");
+    const ScopedEnv timeout("TXRV_OFFICE_TIMEOUT", "5");
+    struct Stopper {
+        pid_t group = 0;
+        ~Stopper() {
+            if (group > 1) kill(-group, SIGCONT);
+            KillOffice();
+        }
+    } stopper;
+    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+    const auto office = OfficeOnPipe();
+    ASSERT_TRUE(office);
+    stopper.group = getpgid(*office);
+    ASSERT_EQ(kill(-stopper.group, SIGSTOP), 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult stopped = Cli(FillArguments(Revenue()), kRunDeadline);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ExpectEndedCleanly(stopped);
+    EXPECT_NE(stopped.exitCode, 0);
+    EXPECT_NE(stopped.err.find("does not answer"), std::string::npos) << stopped.err;
+    EXPECT_LT(took, 30s);
+
+    ASSERT_EQ(kill(-stopper.group, SIGCONT), 0);
+    const ChildResult next = Cli(FillArguments(Revenue()), kRunDeadline);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
 }  // namespace

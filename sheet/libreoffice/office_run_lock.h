@@ -1,0 +1,26 @@
+#pragma once
+
+// One statement run at a time per office: two runs at once (two folders, two windows) would
+// act on each other's active document.
+
+#include <chrono>
+#include <memory>
+
+namespace txrv::sheet {
+
+// Holds the run lock of the office on this user's pipe (a lock file in its private profile
+// folder) until destroyed; the system releases it when the process ends, however it ends.
+class OfficeRunLock {
+  public:
+    // Waits at most `limit` for another run to end; throws SpreadsheetError saying so when it
+    // does not, or when the lock file cannot be made.
+    explicit OfficeRunLock(std::chrono::milliseconds limit);
+    ~OfficeRunLock();
+    OfficeRunLock(const OfficeRunLock&) = delete;
+    OfficeRunLock& operator=(const OfficeRunLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+}  // namespace txrv::sheet

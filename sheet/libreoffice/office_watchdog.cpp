@@ -1,0 +1,129 @@
+#include "sheet/libreoffice/office_watchdog.h"
+
+#include <charconv>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <com/sun/star/uno/Exception.hpp>
+
+#include "sheet/spreadsheet.h"
+
+namespace txrv::sheet {
+namespace {
+
+namespace uno = com::sun::star::uno;
+using Clock = std::chrono::steady_clock;
+
+class Watchdog {
+  public:
+    Watchdog() : timeout_(OfficeTimeout()) { std::thread([this] { Watch(); }).detach(); }
+
+    void Watch(const uno::Reference<com::sun::star::lang::XComponent>& bridge) {
+        const std::lock_guard lock(mutex_);
+        bridge_ = bridge;
+    }
+
+    void Arm() {
+        const std::lock_guard lock(mutex_);
+        if (depth_++ > 0) return;
+        overran_ = false;
+        deadline_ = Clock::now() + timeout_;
+        armed_ = true;
+        if (idle_) wake_.notify_one();
+    }
+
+    void Disarm() {
+        const std::lock_guard lock(mutex_);
+        if (--depth_ == 0) armed_ = false;
+    }
+
+    bool Overran() {
+        const std::lock_guard lock(mutex_);
+        return overran_;
+    }
+
+    std::chrono::seconds Timeout() const { return timeout_; }
+
+  private:
+    void Watch() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (!armed_) {
+                idle_ = true;
+                wake_.wait(lock, [this] { return armed_; });
+                idle_ = false;
+            }
+            // Arming again only moves the deadline later: waking at the old one is enough.
+            const Clock::time_point deadline = deadline_;
+            wake_.wait_until(lock, deadline);
+            if (!armed_ || deadline_ != deadline || Clock::now() < deadline) continue;
+            armed_ = false;
+            overran_ = true;
+            const auto bridge = bridge_;
+            lock.unlock();
+            try {
+                if (bridge.is()) bridge->dispose();
+            } catch (const uno::Exception&) {
+                // Disposed by its own end meanwhile: dropped either way.
+            }
+            lock.lock();
+        }
+    }
+
+    const std::chrono::seconds timeout_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    uno::Reference<com::sun::star::lang::XComponent> bridge_;
+    Clock::time_point deadline_;
+    int depth_ = 0;
+    bool armed_ = false;
+    bool idle_ = false;
+    bool overran_ = false;
+};
+
+Watchdog& TheWatchdog() {
+    // Never destroyed: its thread runs to the end of the process, and the bridge must not be
+    // released by static destructors after the UNO runtime.
+    static Watchdog* watchdog = new Watchdog;
+    return *watchdog;
+}
+
+}  // namespace
+
+std::chrono::seconds OfficeTimeout() {
+    const char* text = std::getenv("TXRV_OFFICE_TIMEOUT");
+    if (!text || !*text) return std::chrono::seconds(30);
+    const std::string value = text;
+    long seconds = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (error != std::errc() || end != value.data() + value.size() || seconds < 1 ||
+        seconds > 86400) {
+        throw std::runtime_error("TXRV_OFFICE_TIMEOUT must be a whole number of seconds from 1 "
+                                 "to 86400, not \"" +
+                                 value + "\"");
+    }
+    return std::chrono::seconds(seconds);
+}
+
+void WatchConnection(const uno::Reference<com::sun::star::lang::XComponent>& bridge) {
+    TheWatchdog().Watch(bridge);
+}
+
+OfficeCall::OfficeCall() { TheWatchdog().Arm(); }
+
+OfficeCall::~OfficeCall() { TheWatchdog().Disarm(); }
+
+bool OfficeCall::Overran() const { return TheWatchdog().Overran(); }
+
+void ThrowOfficeNotAnswering() {
+    throw OfficeNotAnswering("LibreOffice does not answer: no reply within " +
+                             std::to_string(TheWatchdog().Timeout().count()) +
+                             " s (TXRV_OFFICE_TIMEOUT). The connection to it was dropped; if it "
+                             "stays frozen, close its dialogs or end it");
+}
+
+}  // namespace txrv::sheet
