@@ -512,6 +512,7 @@ TEST_F(OfficeFaults, StatementLockedBySomeoneElseNamesThemAndIsLeftAlone) {
         << locked.err;
     EXPECT_EQ(ReadBytes(dir_ / Revenue()), saved);
     EXPECT_EQ(sheet::CloseWorkbooksIn(dir_), 0) << "a read-only copy was left open";
+    std::printf("txrv-cli said: %s", locked.err.c_str());
 
     fs::remove(lock);
     const ChildResult next = Cli(FillArguments(Revenue()), kRunDeadline);
@@ -534,6 +535,7 @@ TEST_F(OfficeFaults, TemplateThatIsNoWorkbookEndsTheRunAndStaysAsItIs) {
         ExpectEndedCleanly(run);
         EXPECT_NE(run.exitCode, 0);
         EXPECT_NE(run.err.find("Cannot open"), std::string::npos) << run.err;
+        std::printf("txrv-cli said: %s", run.err.c_str());
         EXPECT_NE(run.err.find("PiR-wPM.xls"), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(dir_ / Revenue()));
     }
@@ -565,6 +567,7 @@ TEST_F(OfficeFaults, StoppedOfficeEndsTheRunInTimeAndTheNextRunWorksOnceItGoesOn
     EXPECT_NE(stopped.exitCode, 0);
     EXPECT_NE(stopped.err.find("does not answer"), std::string::npos) << stopped.err;
     EXPECT_LT(took, 30s);
+    std::printf("txrv-cli said: %s", stopped.err.c_str());
 
     ASSERT_EQ(kill(-stopper.group, SIGCONT), 0);
     const ChildResult next = Cli(FillArguments(Revenue()), kRunDeadline);
