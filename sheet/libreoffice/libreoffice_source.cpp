@@ -8,7 +8,6 @@
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/office_process.h"
 #include "sheet/libreoffice/office_run_lock.h"
-#include "sheet/libreoffice/office_watchdog.h"
 #include "sheet/libreoffice/office_start.h"
 #include "sheet/libreoffice/uno_spreadsheet.h"
 

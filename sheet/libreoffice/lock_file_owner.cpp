@@ -53,7 +53,9 @@ std::optional<std::string> LockFileOwner(const std::filesystem::path& document) 
     std::string where = fields[1];
     if (!fields[2].empty()) where += (where.empty() ? "" : "@") + fields[2];
     if (name.empty() && where.empty()) return std::nullopt;
-    const std::string owner = name.empty() ? where : where.empty() ? name : name + " (" + where + ")";
+    const std::string owner = name.empty()    ? where
+                              : where.empty() ? name
+                                              : name + " (" + where + ")";
     return Utf8ToWindows1250(owner);
 }
 

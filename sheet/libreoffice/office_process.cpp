@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -52,7 +53,8 @@ std::string FileUrl(const fs::path& path) {
 // names an absolute path.
 std::string HomeFolder() {
     if (std::string home = Env("HOME"); !home.empty() && home[0] == '/') return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/') {
+    if (const passwd* entry = getpwuid(getuid());
+        entry && entry->pw_dir && entry->pw_dir[0] == '/') {
         return entry->pw_dir;
     }
     return {};
@@ -62,13 +64,15 @@ std::string OfficePipeName() {
     std::string pipe = Env("TXRV_OFFICE_PIPE");
     if (pipe.empty()) return "txrv_office_" + std::to_string(getuid());
     // The name goes into the office's accept string, where ',' and ';' start new parts.
-    const bool plain = pipe.size() <= 100 && pipe.find_first_not_of(
-                                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                                 "0123456789_.-") == std::string::npos;
+    const bool plain =
+        pipe.size() <= 100 && pipe.find_first_not_of(
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                  "0123456789_.-") == std::string::npos;
     if (!plain) {
-        throw std::runtime_error("TXRV_OFFICE_PIPE may hold only letters A-Z and a-z, digits, "
-                                 "'_', '.' and '-' (at most 100): \"" +
-                                 pipe + "\"");
+        throw std::runtime_error(
+            "TXRV_OFFICE_PIPE may hold only letters A-Z and a-z, digits, "
+            "'_', '.' and '-' (at most 100): \"" +
+            pipe + "\"");
     }
     return pipe;
 }
@@ -100,6 +104,22 @@ fs::path OfficeProfileDir() {
     }
     // Others can create names in /tmp first: EnsurePrivateFolder refuses a folder not ours.
     return fs::path("/tmp") / ("txrv-" + folder + "-" + std::to_string(getuid()));
+}
+
+std::chrono::seconds OfficeTimeout() {
+    const char* text = std::getenv("TXRV_OFFICE_TIMEOUT");
+    if (!text || !*text) return std::chrono::seconds(30);
+    const std::string value = text;
+    long seconds = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (error != std::errc() || end != value.data() + value.size() || seconds < 1 ||
+        seconds > 86400) {
+        throw std::runtime_error(
+            "TXRV_OFFICE_TIMEOUT must be a whole number of seconds from 1 "
+            "to 86400, not \"" +
+            value + "\"");
+    }
+    return std::chrono::seconds(seconds);
 }
 
 bool DisplayAvailable() { return !Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty(); }

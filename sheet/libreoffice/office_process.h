@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +26,10 @@ void CheckPipeOwner();
 // password database), else /tmp/txrv-office-<uid>; with $TXRV_OFFICE_PIPE set the folder is
 // "office-" + the pipe's name. LaunchOffice and the run lock make sure it is private.
 std::filesystem::path OfficeProfileDir();
+
+// How long one call may wait for the office: $TXRV_OFFICE_TIMEOUT seconds (a whole number
+// from 1 to 86400), else 30 s. Throws std::runtime_error for any other value.
+std::chrono::seconds OfficeTimeout();
 
 // True when there is a display to show windows on (DISPLAY or WAYLAND_DISPLAY not empty).
 bool DisplayAvailable();

@@ -1,15 +1,14 @@
 #include "sheet/libreoffice/office_watchdog.h"
 
-#include <charconv>
+#include <chrono>
+#include <com/sun/star/uno/Exception.hpp>
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
-#include <com/sun/star/uno/Exception.hpp>
-
+#include "sheet/libreoffice/office_process.h"
 #include "sheet/spreadsheet.h"
 
 namespace txrv::sheet {
@@ -20,7 +19,9 @@ using Clock = std::chrono::steady_clock;
 
 class Watchdog {
   public:
-    Watchdog() : timeout_(OfficeTimeout()) { std::thread([this] { Watch(); }).detach(); }
+    Watchdog() : timeout_(OfficeTimeout()) {
+        std::thread([this] { Watch(); }).detach();
+    }
 
     void Watch(const uno::Reference<com::sun::star::lang::XComponent>& bridge) {
         const std::lock_guard lock(mutex_);
@@ -93,21 +94,6 @@ Watchdog& TheWatchdog() {
 }
 
 }  // namespace
-
-std::chrono::seconds OfficeTimeout() {
-    const char* text = std::getenv("TXRV_OFFICE_TIMEOUT");
-    if (!text || !*text) return std::chrono::seconds(30);
-    const std::string value = text;
-    long seconds = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-    if (error != std::errc() || end != value.data() + value.size() || seconds < 1 ||
-        seconds > 86400) {
-        throw std::runtime_error("TXRV_OFFICE_TIMEOUT must be a whole number of seconds from 1 "
-                                 "to 86400, not \"" +
-                                 value + "\"");
-    }
-    return std::chrono::seconds(seconds);
-}
 
 void WatchConnection(const uno::Reference<com::sun::star::lang::XComponent>& bridge) {
     TheWatchdog().Watch(bridge);

@@ -3,20 +3,16 @@
 // A deadline on every call to the office. The office is another process: stopped, frozen or
 // showing a dialog nobody sees, it would keep a call waiting for ever. One watchdog thread
 // drops the connection when a call overruns, which makes the waiting call fail at once.
-
-#include <chrono>
+// The deadline is OfficeTimeout() (office_process.h), read once per process.
 
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/Reference.hxx>
 
 namespace txrv::sheet {
 
-// How long one call may wait for the office: $TXRV_OFFICE_TIMEOUT seconds (a whole number
-// from 1 to 86400), else 30 s. Throws std::runtime_error for any other value.
-std::chrono::seconds OfficeTimeout();
-
 // The connection (the UNO bridge) that the watchdog drops; the latest one made.
-void WatchConnection(const com::sun::star::uno::Reference<com::sun::star::lang::XComponent>& bridge);
+void WatchConnection(
+    const com::sun::star::uno::Reference<com::sun::star::lang::XComponent>& bridge);
 
 // Watches the office calls made during its life: past OfficeTimeout() from the start of the
 // outermost one, the watched connection is disposed. Nested watches count as the outermost.

@@ -352,7 +352,8 @@ class UnoWorkbooks : public Workbooks {
         }
         // The office opens a file that someone else holds for reading only, without a word;
         // filling it would end in a save that fails, with the copy left open.
-        if (!readOnly && Reference<css::frame::XStorable>(component, UNO_QUERY_THROW)->isReadonly()) {
+        if (!readOnly &&
+            Reference<css::frame::XStorable>(component, UNO_QUERY_THROW)->isReadonly()) {
             CloseComponent(component);
             const auto owner = LockFileOwner(fullPath);
             throw SpreadsheetError(owner ? "it is in use by " + *owner + "; close it there first"

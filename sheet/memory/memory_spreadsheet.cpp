@@ -1,7 +1,7 @@
 #include "sheet/memory/memory_spreadsheet.h"
 
-#include <filesystem>
 #include <cctype>
+#include <filesystem>
 
 namespace txrv::sheet {
 namespace {

@@ -10,13 +10,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
-#include <csignal>
 #include <random>
 #include <string>
 #include <thread>
@@ -431,7 +431,8 @@ sheet::StatementOutcome RunInWindow(const fs::path& workDir, sheet::StatementReq
     const auto source = sheet::MakeLibreOfficeSource();
     sheet::StatementOutcome outcome;
     try {
-        outcome = sheet::RunStatement(*source, request, [](const std::string&) {}, writers);
+        outcome = sheet::RunStatement(
+            *source, request, [](const std::string&) {}, writers);
     } catch (...) {
         fs::current_path(previous);
         throw;

@@ -4,15 +4,19 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "sheet/libreoffice/lock_file_owner.h"
 #include "sheet/libreoffice/office_process.h"
+#include "sheet/libreoffice/office_run_lock.h"
 #include "sheet/libreoffice/private_folder.h"
+#include "sheet/spreadsheet.h"
 
 namespace txrv::sheet {
 namespace {
@@ -47,7 +51,8 @@ TEST_F(OfficeSetup, FolderThatIsNotPrivateIsRefused) {
         std::function<void(const fs::path&)> plant;
         std::string reason;
     } cases[] = {
-        {"open to others", [](const fs::path& p) { mkdir(p.c_str(), 0777), chmod(p.c_str(), 0777); },
+        {"open to others",
+         [](const fs::path& p) { mkdir(p.c_str(), 0777), chmod(p.c_str(), 0777); },
          "mode is not 0700"},
         {"readable by the group", [](const fs::path& p) { mkdir(p.c_str(), 0750); }, "mode"},
         {"a link to a private folder",
@@ -74,22 +79,63 @@ TEST_F(OfficeSetup, FolderThatIsNotPrivateIsRefused) {
     }
 }
 
+// An environment variable set for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = getenv(name)) previous_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (previous_) {
+            setenv(name_, previous_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
 // The name goes into the office's accept string, where ',' and ';' would add options.
 TEST_F(OfficeSetup, PipeNameFromTheEnvironmentIsPlain) {
-    const char* const saved = getenv("TXRV_OFFICE_PIPE");
-    const std::string previous = saved ? saved : "";
     for (const char* bad : {"a,b", "x;urp;", "with space", "slash/name"}) {
         SCOPED_TRACE(bad);
-        setenv("TXRV_OFFICE_PIPE", bad, 1);
+        const ScopedEnv pipe("TXRV_OFFICE_PIPE", bad);
         EXPECT_THROW(OfficePipeName(), std::runtime_error);
     }
-    setenv("TXRV_OFFICE_PIPE", "txrv_test-1.2", 1);
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", "txrv_test-1.2");
     EXPECT_EQ(OfficePipeName(), "txrv_test-1.2");
-    if (saved) {
-        setenv("TXRV_OFFICE_PIPE", previous.c_str(), 1);
-    } else {
-        unsetenv("TXRV_OFFICE_PIPE");
+}
+
+TEST_F(OfficeSetup, TimeoutIsWholeSeconds) {
+    {
+        const ScopedEnv timeout("TXRV_OFFICE_TIMEOUT", "7");
+        EXPECT_EQ(OfficeTimeout(), std::chrono::seconds(7));
     }
+    for (const char* bad : {"0", "-5", "2.5", "30s", "99999999999999999999"}) {
+        SCOPED_TRACE(bad);
+        const ScopedEnv timeout("TXRV_OFFICE_TIMEOUT", bad);
+        EXPECT_THROW(OfficeTimeout(), std::runtime_error);
+    }
+}
+
+// Two runs at once would act on each other's documents: the second waits, then says so.
+TEST_F(OfficeSetup, SecondRunOnTheSameOfficeWaitsForTheFirst) {
+    const ScopedEnv profile("TXRV_OFFICE_PROFILE", (dir_ / "profile").string());
+    auto first = std::make_unique<OfficeRunLock>(std::chrono::milliseconds(0));
+    try {
+        OfficeRunLock second(std::chrono::milliseconds(200));
+        ADD_FAILURE() << "two runs at once";
+    } catch (const OfficeNotAnswering& e) {
+        EXPECT_NE(std::string(e.what()).find("Another TXRV run"), std::string::npos) << e.what();
+    }
+    first.reset();
+    EXPECT_NO_THROW(OfficeRunLock(std::chrono::milliseconds(0)));
 }
 
 TEST_F(OfficeSetup, LockFileNamesWhoHoldsTheDocument) {
@@ -98,7 +144,8 @@ TEST_F(OfficeSetup, LockFileNamesWhoHoldsTheDocument) {
         std::string what, content;
         std::optional<std::string> owner;
     } cases[] = {
-        {"full", "Jan Obcy,jobcy,biuro-2,15.12.2026 08:00,file:///home/jobcy;", "Jan Obcy (jobcy@biuro-2)"},
+        {"full", "Jan Obcy,jobcy,biuro-2,15.12.2026 08:00,file:///home/jobcy;",
+         "Jan Obcy (jobcy@biuro-2)"},
         {"no office name", ",jobcy,biuro-2,15.12.2026 08:00,file:///home/jobcy;", "jobcy@biuro-2"},
         {"escaped comma", "Obcy\\, Jan,jobcy,biuro-2;", "Obcy, Jan (jobcy@biuro-2)"},
         {"UTF-8 name", "\xC5\x81ucja,lucja,biuro;", "\xA3ucja (lucja@biuro)"},
@@ -108,7 +155,8 @@ TEST_F(OfficeSetup, LockFileNamesWhoHoldsTheDocument) {
     EXPECT_EQ(LockFileOwner(document), std::nullopt) << "no lock file";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::ofstream(dir_ / ".~lock.KPiR-2024.xls#", std::ios::binary | std::ios::trunc) << c.content;
+        std::ofstream(dir_ / ".~lock.KPiR-2024.xls#", std::ios::binary | std::ios::trunc)
+            << c.content;
         EXPECT_EQ(LockFileOwner(document), c.owner);
     }
 }

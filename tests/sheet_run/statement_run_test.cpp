@@ -178,12 +178,11 @@ TEST_F(StatementRunTest, SuccessfulRunSavesAndReleasesEverything) {
     EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
     EXPECT_EQ(outcome.statementName, kStatement);
     EXPECT_EQ(memory_.Calls(),
-              (std::vector<std::string>{"ObtainRunning", "SetVisible(1)", "SetScreenUpdating(1)",
-                                        "GetWorkbooks", "Count", "Item(1)", "Name(KPiR-XRV.xls)",
-                                        "Count", "Item(1)", "Name(KPiR-XRV.xls)",
-                                        "FullName(KPiR-XRV.xls)", "Modified(KPiR-XRV.xls)",
-                                        "Activate(KPiR-XRV.xls)", "SetCell(4,2,Text:tax book)",
-                                        "SaveAs(" + workDir_ + kStatement + ")"}));
+              (std::vector<std::string>{
+                  "ObtainRunning", "SetVisible(1)", "SetScreenUpdating(1)", "GetWorkbooks", "Count",
+                  "Item(1)", "Name(KPiR-XRV.xls)", "Count", "Item(1)", "Name(KPiR-XRV.xls)",
+                  "FullName(KPiR-XRV.xls)", "Modified(KPiR-XRV.xls)", "Activate(KPiR-XRV.xls)",
+                  "SetCell(4,2,Text:tax book)", "SaveAs(" + workDir_ + kStatement + ")"}));
     EXPECT_EQ(memory_.LiveObjects(), 0);
     EXPECT_TRUE(statuses_.empty());
 }
