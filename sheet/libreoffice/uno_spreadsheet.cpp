@@ -40,6 +40,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <filesystem>
 #include <initializer_list>
+#include <rtl/ref.hxx>
 #include <vector>
 
 #include "platform/io_error.h"
@@ -47,6 +48,7 @@
 #include "sheet/libreoffice/lock_file_owner.h"
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/office_watchdog.h"
+#include "sheet/libreoffice/save_interaction.h"
 #include "sheet/libreoffice/uno_properties.h"
 #include "sheet/libreoffice/uno_text.h"
 
@@ -254,13 +256,28 @@ class UnoWorkbook : public Workbook {
     }
 
     void SaveAs(const std::filesystem::path& fullPath) override {
-        Uno([&] {
-            Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
-            const auto properties =
-                Properties({Property("FilterName", uno::Any(FilterFor(fullPath))),
-                            Property("Overwrite", uno::Any(true))});
-            storable->storeAsURL(FileUrlOf(fullPath), properties);
-        });
+        // The user may have changed or replaced the file since the office loaded it; the
+        // office asks before overwriting it, and the answer is no.
+        const rtl::Reference<SaveInteraction> interaction(new SaveInteraction);
+        try {
+            Uno([&] {
+                Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
+                const auto properties = Properties(
+                    {Property("FilterName", uno::Any(FilterFor(fullPath))),
+                     Property("Overwrite", uno::Any(true)),
+                     Property(
+                         "InteractionHandler",
+                         uno::Any(Reference<css::task::XInteractionHandler>(interaction.get())))});
+                storable->storeAsURL(FileUrlOf(fullPath), properties);
+            });
+        } catch (const OfficeNotAnswering&) {
+            throw;
+        } catch (const SpreadsheetError&) {
+            if (!interaction->ChangedOnDisk()) throw;
+            throw SpreadsheetError(
+                "the file changed on disk since the office opened it; close "
+                "the workbook in the office or load it again, then run again");
+        }
     }
 
     void Close() override {

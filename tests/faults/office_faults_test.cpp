@@ -423,16 +423,22 @@ class ScopedEnv {
 };
 
 // A run of the kept source in the working directory, as the window makes it: with an office
-// the user sees, what it opens stays open when it succeeds.
+// the user sees, what it opens stays open when it succeeds. The caption message, if any, goes
+// to status.
 sheet::StatementOutcome RunInWindow(const fs::path& workDir, sheet::StatementRequest request,
-                                    const sheet::StatementWriters& writers) {
+                                    const sheet::StatementWriters& writers,
+                                    std::string* status = nullptr) {
     const fs::path previous = fs::current_path();
     fs::current_path(workDir);
     const auto source = sheet::MakeLibreOfficeSource();
     sheet::StatementOutcome outcome;
     try {
         outcome = sheet::RunStatement(
-            *source, request, [](const std::string&) {}, writers);
+            *source, request,
+            [&](const std::string& message) {
+                if (status) *status = message;
+            },
+            writers);
     } catch (...) {
         fs::current_path(previous);
         throw;
@@ -482,6 +488,22 @@ TEST_F(OfficeFaults, FileChangedOnDiskBetweenTwoFillsKeepsTheChange) {
     const ChildResult again = Cli(FillArguments(Revenue()), kRunDeadline);
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(CellText(dir_ / Revenue(), kNoteRow, 1), "typed between two fills");
+}
+
+// With an office the user sees, the statement stays open after a run; when its file is then
+// replaced on disk, the next run must not save the stale copy over it.
+TEST_F(OfficeFaults, StatementReplacedOnDiskWhileOpenIsNotOverwritten) {
+    const auto request = RevenueRequest(Revenue(), "Faulty " + suffix_);
+    ASSERT_EQ(RunInWindow(dir_, request, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
+    const std::string theirs = ReadBytes(kTemplates / "PiR-wPM.xls");
+    std::ofstream(dir_ / Revenue(), std::ios::binary | std::ios::trunc) << theirs;
+    fs::last_write_time(dir_ / Revenue(), fs::file_time_type::clock::now() + 1h);
+
+    std::string status;
+    EXPECT_EQ(RunInWindow(dir_, request, kLayouts, &status).ending,
+              sheet::StatementOutcome::Ending::Reported);
+    EXPECT_NE(status.find("changed on disk"), std::string::npos) << status;
+    EXPECT_EQ(ReadBytes(dir_ / Revenue()), theirs);
 }
 
 // A revenue register that fails on its ledger after writing the title, then another firm's:
