@@ -47,8 +47,6 @@ std::string FileUrl(const fs::path& path) {
     return url;
 }
 
-}  // namespace
-
 // The user's home folder: $HOME, else the password database's entry; empty when neither
 // names an absolute path.
 std::string HomeFolder() {
@@ -59,6 +57,8 @@ std::string HomeFolder() {
     }
     return {};
 }
+
+}  // namespace
 
 std::string OfficePipeName() {
     std::string pipe = Env("TXRV_OFFICE_PIPE");

@@ -28,6 +28,7 @@
 #include "sheet/libreoffice/office_process.h"
 #include "sheet/statement_run.h"
 #include "sheet/statements.h"
+#include "support/scoped_env.h"
 #include "test_office.h"
 #include "tools/ledger_writer.h"
 
@@ -399,28 +400,6 @@ void PutNote(const fs::path& file, const std::string& note) {
     book->SaveAs(file);
     book->Close();
 }
-
-// An environment variable set for the life of the object.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = getenv(name)) previous_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (previous_) {
-            setenv(name_, previous_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 // A run of the kept source in the working directory, as the window makes it: with an office
 // the user sees, what it opens stays open when it succeeds. The caption message, if any, goes

@@ -17,11 +17,13 @@
 #include "sheet/libreoffice/office_run_lock.h"
 #include "sheet/libreoffice/private_folder.h"
 #include "sheet/spreadsheet.h"
+#include "support/scoped_env.h"
 
 namespace txrv::sheet {
 namespace {
 
 namespace fs = std::filesystem;
+using txrv::testing::ScopedEnv;
 
 class OfficeSetup : public ::testing::Test {
   protected:
@@ -78,28 +80,6 @@ TEST_F(OfficeSetup, FolderThatIsNotPrivateIsRefused) {
         fs::remove_all(dir_ / "real");
     }
 }
-
-// An environment variable set for the life of the object.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = getenv(name)) previous_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (previous_) {
-            setenv(name_, previous_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 // The name goes into the office's accept string, where ',' and ';' would add options.
 TEST_F(OfficeSetup, PipeNameFromTheEnvironmentIsPlain) {
