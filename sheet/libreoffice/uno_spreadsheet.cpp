@@ -135,6 +135,16 @@ Reference<css::sheet::XSpreadsheet> ActiveSheet(Office& office) {
     return office.sheet;
 }
 
+// Closes a document without saving (disposes what cannot be closed).
+void CloseDocument(const Reference<uno::XInterface>& document) {
+    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+    if (closeable.is()) {
+        closeable->close(true);
+    } else {
+        Reference<css::lang::XComponent>(document, UNO_QUERY_THROW)->dispose();
+    }
+}
+
 void MakeCurrent(Office& office, const Reference<css::frame::XModel>& model) {
     office.current = model;
     office.sheet.clear();
@@ -283,12 +293,7 @@ class UnoWorkbook : public Workbook {
     void Close() override {
         Uno([&] {
             if (office_->current == model_) MakeCurrent(*office_, {});
-            Reference<css::util::XCloseable> closeable(model_, UNO_QUERY);
-            if (closeable.is()) {
-                closeable->close(true);
-            } else {
-                Reference<css::lang::XComponent>(model_, UNO_QUERY_THROW)->dispose();
-            }
+            CloseDocument(model_);
         });
     }
 
@@ -364,29 +369,20 @@ class UnoWorkbooks : public Workbooks {
         if (!component.is()) throw SpreadsheetError("the office did not load it as a workbook");
         Reference<css::sheet::XSpreadsheetDocument> document(component, UNO_QUERY);
         if (!document.is()) {
-            CloseComponent(component);
+            CloseDocument(component);
             throw SpreadsheetError("it is not a spreadsheet");
         }
         // The office opens a file that someone else holds for reading only, without a word;
         // filling it would end in a save that fails, with the copy left open.
         if (!readOnly &&
             Reference<css::frame::XStorable>(component, UNO_QUERY_THROW)->isReadonly()) {
-            CloseComponent(component);
+            CloseDocument(component);
             const auto owner = LockFileOwner(fullPath);
             throw SpreadsheetError(owner ? "it is in use by " + *owner + "; close it there first"
                                          : "it opens for reading only: it is in use elsewhere "
                                            "or may not be written");
         }
         return Reference<css::frame::XModel>(component, UNO_QUERY_THROW);
-    }
-
-    static void CloseComponent(const Reference<css::lang::XComponent>& component) {
-        Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
-        if (closeable.is()) {
-            closeable->close(true);
-        } else {
-            component->dispose();
-        }
     }
 
     std::shared_ptr<Office> office_;
