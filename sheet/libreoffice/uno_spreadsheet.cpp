@@ -62,9 +62,8 @@ using uno::UNO_QUERY;
 using uno::UNO_QUERY_THROW;
 
 // Runs a group of UNO calls; whatever the office rejects becomes a SpreadsheetError
-// carrying the office's own description.
-// Every group is bounded by the office watchdog: past its deadline the connection is dropped
-// and the group fails with OfficeNotAnswering.
+// carrying the office's own description. The office watchdog bounds the group: past its
+// deadline the connection is dropped and the group fails with OfficeNotAnswering.
 template <class Calls>
 auto Uno(Calls&& calls) -> decltype(calls()) {
     const OfficeCall call;
