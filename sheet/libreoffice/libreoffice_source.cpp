@@ -24,7 +24,7 @@ class LibreOfficeSource : public ApplicationSource {
         } catch (const std::runtime_error& e) {
             throw SpreadsheetError(e.what());
         }
-        auto lock = std::make_shared<const OfficeRunLock>(wait);
+        auto lock = HoldOfficeRunLock(wait);
         return MakeUnoApplication(ConnectOffice(), std::move(lock));
     }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -51,6 +52,16 @@ OfficeRunLock::OfficeRunLock(std::chrono::milliseconds limit) {
 
 OfficeRunLock::~OfficeRunLock() {
     if (fd_ >= 0) close(fd_);  // releases the lock
+}
+
+std::shared_ptr<const OfficeRunLock> HoldOfficeRunLock(std::chrono::milliseconds limit) {
+    static std::mutex guard;
+    static std::weak_ptr<const OfficeRunLock> held;
+    const std::lock_guard lock(guard);
+    if (auto current = held.lock()) return current;
+    auto fresh = std::make_shared<const OfficeRunLock>(limit);
+    held = fresh;
+    return fresh;
 }
 
 }  // namespace txrv::sheet

@@ -23,4 +23,9 @@ class OfficeRunLock {
     int fd_ = -1;
 };
 
+// The run lock for a run of this process: the one held already when another run of the same
+// process is under way (a program holds the office once, however many of its objects use
+// it), else a new one as OfficeRunLock(limit) takes it.
+std::shared_ptr<const OfficeRunLock> HoldOfficeRunLock(std::chrono::milliseconds limit);
+
 }  // namespace txrv::sheet

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <com/sun/star/uno/Exception.hpp>
 #include <condition_variable>
+#include <cppuhelper/weakref.hxx>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -64,7 +65,7 @@ class Watchdog {
             if (!armed_ || deadline_ != deadline || Clock::now() < deadline) continue;
             armed_ = false;
             overran_ = true;
-            const auto bridge = bridge_;
+            const uno::Reference<com::sun::star::lang::XComponent> bridge = bridge_;
             lock.unlock();
             try {
                 if (bridge.is()) bridge->dispose();
@@ -78,7 +79,8 @@ class Watchdog {
     const std::chrono::seconds timeout_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    uno::Reference<com::sun::star::lang::XComponent> bridge_;
+    // Weak: a bridge held here past the end of its run would outlive the UNO runtime at exit.
+    uno::WeakReference<com::sun::star::lang::XComponent> bridge_;
     Clock::time_point deadline_;
     int depth_ = 0;
     bool armed_ = false;

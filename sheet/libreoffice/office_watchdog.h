@@ -10,7 +10,8 @@
 
 namespace txrv::sheet {
 
-// The connection (the UNO bridge) that the watchdog drops; the latest one made.
+// The connection (the UNO bridge) that the watchdog drops: the latest one made, as long as
+// anything still uses it.
 void WatchConnection(
     const com::sun::star::uno::Reference<com::sun::star::lang::XComponent>& bridge);
 
