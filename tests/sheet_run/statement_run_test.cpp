@@ -233,6 +233,25 @@ TEST_F(StatementRunTest, GuardedFailuresShowTheirCaptionAndSaveNothing) {
     }
 }
 
+// An office that does not answer ends the run at once: no second office is started (it would
+// wait for the frozen one), and no caption stands in for the message.
+TEST_F(StatementRunTest, OfficeThatDoesNotAnswerEndsTheRun) {
+    struct Frozen : ApplicationSource {
+        int starts = 0;
+        std::unique_ptr<Application> ObtainRunning() override {
+            throw OfficeNotAnswering("does not answer");
+        }
+        std::unique_ptr<Application> StartNew() override {
+            ++starts;
+            throw SpreadsheetError("cannot start");
+        }
+    } frozen;
+    std::vector<std::string> statuses;
+    EXPECT_THROW(RunOn(frozen, statuses), OfficeNotAnswering);
+    EXPECT_EQ(frozen.starts, 0);
+    EXPECT_TRUE(statuses.empty());
+}
+
 TEST_F(StatementRunTest, RefusedSaveLeavesTheWorkbookOpenAndFilled) {
     memory_.AddOpenWorkbook("KPiR-XRV.xls");
     memory_.FailOn("SaveAs", "disk full");
