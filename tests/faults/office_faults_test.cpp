@@ -96,6 +96,17 @@ class OfficeFaults : public ::testing::Test {
         return bytes;
     }
 
+    // A second working directory with the same firm, ledger and names, under another NIP.
+    fs::path OtherFolder(const std::string& nip) const {
+        const fs::path other = dir_ / "drugie-biuro";
+        fs::create_directories(other / kFirm);
+        for (const char* name : kTemplateNames) fs::copy_file(kTemplates / name, other / name);
+        fs::copy_file(ledger_, other / kFirm / "KSIEGA.DFX");
+        std::ofstream(other / kFirm / "Podmiot1.TXT", std::ios::binary)
+            << "[Podmiot]\r\nNIP    =" << nip << "\r\nPNa    =Faulty " << suffix_ << "\r\n";
+        return other;
+    }
+
     std::string TaxBook() const { return "KPiR-2024-Faulty-" + suffix_ + ".xls"; }
     std::string Revenue() const { return "PiR-2024-Faulty-" + suffix_ + ".xls"; }
 
@@ -439,13 +450,14 @@ sheet::StatementRequest RevenueRequest(const std::string& statement, const std::
 
 const sheet::StatementWriters kLayouts{sheet::WriteRevenueSheet, sheet::WriteTaxBookSheet};
 
+// The NIP of a saved statement: B3 of a tax book, P3 of a revenue register.
+std::string NipOf(const fs::path& statement) {
+    const bool revenue = statement.filename().string().starts_with("PiR");
+    return CellText(statement, 3, revenue ? 16 : 2);
+}
+
 TEST_F(OfficeFaults, SameFirmInAnotherFolderKeepsThatFoldersStatement) {
-    const fs::path other = dir_ / "drugie-biuro";
-    fs::create_directories(other / kFirm);
-    for (const char* name : kTemplateNames) fs::copy_file(kTemplates / name, other / name);
-    fs::copy_file(ledger_, other / kFirm / "KSIEGA.DFX");
-    std::ofstream(other / kFirm / "Podmiot1.TXT", std::ios::binary)
-        << "[Podmiot]\r\nNIP    =111-222-33-44\r\nPNa    =Faulty " << suffix_ << "\r\n";
+    const fs::path other = OtherFolder("111-222-33-44");
     ASSERT_EQ(RunWithDeadline(other, kCli, FillArguments(Revenue()), kStartDeadline).exitCode, 0);
     PutNote(other / Revenue(), "note of the other folder");
 
@@ -457,8 +469,35 @@ TEST_F(OfficeFaults, SameFirmInAnotherFolderKeepsThatFoldersStatement) {
     ExpectEndedCleanly(run);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(CellText(other / Revenue(), kNoteRow, 1), "note of the other folder");
-    EXPECT_EQ(CellText(other / Revenue(), 3, 16), "NIP: 111-222-33-44");
-    EXPECT_EQ(CellText(dir_ / Revenue(), 3, 16), "NIP: 526-000-12-34");
+    EXPECT_EQ(NipOf(other / Revenue()), "NIP: 111-222-33-44");
+    EXPECT_EQ(NipOf(dir_ / Revenue()), "NIP: 526-000-12-34");
+}
+
+// Two folders filled at once, with statements of the same names: each keeps its own NIP.
+TEST_F(OfficeFaults, TwoFoldersFilledAtOnceDoNotMix) {
+    const fs::path other = OtherFolder("111-222-33-44");
+    const std::vector<std::string> all{"fill", "--all", "--kind", "both"};
+    Child here(dir_, kCli, all);
+    Child there(other, kCli, all);
+    const ChildResult hereDone = here.Wait(kStartDeadline);
+    const ChildResult thereDone = there.Wait(kStartDeadline);
+    ASSERT_EQ(hereDone.exitCode, 0) << hereDone.out << hereDone.err;
+    ASSERT_EQ(thereDone.exitCode, 0) << thereDone.out << thereDone.err;
+    int statements = 0;
+    for (const auto& [folder, nip] :
+         {std::pair{dir_, "NIP: 526-000-12-34"}, std::pair{other, "NIP: 111-222-33-44"}}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path().extension() != ".xls" || name == kTemplateNames[0] ||
+                name == kTemplateNames[1]) {
+                continue;
+            }
+            SCOPED_TRACE(entry.path().string());
+            EXPECT_EQ(NipOf(entry.path()), nip);
+            ++statements;
+        }
+    }
+    EXPECT_EQ(statements, 4);
 }
 
 TEST_F(OfficeFaults, FileChangedOnDiskBetweenTwoFillsKeepsTheChange) {
