@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -90,6 +91,27 @@ TEST_F(OfficeSetup, PipeNameFromTheEnvironmentIsPlain) {
     }
     const ScopedEnv pipe("TXRV_OFFICE_PIPE", "txrv_test-1.2");
     EXPECT_EQ(OfficePipeName(), "txrv_test-1.2");
+}
+
+// Someone else's program listening under our pipe's name would be driven as our office.
+TEST_F(OfficeSetup, PipeOfAnotherUserIsRefusedSayingSo) {
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", "txrv_setup_" + dir_.filename().string().substr(11));
+    const fs::path rendezvous =
+        "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + OfficePipeName();
+    std::ofstream(rendezvous) << "";
+    EXPECT_NO_THROW(CheckPipeOwner());
+    if (chown(rendezvous.c_str(), 65534, 65534) != 0) {
+        fs::remove(rendezvous);
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    try {
+        CheckPipeOwner();
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("belongs to another user"), std::string::npos)
+            << e.what();
+    }
+    fs::remove(rendezvous);
 }
 
 TEST_F(OfficeSetup, TimeoutIsWholeSeconds) {
