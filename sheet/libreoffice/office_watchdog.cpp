@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 class Watchdog {
   public:
     Watchdog() : timeout_(OfficeTimeout()) {
-        std::thread([this] { Watch(); }).detach();
+        std::thread([this] { Run(); }).detach();
     }
 
     void Watch(const uno::Reference<com::sun::star::lang::XComponent>& bridge) {
@@ -51,7 +51,8 @@ class Watchdog {
     std::chrono::seconds Timeout() const { return timeout_; }
 
   private:
-    void Watch() {
+    // The watchdog thread: waits for a deadline, and drops the connection when one passes.
+    void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
             if (!armed_) {
