@@ -12,7 +12,7 @@ sample=$PWD/sample
 "$build/tools/sample_workdir/txrv-sample-workdir" "$sample"
 cd "$sample"
 "$build/cli/txrv-cli" fill --all --kind both
-echo "The statements are in $sample (and open in LibreOffice)."
+echo "The statements are in $sample."
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
   exec "$build/app/txrv"

@@ -43,6 +43,7 @@ struct FillOutcome {
     bool saved = false;
     std::filesystem::path savedPath;  // when saved
     std::string message;              // why nothing was saved, otherwise
+    bool officeGone = false;          // the office does not answer: no use going on
 };
 
 FillOutcome Failed(std::string message) { return {false, {}, std::move(message)}; }
@@ -122,6 +123,10 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
                               Polish(" nie stoi w komórce B4; nic nie zapisano"));
         }
         return Failed(status);
+    } catch (const sheet::OfficeNotAnswering& e) {
+        FillOutcome outcome = Failed(e.what());
+        outcome.officeGone = true;
+        return outcome;
     } catch (const std::exception& e) {
         return Failed(e.what());
     }
@@ -153,6 +158,11 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
                                         : "BŁĄD: " + Windows1250ToUtf8(outcome.message))
                       << std::endl;
             ++(outcome.saved ? saved : failed);
+            if (outcome.officeGone) {
+                // Every further firm would wait for it as long again.
+                throw std::runtime_error("stopped after " + std::to_string(saved + failed) +
+                                         " statements: the office does not answer");
+            }
         }
     }
     std::cout << "Zapisano " << saved << ", nie zapisano " << failed << " (firm: " << firms->size()

@@ -22,6 +22,13 @@ class SpreadsheetError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The application did not answer a call within its deadline; the connection to it was
+// dropped. Nothing more can be done in it until it answers again.
+class OfficeNotAnswering : public SpreadsheetError {
+  public:
+    using SpreadsheetError::SpreadsheetError;
+};
+
 // A value put into a cell.
 struct CellValue {
     enum class Kind {
@@ -75,6 +82,8 @@ class Workbook {
     virtual void SaveAs(const std::filesystem::path& fullPath) = 0;
     // Closes it without saving; the object is of no use afterwards.
     virtual void Close() = 0;
+    // True when it was changed since it was opened or last saved.
+    virtual bool Modified() = 0;
 };
 
 // The open workbooks.

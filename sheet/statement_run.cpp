@@ -1,5 +1,6 @@
 #include "sheet/statement_run.h"
 
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -33,6 +34,12 @@ std::string YearOutOfRange(int year) {
            "); nic nie zapisano";
 }
 
+// The caption message with the reason the application gave, if any.
+std::string WithReason(const std::string& message, const std::exception& reason) {
+    const std::string text = reason.what();
+    return text.empty() ? message : message + ": " + text;
+}
+
 std::string UpperAscii(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -44,23 +51,38 @@ std::string UpperAscii(std::string text) {
 // files, no hidden files, no folders.
 bool StatementFileExists(const std::string& name) { return !FindFiles(name, kAttrArchive).empty(); }
 
-// The last open workbook whose name equals the name byte for byte; null when none does.
-std::unique_ptr<Workbook> FindOpenWorkbook(Workbooks& workbooks, const std::string& name) {
+// True when both paths name the same file: the same file on disk when both exist, else the
+// same spelling.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    if (!ec) return same;
+    return a.lexically_normal() == b.lexically_normal();
+}
+
+// The last open workbook whose name equals the name byte for byte and whose file is the one
+// at the path: a workbook of the same name from another folder is another file. Null when
+// none is.
+std::unique_ptr<Workbook> FindOpenWorkbook(Workbooks& workbooks, const std::string& name,
+                                           const std::filesystem::path& path) {
     std::unique_ptr<Workbook> found;
     const int count = workbooks.Count();
     for (int i = 1; i <= count; ++i) {
         std::unique_ptr<Workbook> workbook = workbooks.Item(i);
-        if (workbook->Name() == name) found = std::move(workbook);
+        if (workbook->Name() == name && SameFile(workbook->FullName(), path)) {
+            found = std::move(workbook);
+        }
     }
     return found;
 }
 
-// Closes the workbook when the run ends, however it ends.
+// Closes the workbook the run opened when the run ends, unless it ended well in an office
+// the user sees: a failed run's half-filled workbook must not be taken up by the next run.
 class CloseWhenDone {
   public:
-    explicit CloseWhenDone(Workbook* workbook) : workbook_(workbook) {}
+    CloseWhenDone(Workbook* workbook, bool always) : workbook_(workbook), always_(always) {}
     ~CloseWhenDone() {
-        if (!workbook_) return;
+        if (!workbook_ || (succeeded_ && !always_)) return;
         try {
             workbook_->Close();
         } catch (...) {
@@ -70,9 +92,28 @@ class CloseWhenDone {
     CloseWhenDone(const CloseWhenDone&) = delete;
     CloseWhenDone& operator=(const CloseWhenDone&) = delete;
 
+    void Succeeded() { succeeded_ = true; }
+
   private:
     Workbook* workbook_;
+    bool always_;
+    bool succeeded_ = false;
 };
+
+// An open workbook as the run's starting point. In an office nobody sees, a changed one is
+// left over from a run that broke off: it is closed and the file opened afresh. In an office
+// the user sees, a changed template is the user's work, not a start for a statement.
+std::unique_ptr<Workbook> UsableOpenWorkbook(std::unique_ptr<Workbook> workbook, bool isTemplate,
+                                             bool unseen) {
+    if (!workbook || !workbook->Modified()) return workbook;
+    if (unseen) {
+        workbook->Close();
+        return nullptr;
+    }
+    if (!isTemplate) return workbook;  // the user's open statement is filled as it stands
+    throw SpreadsheetError("The template " + workbook->Name() +
+                           " is open with unsaved changes; save or close it first");
+}
 
 }  // namespace
 
@@ -126,22 +167,32 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         return reported();
     }
 
+    // An office that does not answer ends the run however far it got: starting another
+    // office or going on would only wait for it again.
     std::unique_ptr<Application> app;
     try {
         app = source.ObtainRunning();
+    } catch (const OfficeNotAnswering&) {
+        throw;
     } catch (...) {
     }
     if (!app) {
         try {
             app = source.StartNew();
+        } catch (const OfficeNotAnswering&) {
+            throw;
+        } catch (const std::exception& e) {
+            report(WithReason(kNoSpreadsheet, e));
         } catch (...) {
+            report(kNoSpreadsheet);
         }
-        if (!app) report(kNoSpreadsheet);
     }
     if (!statusText.empty()) return reported();
 
     try {
         app->SetVisible(true);
+    } catch (const OfficeNotAnswering&) {
+        throw;
     } catch (...) {
         report(kEditingCell);
     }
@@ -150,22 +201,27 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     app->SetScreenUpdating(true);
     const std::filesystem::path workDir = WorkDir();
 
+    const std::filesystem::path savedPath = workDir / NativePath(name);
+    const std::filesystem::path templatePath = workDir / NativePath(templateName);
+    const bool unseen = request.closeWhenDone;
     std::unique_ptr<Workbooks> workbooks = app->GetWorkbooks();
-    std::unique_ptr<Workbook> statement = FindOpenWorkbook(*workbooks, name);
+    std::unique_ptr<Workbook> statement =
+        UsableOpenWorkbook(FindOpenWorkbook(*workbooks, name, savedPath), false, unseen);
     bool opened = false;
     if (!statement) {
         if (StatementFileExists(name)) {
-            statement = workbooks->Open(workDir / NativePath(name));
+            statement = workbooks->Open(savedPath);
             opened = true;
         } else {
-            statement = FindOpenWorkbook(*workbooks, templateName);
+            statement = UsableOpenWorkbook(FindOpenWorkbook(*workbooks, templateName, templatePath),
+                                           true, unseen);
         }
     }
     if (!statement) {
-        statement = workbooks->Open(workDir / NativePath(templateName));
+        statement = workbooks->Open(templatePath);
         opened = true;
     }
-    const CloseWhenDone closing{request.closeWhenDone && opened ? statement.get() : nullptr};
+    CloseWhenDone closing{opened ? statement.get() : nullptr, request.closeWhenDone};
     statement->Activate();
 
     const auto monthLimit = static_cast<std::uint16_t>(request.monthIndex + 1);
@@ -178,6 +234,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
             case TaxBookOutcome::Written:
                 break;
             case TaxBookOutcome::TitleElsewhere:
+                closing.Succeeded();  // nothing was written: the workbook stays for the user
                 return {StatementOutcome::Ending::TitleElsewhere, name, {}};
             case TaxBookOutcome::NoTitle:
                 // The search for the title ran past the last used row: saving would put a
@@ -192,13 +249,17 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         report(*refusal);
         return reported();
     }
-    const std::filesystem::path savedPath = workDir / NativePath(name);
     try {
         statement->SaveAs(savedPath);
+    } catch (const OfficeNotAnswering&) {
+        throw;
+    } catch (const std::exception& e) {
+        report(WithReason(name + kNotSaved, e));
     } catch (...) {
         report(name + kNotSaved);
     }
     if (!statusText.empty()) return reported();
+    closing.Succeeded();
     return {StatementOutcome::Ending::Saved, name, savedPath};
 }
 

@@ -21,8 +21,10 @@ struct StatementRequest {
     std::uint16_t statementYear = 0;
     std::string entityName;
     std::string entityNip;
-    // Close the workbook the run opened once it ends, saved or not: an office nobody sees
-    // must not keep documents that a later run would take for the file on disk.
+    // The office is one nobody sees: close the workbook the run opened once it ends, saved
+    // or not, so that a later run does not take it for the file on disk; and an open
+    // workbook changed but not saved is left over from a broken-off run, not a start.
+    // (Whatever the office, a workbook the run opened is closed when the run fails.)
     bool closeWhenDone = false;
 };
 
@@ -43,10 +45,12 @@ struct StatementOutcome {
 std::filesystem::path WorkDir();
 
 // Runs one statement from start to end, as Go does. Guarded failures are
-// reported through showStatus; every other failure throws (IoError,
-// SpreadsheetError, ...) and leaves the workbook open and unsaved. No firm or
-// ledger, a statement name that StatementFileRefusal refuses, or a year the day
-// numbers cannot hold is reported before the office is contacted.
+// reported through showStatus, with the application's reason after the caption text;
+// every other failure throws (IoError, SpreadsheetError, ...). A workbook the run opened is
+// closed again when it fails; one that was open before stays open, unsaved. An office that
+// does not answer throws OfficeNotAnswering from any step, guarded or not. No firm or
+// ledger, a statement name that StatementFileRefusal refuses, or a year the day numbers
+// cannot hold is reported before the office is contacted.
 StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest& request,
                               const std::function<void(const std::string&)>& showStatus);
 

@@ -7,6 +7,7 @@
 
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/office_process.h"
+#include "sheet/libreoffice/office_run_lock.h"
 #include "sheet/libreoffice/office_start.h"
 #include "sheet/libreoffice/uno_spreadsheet.h"
 
@@ -16,7 +17,15 @@ namespace {
 class LibreOfficeSource : public ApplicationSource {
   public:
     std::unique_ptr<Application> ObtainRunning() override {
-        return MakeUnoApplication(ConnectOffice());
+        // A run that waits this long for another is better told so: that one is stuck.
+        std::chrono::milliseconds wait = std::chrono::minutes(2);
+        try {
+            wait = std::max<std::chrono::milliseconds>(wait, 4 * OfficeTimeout());
+        } catch (const std::runtime_error& e) {
+            throw SpreadsheetError(e.what());
+        }
+        auto lock = HoldOfficeRunLock(wait);
+        return MakeUnoApplication(ConnectOffice(), std::move(lock));
     }
 
     std::unique_ptr<Application> StartNew() override {

@@ -2,7 +2,11 @@
 
 #include <signal.h>
 
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/connection/XConnection.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <csignal>
@@ -11,6 +15,7 @@
 #include <stdexcept>
 
 #include "sheet/libreoffice/office_process.h"
+#include "sheet/libreoffice/office_watchdog.h"
 #include "sheet/libreoffice/uno_text.h"
 #include "sheet/spreadsheet.h"
 
@@ -48,18 +53,29 @@ uno::Reference<uno::XComponentContext> ConnectOffice() {
     static std::mutex bootstrapping;
     std::lock_guard lock(bootstrapping);
     const uno::Reference<uno::XComponentContext>& local = LocalContext();
+    std::string pipe;
     try {
+        pipe = OfficePipeName();
+        OfficeTimeout();  // a wrong setting is told now, not in the middle of a run
         CheckPipeOwner();
     } catch (const std::runtime_error& e) {
         throw SpreadsheetError(e.what());
     }
+    // The bridge is made here rather than by a URL resolver so that the watchdog holds it:
+    // disposing it is the one way to end a call that the office never answers.
+    const OfficeCall call;
     try {
-        auto resolver = com::sun::star::bridge::UnoUrlResolver::create(local);
+        auto connection = com::sun::star::connection::Connector::create(local)->connect(
+            ToOffice("pipe,name=" + pipe));
+        auto bridge = com::sun::star::bridge::BridgeFactory::create(local)->createBridge(
+            "", "urp", connection, nullptr);
+        WatchConnection(uno::Reference<com::sun::star::lang::XComponent>(bridge, uno::UNO_QUERY));
         uno::Reference<uno::XComponentContext> office(
-            resolver->resolve(ToOffice(OfficeConnectUrl())), uno::UNO_QUERY_THROW);
+            bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
         return office;
     } catch (const uno::Exception& e) {
-        throw SpreadsheetError("No office listens on " + OfficePipeName() + ": " + Describe(e));
+        if (call.Overran()) ThrowOfficeNotAnswering();
+        throw SpreadsheetError("No office listens on " + pipe + ": " + Describe(e));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sheet/libreoffice/office_connection.h"
+#include "sheet/libreoffice/office_watchdog.h"
 #include "sheet/libreoffice/uno_properties.h"
 #include "sheet/libreoffice/uno_text.h"
 #include "sheet/spreadsheet.h"
@@ -41,6 +42,7 @@ void Close(const Reference<uno::XInterface>& document) {
 
 void CreateEmptyWorkbook(const std::filesystem::path& fullPath) {
     const auto office = ConnectOffice();
+    const OfficeCall call;
     try {
         auto desktop = css::frame::Desktop::create(office);
         Reference<css::lang::XComponent> document = desktop->loadComponentFromURL(
@@ -56,12 +58,14 @@ void CreateEmptyWorkbook(const std::filesystem::path& fullPath) {
         }
         Close(document);
     } catch (const uno::Exception& e) {
+        if (call.Overran()) ThrowOfficeNotAnswering();
         throw SpreadsheetError(Describe(e));
     }
 }
 
 int CloseWorkbooksIn(const std::filesystem::path& folder) {
     const auto office = ConnectOffice();
+    const OfficeCall call;
     try {
         rtl::OUString prefix = FileUrlOf(folder);
         if (!prefix.endsWith("/")) prefix += "/";
@@ -79,6 +83,7 @@ int CloseWorkbooksIn(const std::filesystem::path& folder) {
         for (const auto& model : inFolder) Close(model);
         return static_cast<int>(inFolder.size());
     } catch (const uno::Exception& e) {
+        if (call.Overran()) ThrowOfficeNotAnswering();
         throw SpreadsheetError(Describe(e));
     }
 }

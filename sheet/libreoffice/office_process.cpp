@@ -1,6 +1,7 @@
 #include "sheet/libreoffice/office_process.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,11 +10,14 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
+
+#include "sheet/libreoffice/private_folder.h"
 
 extern char** environ;
 
@@ -43,11 +47,34 @@ std::string FileUrl(const fs::path& path) {
     return url;
 }
 
+// The user's home folder: $HOME, else the password database's entry; empty when neither
+// names an absolute path.
+std::string HomeFolder() {
+    if (std::string home = Env("HOME"); !home.empty() && home[0] == '/') return home;
+    if (const passwd* entry = getpwuid(getuid());
+        entry && entry->pw_dir && entry->pw_dir[0] == '/') {
+        return entry->pw_dir;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string OfficePipeName() {
-    if (std::string pipe = Env("TXRV_OFFICE_PIPE"); !pipe.empty()) return pipe;
-    return "txrv_office_" + std::to_string(getuid());
+    std::string pipe = Env("TXRV_OFFICE_PIPE");
+    if (pipe.empty()) return "txrv_office_" + std::to_string(getuid());
+    // The name goes into the office's accept string, where ',' and ';' start new parts.
+    const bool plain =
+        pipe.size() <= 100 && pipe.find_first_not_of(
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                  "0123456789_.-") == std::string::npos;
+    if (!plain) {
+        throw std::runtime_error(
+            "TXRV_OFFICE_PIPE may hold only letters A-Z and a-z, digits, "
+            "'_', '.' and '-' (at most 100): \"" +
+            pipe + "\"");
+    }
+    return pipe;
 }
 
 void CheckPipeOwner() {
@@ -56,13 +83,12 @@ void CheckPipeOwner() {
             std::string(folder) + "/OSL_PIPE_" + std::to_string(getuid()) + "_" + OfficePipeName();
         struct stat info {};
         if (lstat(path.c_str(), &info) == 0 && info.st_uid != getuid()) {
-            throw std::runtime_error(path + " belongs to another user");
+            throw std::runtime_error("The office pipe " + path +
+                                     " belongs to another user: the program listening there is "
+                                     "not our office. Ask who started it, or choose another "
+                                     "pipe with TXRV_OFFICE_PIPE");
         }
     }
-}
-
-std::string OfficeConnectUrl() {
-    return "uno:pipe,name=" + OfficePipeName() + ";urp;StarOffice.ComponentContext";
 }
 
 fs::path OfficeProfileDir() {
@@ -73,23 +99,34 @@ fs::path OfficeProfileDir() {
     if (const std::string cache = Env("XDG_CACHE_HOME"); !cache.empty() && cache[0] == '/') {
         return fs::path(cache) / "txrv" / folder;
     }
-    if (const std::string home = Env("HOME"); !home.empty() && home[0] == '/') {
+    if (const std::string home = HomeFolder(); !home.empty()) {
         return fs::path(home) / ".cache" / "txrv" / folder;
     }
-    return fs::path("/tmp") / ("txrv-office-" + std::to_string(getuid()));
+    // Others can create names in /tmp first: EnsurePrivateFolder refuses a folder not ours.
+    return fs::path("/tmp") / ("txrv-" + folder + "-" + std::to_string(getuid()));
+}
+
+std::chrono::seconds OfficeTimeout() {
+    const char* text = std::getenv("TXRV_OFFICE_TIMEOUT");
+    if (!text || !*text) return std::chrono::seconds(30);
+    const std::string value = text;
+    long seconds = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (error != std::errc() || end != value.data() + value.size() || seconds < 1 ||
+        seconds > 86400) {
+        throw std::runtime_error(
+            "TXRV_OFFICE_TIMEOUT must be a whole number of seconds from 1 "
+            "to 86400, not \"" +
+            value + "\"");
+    }
+    return std::chrono::seconds(seconds);
 }
 
 bool DisplayAvailable() { return !Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty(); }
 
 pid_t LaunchOffice(bool headless) {
     const fs::path profile = OfficeProfileDir();
-    std::error_code ec;
-    fs::create_directories(profile, ec);
-    if (ec) {
-        throw std::runtime_error("Cannot create the office profile folder " + profile.string() +
-                                 ": " + ec.message());
-    }
-    fs::permissions(profile, fs::perms::owner_all, fs::perm_options::replace, ec);
+    EnsurePrivateFolder(profile);
 
     std::vector<std::string> args = {
         TXRV_LO_PROGRAM_DIR "/soffice",

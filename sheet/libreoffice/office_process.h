@@ -5,13 +5,15 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 namespace txrv::sheet {
 
 // The local pipe the office listens on: $TXRV_OFFICE_PIPE, else "txrv_office_" + user id.
-// Never a TCP socket.
+// Never a TCP socket. Throws std::runtime_error when $TXRV_OFFICE_PIPE holds anything but
+// letters, digits, '_', '.' and '-'.
 std::string OfficePipeName();
 
 // Throws std::runtime_error when the pipe's rendezvous file (in /tmp or /var/tmp, where
@@ -19,20 +21,22 @@ std::string OfficePipeName();
 // posing as our office.
 void CheckPipeOwner();
 
-// The UNO address of the office's component context on that pipe.
-std::string OfficeConnectUrl();
-
 // The office profile kept apart from the user's own: $TXRV_OFFICE_PROFILE, else
-// $XDG_CACHE_HOME/txrv/office, else ~/.cache/txrv/office, else /tmp/txrv-office-<uid>;
-// with $TXRV_OFFICE_PIPE set the folder is "office-" + the pipe's name.
+// $XDG_CACHE_HOME/txrv/office, else ~/.cache/txrv/office (home from $HOME, else from the
+// password database), else /tmp/txrv-office-<uid>; with $TXRV_OFFICE_PIPE set the folder is
+// "office-" + the pipe's name. LaunchOffice and the run lock make sure it is private.
 std::filesystem::path OfficeProfileDir();
+
+// How long one call may wait for the office: $TXRV_OFFICE_TIMEOUT seconds (a whole number
+// from 1 to 86400), else 30 s. Throws std::runtime_error for any other value.
+std::chrono::seconds OfficeTimeout();
 
 // True when there is a display to show windows on (DISPLAY or WAYLAND_DISPLAY not empty).
 bool DisplayAvailable();
 
 // Starts soffice listening on the pipe, in a session of its own so that it outlives us and
 // can be stopped as one process group; headless when asked. Returns its process id;
-// throws std::runtime_error when it cannot be started.
+// throws std::runtime_error when it cannot be started or its profile folder is not private.
 pid_t LaunchOffice(bool headless);
 
 // True while the launched process runs; reaps it once it has ended.

@@ -36,14 +36,19 @@
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <filesystem>
 #include <initializer_list>
+#include <rtl/ref.hxx>
 #include <vector>
 
 #include "platform/io_error.h"
 #include "platform/native_path.h"
+#include "sheet/libreoffice/lock_file_owner.h"
 #include "sheet/libreoffice/office_connection.h"
+#include "sheet/libreoffice/office_watchdog.h"
+#include "sheet/libreoffice/save_interaction.h"
 #include "sheet/libreoffice/uno_properties.h"
 #include "sheet/libreoffice/uno_text.h"
 
@@ -57,15 +62,19 @@ using uno::UNO_QUERY;
 using uno::UNO_QUERY_THROW;
 
 // Runs a group of UNO calls; whatever the office rejects becomes a SpreadsheetError
-// carrying the office's own description.
+// carrying the office's own description. The office watchdog bounds the group: past its
+// deadline the connection is dropped and the group fails with OfficeNotAnswering.
 template <class Calls>
 auto Uno(Calls&& calls) -> decltype(calls()) {
+    const OfficeCall call;
     try {
         return calls();
     } catch (const css::lang::DisposedException& e) {
+        if (call.Overran()) ThrowOfficeNotAnswering();
         throw SpreadsheetError("LibreOffice or the workbook was closed meanwhile (" + Describe(e) +
                                ")");
     } catch (const uno::Exception& e) {
+        if (call.Overran()) ThrowOfficeNotAnswering();
         throw SpreadsheetError(Describe(e));
     }
 }
@@ -83,6 +92,7 @@ struct Office {
     Reference<css::frame::XDesktop2> desktop;
     Reference<css::frame::XModel> current;      // set by Activate and Open
     Reference<css::sheet::XSpreadsheet> sheet;  // the active sheet of `current`, once asked
+    std::shared_ptr<const void> held;           // the run lock
 };
 
 // The open spreadsheet documents, in the Desktop's order.
@@ -122,6 +132,16 @@ Reference<css::sheet::XSpreadsheet> ActiveSheet(Office& office) {
         office.current = model;
     }
     return office.sheet;
+}
+
+// Closes a document without saving (disposes what cannot be closed).
+void CloseDocument(const Reference<uno::XInterface>& document) {
+    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+    if (closeable.is()) {
+        closeable->close(true);
+    } else {
+        Reference<css::lang::XComponent>(document, UNO_QUERY_THROW)->dispose();
+    }
 }
 
 void MakeCurrent(Office& office, const Reference<css::frame::XModel>& model) {
@@ -245,24 +265,40 @@ class UnoWorkbook : public Workbook {
     }
 
     void SaveAs(const std::filesystem::path& fullPath) override {
-        Uno([&] {
-            Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
-            const auto properties =
-                Properties({Property("FilterName", uno::Any(FilterFor(fullPath))),
-                            Property("Overwrite", uno::Any(true))});
-            storable->storeAsURL(FileUrlOf(fullPath), properties);
-        });
+        // The user may have changed or replaced the file since the office loaded it; the
+        // office asks before overwriting it, and the answer is no.
+        const rtl::Reference<SaveInteraction> interaction(new SaveInteraction);
+        try {
+            Uno([&] {
+                Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
+                const auto properties = Properties(
+                    {Property("FilterName", uno::Any(FilterFor(fullPath))),
+                     Property("Overwrite", uno::Any(true)),
+                     Property(
+                         "InteractionHandler",
+                         uno::Any(Reference<css::task::XInteractionHandler>(interaction.get())))});
+                storable->storeAsURL(FileUrlOf(fullPath), properties);
+            });
+        } catch (const OfficeNotAnswering&) {
+            throw;
+        } catch (const SpreadsheetError&) {
+            if (!interaction->ChangedOnDisk()) throw;
+            throw SpreadsheetError(
+                "the file changed on disk since the office opened it; close "
+                "the workbook in the office or load it again, then run again");
+        }
     }
 
     void Close() override {
         Uno([&] {
             if (office_->current == model_) MakeCurrent(*office_, {});
-            Reference<css::util::XCloseable> closeable(model_, UNO_QUERY);
-            if (closeable.is()) {
-                closeable->close(true);
-            } else {
-                Reference<css::lang::XComponent>(model_, UNO_QUERY_THROW)->dispose();
-            }
+            CloseDocument(model_);
+        });
+    }
+
+    bool Modified() override {
+        return Uno([&] {
+            return Reference<css::util::XModifiable>(model_, UNO_QUERY_THROW)->isModified() != 0;
         });
     }
 
@@ -298,33 +334,54 @@ class UnoWorkbooks : public Workbooks {
 
   private:
     std::unique_ptr<Workbook> Load(const std::filesystem::path& fullPath, bool readOnly) {
-        return Uno([&] {
-            // The office's own word for a missing file is "type detection failed".
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(fullPath, ec)) {
-                throw SpreadsheetError("Cannot open " + ProgramName(fullPath) + ": " +
-                                       IoErrorText(kIoFileNotFound));
-            }
-            Reference<css::frame::XComponentLoader> loader(office_->desktop, UNO_QUERY_THROW);
-            // A headless office aborts when asked to load a Calc document into a visible
-            // frame, and nothing here tells whether it runs headless; Activate shows it.
-            const auto properties = Properties(
-                {Property("Hidden", uno::Any(true)), Property("ReadOnly", uno::Any(readOnly)),
-                 Property("MacroExecutionMode",
-                          uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
-            Reference<css::lang::XComponent> component =
-                loader->loadComponentFromURL(FileUrlOf(fullPath), "_default", 0, properties);
-            if (!component.is()) throw SpreadsheetError("Cannot open " + ProgramName(fullPath));
-            Reference<css::sheet::XSpreadsheetDocument> document(component, UNO_QUERY);
-            if (!document.is()) {
-                Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
-                if (closeable.is()) closeable->close(true);
-                throw SpreadsheetError(ProgramName(fullPath) + " is not a spreadsheet");
-            }
-            Reference<css::frame::XModel> model(component, UNO_QUERY_THROW);
-            MakeCurrent(*office_, model);
-            return std::unique_ptr<Workbook>(std::make_unique<UnoWorkbook>(office_, model));
-        });
+        const std::string shown = ProgramName(fullPath);
+        // The office's own word for a missing file is "type detection failed".
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(fullPath, ec)) {
+            throw SpreadsheetError("Cannot open " + shown + ": " + IoErrorText(kIoFileNotFound));
+        }
+        Reference<css::frame::XModel> model;
+        try {
+            model = Uno([&] { return LoadModel(fullPath, readOnly); });
+        } catch (const OfficeNotAnswering&) {
+            throw;
+        } catch (const SpreadsheetError& e) {
+            throw SpreadsheetError("Cannot open " + shown + ": " + e.what());
+        }
+        MakeCurrent(*office_, model);
+        return std::make_unique<UnoWorkbook>(office_, model);
+    }
+
+    // Loads the file with the filter of its extension, no guessing: a text file or a broken
+    // file under a workbook's name is refused rather than imported as something else.
+    Reference<css::frame::XModel> LoadModel(const std::filesystem::path& fullPath, bool readOnly) {
+        Reference<css::frame::XComponentLoader> loader(office_->desktop, UNO_QUERY_THROW);
+        // A headless office aborts when asked to load a Calc document into a visible
+        // frame, and nothing here tells whether it runs headless; Activate shows it.
+        const auto properties = Properties(
+            {Property("Hidden", uno::Any(true)), Property("ReadOnly", uno::Any(readOnly)),
+             Property("FilterName", uno::Any(FilterFor(fullPath))),
+             Property("MacroExecutionMode",
+                      uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
+        Reference<css::lang::XComponent> component =
+            loader->loadComponentFromURL(FileUrlOf(fullPath), "_default", 0, properties);
+        if (!component.is()) throw SpreadsheetError("the office did not load it as a workbook");
+        Reference<css::sheet::XSpreadsheetDocument> document(component, UNO_QUERY);
+        if (!document.is()) {
+            CloseDocument(component);
+            throw SpreadsheetError("it is not a spreadsheet");
+        }
+        // The office opens a file that someone else holds for reading only, without a word;
+        // filling it would end in a save that fails, with the copy left open.
+        if (!readOnly &&
+            Reference<css::frame::XStorable>(component, UNO_QUERY_THROW)->isReadonly()) {
+            CloseDocument(component);
+            const auto owner = LockFileOwner(fullPath);
+            throw SpreadsheetError(owner ? "it is in use by " + *owner + "; close it there first"
+                                         : "it opens for reading only: it is in use elsewhere "
+                                           "or may not be written");
+        }
+        return Reference<css::frame::XModel>(component, UNO_QUERY_THROW);
     }
 
     std::shared_ptr<Office> office_;
@@ -439,10 +496,12 @@ rtl::OUString FilterFor(const std::filesystem::path& path) {
     return "MS Excel 97";
 }
 
-std::unique_ptr<Application> MakeUnoApplication(const Reference<uno::XComponentContext>& context) {
+std::unique_ptr<Application> MakeUnoApplication(const Reference<uno::XComponentContext>& context,
+                                                std::shared_ptr<const void> held) {
     return Uno([&] {
         auto office = std::make_shared<Office>();
         office->context = context;
+        office->held = std::move(held);
         office->desktop = css::frame::Desktop::create(context);
         return std::unique_ptr<Application>(std::make_unique<UnoApplication>(office));
     });

@@ -1,6 +1,7 @@
 #include "sheet/memory/memory_spreadsheet.h"
 
 #include <cctype>
+#include <filesystem>
 
 namespace txrv::sheet {
 namespace {
@@ -103,6 +104,10 @@ class MemoryWorkbookObject : public Workbook, Counted {
         spreadsheet_.Call("Close", workbook_->name);
         spreadsheet_.Close(workbook_);
     }
+    bool Modified() override {
+        spreadsheet_.Call("Modified", workbook_->name);
+        return workbook_->modified;
+    }
 
   private:
     std::shared_ptr<MemoryWorkbook> workbook_;
@@ -156,7 +161,9 @@ class MemoryApplication : public Application, Counted {
     void SetCell(int row, int column, const CellValue& value) override {
         spreadsheet_.Call("SetCell", std::to_string(row) + "," + std::to_string(column) + "," +
                                          CellValueLog(value));
-        spreadsheet_.RequireActive().Set(row, column, value);
+        MemoryWorkbook& active = spreadsheet_.RequireActive();
+        active.Set(row, column, value);
+        active.modified = true;
     }
     std::unique_ptr<Range> AllCells() override {
         spreadsheet_.Call("AllCells", {}, false);
@@ -194,9 +201,11 @@ class MemoryApplication : public Application, Counted {
 MemorySpreadsheet::MemorySpreadsheet() = default;
 MemorySpreadsheet::~MemorySpreadsheet() = default;
 
-MemoryWorkbook& MemorySpreadsheet::AddOpenWorkbook(const std::string& name) {
+MemoryWorkbook& MemorySpreadsheet::AddOpenWorkbook(const std::string& name,
+                                                   const std::string& path) {
     auto workbook = std::make_shared<MemoryWorkbook>();
     workbook->name = name;
+    workbook->path = path.empty() ? (std::filesystem::current_path() / name).string() : path;
     open_.push_back(workbook);
     active_ = workbook;
     return *workbook;
@@ -276,6 +285,7 @@ std::shared_ptr<MemoryWorkbook> MemorySpreadsheet::OpenFile(const std::string& f
     const auto it = FindFile(fullPath);
     if (it == files_.end()) throw SpreadsheetError("Cannot open " + fullPath);
     auto workbook = std::make_shared<MemoryWorkbook>(it->second);
+    workbook->modified = false;
     workbook->name = NameOfPath(it->first);
     workbook->path = it->first;
     open_.push_back(workbook);
@@ -293,6 +303,7 @@ void MemorySpreadsheet::SaveAs(MemoryWorkbook& workbook, const std::string& full
     const std::string path = existing == files_.end() ? fullPath : existing->first;
     workbook.name = NameOfPath(path);
     workbook.path = path;
+    workbook.modified = false;
     files_[path] = workbook;
     saves_.push_back({fullPath, workbook});
 }

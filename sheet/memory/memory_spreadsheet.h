@@ -10,7 +10,7 @@
 //                "AllCells", "GetRange(B4)", "Columns(T:AA)", "Selection", "LastUsedRow"
 //   workbooks:   "Count", "Item(1)", "Open(<path>)", "OpenReadOnly(<path>)"
 //   workbook:    "Name(<its name>)", "FullName(<its name>)", "Activate(<its name>)",
-//                "SaveAs(<path>)", "Close(<its name>)"
+//                "SaveAs(<path>)", "Close(<its name>)", "Modified(<its name>)"
 //   range:       "Value(B4)", "Select(B4)", "EntireColumn(B4)", "AutoFit(A:Z)", "SetHidden(1)"
 //                (the range's address in parentheses; "Cells" for the whole sheet)
 //   source:      "ObtainRunning", "StartNew"
@@ -33,8 +33,9 @@ class MemorySpreadsheet {
     MemorySpreadsheet(const MemorySpreadsheet&) = delete;
     MemorySpreadsheet& operator=(const MemorySpreadsheet&) = delete;
 
-    // Opens a new empty workbook of that name (not logged) and makes it the active one.
-    MemoryWorkbook& AddOpenWorkbook(const std::string& name);
+    // Opens a new empty workbook of that name (not logged) and makes it the active one. Its
+    // file is the one of that name in the current directory, unless a path is given.
+    MemoryWorkbook& AddOpenWorkbook(const std::string& name, const std::string& path = {});
     // The open workbooks, in the order Workbooks.Item counts them.
     const std::vector<std::shared_ptr<MemoryWorkbook>>& OpenWorkbooks() const { return open_; }
     // The open workbook of that exact name (the last one if several); nullptr when none.

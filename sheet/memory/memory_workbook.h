@@ -57,6 +57,7 @@ struct MemoryWorkbook {
     std::map<int, bool> hiddenColumns;  // column → hidden; columns never touched are absent
     CellArea selection = CellAt(1, 1);
     bool readOnly = false;  // opened by OpenReadOnly
+    bool modified = false;  // a cell was set through the application since it was opened or saved
 
     // Puts a value; an empty text (by value or reference) empties the cell.
     void Set(int row, int column, const CellValue& value);

@@ -228,7 +228,7 @@ TEST_F(Window, EnterPressesGoWhichGuardsTheTemplate) {
     form->Go->click();
     EXPECT_EQ(source_.calls, 2);
     EXPECT_EQ(form->windowTitle(),
-              QString::fromUtf8("   TXRV 2.2   Nie ma żadnego Excela w systemie"));
+              QString::fromUtf8("   TXRV 2.2   Nie ma żadnego Excela w systemie: none"));
     EXPECT_TRUE(errorBoxes_.isEmpty());
 }
 

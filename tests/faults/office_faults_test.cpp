@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -26,8 +27,10 @@
 #include "child_process.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/libreoffice/office_documents.h"
+#include "sheet/libreoffice/office_process.h"
 #include "sheet/statement_run.h"
 #include "sheet/statements.h"
+#include "support/scoped_env.h"
 #include "test_office.h"
 #include "tools/ledger_writer.h"
 
@@ -95,6 +98,17 @@ class OfficeFaults : public ::testing::Test {
         return bytes;
     }
 
+    // A second working directory with the same firm, ledger and names, under another NIP.
+    fs::path OtherFolder(const std::string& nip) const {
+        const fs::path other = dir_ / "drugie-biuro";
+        fs::create_directories(other / kFirm);
+        for (const char* name : kTemplateNames) fs::copy_file(kTemplates / name, other / name);
+        fs::copy_file(ledger_, other / kFirm / "KSIEGA.DFX");
+        std::ofstream(other / kFirm / "Podmiot1.TXT", std::ios::binary)
+            << "[Podmiot]\r\nNIP    =" << nip << "\r\nPNa    =Faulty " << suffix_ << "\r\n";
+        return other;
+    }
+
     std::string TaxBook() const { return "KPiR-2024-Faulty-" + suffix_ + ".xls"; }
     std::string Revenue() const { return "PiR-2024-Faulty-" + suffix_ + ".xls"; }
 
@@ -141,9 +155,7 @@ bool StopWhenOpen(const fs::path& file, Child& child, std::chrono::seconds deadl
 }
 
 TEST_F(OfficeFaults, OfficeKilledDuringCliRunEndsItWithAMessageAndTheNextRunStartsANewOne) {
-    if (!OfficeBelongsToFixture()) {
-        GTEST_SKIP() << "the office on the pipe was not started by this test run";
-    }
+    ASSERT_TRUE(OfficeBelongsToFixture()) << "the office on the test pipe is not the fixture's";
     const OfficeRestorer restorer;
     // A ledger long enough to be caught open: the run is stopped at the reading of the
     // ledger, after it has reached the office and written the header, and the office is
@@ -176,9 +188,7 @@ TEST_F(OfficeFaults, OfficeKilledDuringCliRunEndsItWithAMessageAndTheNextRunStar
 // The window keeps one spreadsheet source for its whole life: a run after the office died
 // must get a new office through it, not the dead connection.
 TEST_F(OfficeFaults, OfficeKilledDuringRunOfAKeptSourceAndTheNextRunOfItStartsANewOne) {
-    if (!OfficeBelongsToFixture()) {
-        GTEST_SKIP() << "the office on the pipe was not started by this test run";
-    }
+    ASSERT_TRUE(OfficeBelongsToFixture()) << "the office on the test pipe is not the fixture's";
     const OfficeRestorer restorer;
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
@@ -284,7 +294,9 @@ TEST_F(OfficeFaults, SaveRefusedByTheOfficeIsReportedAndTheNextRunSaves) {
     const sheet::StatementOutcome refused = sheet::RunStatement(*source, request, showStatus);
     SetImmutable(file, false);
     EXPECT_EQ(refused.ending, sheet::StatementOutcome::Ending::Reported);
-    EXPECT_EQ(messages, std::vector<std::string>{TaxBook() + " nie zapisany"});
+    // The caption carries the office's own reason after the system's text.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with(TaxBook() + " nie zapisany: ")) << messages[0];
     EXPECT_EQ(ReadBytes(file), saved);
 
     EXPECT_EQ(sheet::RunStatement(*source, request, showStatus).ending,
@@ -435,6 +447,235 @@ TEST_F(OfficeFaults, BrokenLedgersAndEntityFilesGiveAMessageOrAStatementNeverACr
         std::ofstream(firm_ / "Podmiot1.TXT", std::ios::binary | std::ios::trunc)
             << "[Podmiot]\r\nNIP    =526-000-12-34\r\nPNa    =Faulty " << suffix_ << "\r\n";
     }
+}
+
+// ---- The office as a neighbour: what one run, folder or office leaves must not leak ----
+
+// A cell no statement fills, for a note the user typed.
+constexpr int kNoteRow = 200;
+
+// The text of a cell of a saved workbook, read back through the test office.
+std::string CellText(const fs::path& file, int row, int column) {
+    const auto app = sheet::MakeLibreOfficeSource()->ObtainRunning();
+    const auto book = app->GetWorkbooks()->OpenReadOnly(file);
+    book->Activate();
+    const std::string text = app->Cells(row, column)->Value();
+    book->Close();
+    return text;
+}
+
+// Types a note into a saved workbook and saves it, as a user would.
+void PutNote(const fs::path& file, const std::string& note) {
+    const auto app = sheet::MakeLibreOfficeSource()->ObtainRunning();
+    const auto book = app->GetWorkbooks()->Open(file);
+    book->Activate();
+    app->SetCell(kNoteRow, 1, sheet::CellValue::Text(note));
+    book->SaveAs(file);
+    book->Close();
+}
+
+// A run of the kept source in the working directory, as the window makes it: with an office
+// the user sees, what it opens stays open when it succeeds. The caption message, if any, goes
+// to status.
+sheet::StatementOutcome RunInWindow(const fs::path& workDir, sheet::StatementRequest request,
+                                    const sheet::StatementWriters& writers,
+                                    std::string* status = nullptr) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(workDir);
+    const auto source = sheet::MakeLibreOfficeSource();
+    sheet::StatementOutcome outcome;
+    try {
+        outcome = sheet::RunStatement(
+            *source, request,
+            [&](const std::string& message) {
+                if (status) *status = message;
+            },
+            writers);
+    } catch (...) {
+        fs::current_path(previous);
+        throw;
+    }
+    fs::current_path(previous);
+    return outcome;
+}
+
+sheet::StatementRequest RevenueRequest(const std::string& statement, const std::string& entity) {
+    sheet::StatementRequest request;
+    request.firm = kFirm;
+    request.firmFolder = kFirm;
+    request.ledgerFile = "KSIEGA.DFX";
+    request.statementName = statement;
+    request.statementYear = 2024;
+    request.entityName = entity;
+    request.entityNip = "526-000-12-34";
+    return request;
+}
+
+const sheet::StatementWriters kLayouts{sheet::WriteRevenueSheet, sheet::WriteTaxBookSheet};
+
+// The NIP of a saved statement: B3 of a tax book, P3 of a revenue register.
+std::string NipOf(const fs::path& statement) {
+    const bool revenue = statement.filename().string().starts_with("PiR");
+    return CellText(statement, 3, revenue ? 16 : 2);
+}
+
+TEST_F(OfficeFaults, SameFirmInAnotherFolderKeepsThatFoldersStatement) {
+    const fs::path other = OtherFolder("111-222-33-44");
+    ASSERT_EQ(RunWithDeadline(other, kCli, FillArguments(Revenue()), kStartDeadline).exitCode, 0);
+    PutNote(other / Revenue(), "note of the other folder");
+
+    // This folder's statement of the same name stays open, as the window leaves it.
+    ASSERT_EQ(RunInWindow(dir_, RevenueRequest(Revenue(), "Faulty " + suffix_), kLayouts).ending,
+              sheet::StatementOutcome::Ending::Saved);
+
+    const ChildResult run = RunWithDeadline(other, kCli, FillArguments(Revenue()), kRunDeadline);
+    ExpectEndedCleanly(run);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(CellText(other / Revenue(), kNoteRow, 1), "note of the other folder");
+    EXPECT_EQ(NipOf(other / Revenue()), "NIP: 111-222-33-44");
+    EXPECT_EQ(NipOf(dir_ / Revenue()), "NIP: 526-000-12-34");
+}
+
+// Two folders filled at once, with statements of the same names: each keeps its own NIP.
+TEST_F(OfficeFaults, TwoFoldersFilledAtOnceDoNotMix) {
+    const fs::path other = OtherFolder("111-222-33-44");
+    const std::vector<std::string> all{"fill", "--all", "--kind", "both"};
+    Child here(dir_, kCli, all);
+    Child there(other, kCli, all);
+    const ChildResult hereDone = here.Wait(kStartDeadline);
+    const ChildResult thereDone = there.Wait(kStartDeadline);
+    ASSERT_EQ(hereDone.exitCode, 0) << hereDone.out << hereDone.err;
+    ASSERT_EQ(thereDone.exitCode, 0) << thereDone.out << thereDone.err;
+    int statements = 0;
+    for (const auto& [folder, nip] :
+         {std::pair{dir_, "NIP: 526-000-12-34"}, std::pair{other, "NIP: 111-222-33-44"}}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path().extension() != ".xls" || name == kTemplateNames[0] ||
+                name == kTemplateNames[1]) {
+                continue;
+            }
+            SCOPED_TRACE(entry.path().string());
+            EXPECT_EQ(NipOf(entry.path()), nip);
+            ++statements;
+        }
+    }
+    EXPECT_EQ(statements, 4);
+}
+
+TEST_F(OfficeFaults, FileChangedOnDiskBetweenTwoFillsKeepsTheChange) {
+    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+    PutNote(dir_ / Revenue(), "typed between two fills");
+    const ChildResult again = Cli(FillArguments(Revenue()), kRunDeadline);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(CellText(dir_ / Revenue(), kNoteRow, 1), "typed between two fills");
+}
+
+// With an office the user sees, the statement stays open after a run; when its file is then
+// replaced on disk, the next run must not save the stale copy over it.
+TEST_F(OfficeFaults, StatementReplacedOnDiskWhileOpenIsNotOverwritten) {
+    const auto request = RevenueRequest(Revenue(), "Faulty " + suffix_);
+    ASSERT_EQ(RunInWindow(dir_, request, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
+    const std::string theirs = ReadBytes(kTemplates / "PiR-wPM.xls");
+    std::ofstream(dir_ / Revenue(), std::ios::binary | std::ios::trunc) << theirs;
+    fs::last_write_time(dir_ / Revenue(), fs::file_time_type::clock::now() + 1h);
+
+    std::string status;
+    EXPECT_EQ(RunInWindow(dir_, request, kLayouts, &status).ending,
+              sheet::StatementOutcome::Ending::Reported);
+    EXPECT_NE(status.find("changed on disk"), std::string::npos) << status;
+    EXPECT_EQ(ReadBytes(dir_ / Revenue()), theirs);
+}
+
+// A revenue register that fails on its ledger after writing the title, then another firm's:
+// the second starts from the template on disk, not from what the first left.
+TEST_F(OfficeFaults, FailedRunLeavesNothingForTheNextFirm) {
+    sheet::StatementRequest broken = RevenueRequest(Revenue(), "Faulty " + suffix_);
+    broken.ledgerFile = "BRAK.DFX";
+    EXPECT_THROW(RunInWindow(dir_, broken, kLayouts), std::exception);
+
+    sheet::StatementRequest next = RevenueRequest("PiR-2023-Next-" + suffix_ + ".xls", "Next");
+    next.statementYear = 2023;
+    ASSERT_EQ(RunInWindow(dir_, next, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
+    const std::string title = CellText(dir_ / next.statementName, 1, 1);
+    EXPECT_TRUE(title.ends_with(" 2023")) << title;
+    EXPECT_EQ(title.find("2024"), std::string::npos) << title;
+}
+
+TEST_F(OfficeFaults, StatementLockedBySomeoneElseNamesThemAndIsLeftAlone) {
+    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+    const std::string saved = ReadBytes(dir_ / Revenue());
+    const fs::path lock = dir_ / (".~lock." + Revenue() + "#");
+    std::ofstream(lock, std::ios::binary)
+        << "Jan Obcy,jobcy,biuro-2,15.12.2026 08:00,file:///home/jobcy;";
+
+    const ChildResult locked = Cli(FillArguments(Revenue()), kRunDeadline);
+    ExpectEndedCleanly(locked);
+    EXPECT_NE(locked.exitCode, 0);
+    EXPECT_NE(locked.err.find("in use by Jan Obcy (jobcy@biuro-2)"), std::string::npos)
+        << locked.err;
+    EXPECT_EQ(ReadBytes(dir_ / Revenue()), saved);
+    EXPECT_EQ(sheet::CloseWorkbooksIn(dir_), 0) << "a read-only copy was left open";
+    std::printf("txrv-cli said: %s", locked.err.c_str());
+
+    fs::remove(lock);
+    const ChildResult next = Cli(FillArguments(Revenue()), kRunDeadline);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
+TEST_F(OfficeFaults, TemplateThatIsNoWorkbookEndsTheRunAndStaysAsItIs) {
+    const std::string workbook = ReadBytes(kTemplates / "PiR-wPM.xls");
+    const struct {
+        std::string what, bytes;
+    } cases[] = {
+        {"a text file", "Miesiac;Przychod\r\nstyczen;100\r\n"},
+        {"a truncated workbook", workbook.substr(0, workbook.size() / 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir_ / "PiR-wPM.xls", std::ios::binary | std::ios::trunc) << c.bytes;
+        unchanged_ = Snapshot();
+        const ChildResult run = Cli(FillArguments(Revenue()), kRunDeadline);
+        ExpectEndedCleanly(run);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find("Cannot open"), std::string::npos) << run.err;
+        std::printf("txrv-cli said: %s", run.err.c_str());
+        EXPECT_NE(run.err.find("PiR-wPM.xls"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir_ / Revenue()));
+    }
+}
+
+// Stopped (as a frozen office or one showing a dialog nobody sees): the run ends at the
+// deadline with a message; once the office goes on, the next run works.
+TEST_F(OfficeFaults, StoppedOfficeEndsTheRunInTimeAndTheNextRunWorksOnceItGoesOn) {
+    // An office of its own: stopping the shared one would hold up every other test.
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", sheet::OfficePipeName() + "_stopped");
+    const ScopedEnv timeout("TXRV_OFFICE_TIMEOUT", "5");
+    struct Stopper {
+        pid_t group = 0;
+        ~Stopper() {
+            if (group > 1) kill(-group, SIGCONT);
+            KillOffice();
+        }
+    } stopper;
+    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+    const auto office = OfficeOnPipe();
+    ASSERT_TRUE(office);
+    stopper.group = getpgid(*office);
+    ASSERT_EQ(kill(-stopper.group, SIGSTOP), 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult stopped = Cli(FillArguments(Revenue()), kRunDeadline);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ExpectEndedCleanly(stopped);
+    EXPECT_NE(stopped.exitCode, 0);
+    EXPECT_NE(stopped.err.find("does not answer"), std::string::npos) << stopped.err;
+    EXPECT_LT(took, 30s);
+    std::printf("txrv-cli said: %s", stopped.err.c_str());
+
+    ASSERT_EQ(kill(-stopper.group, SIGCONT), 0);
+    const ChildResult next = Cli(FillArguments(Revenue()), kRunDeadline);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
 }  // namespace

@@ -29,14 +29,17 @@ TEST(WindowFaults, StatementNotSavedShowsInTheCaptionAndTheNextGoSavesIt) {
     WorkDir::File("TXRV.INI", " FIRMA24");
 
     sheet::MemorySpreadsheet spreadsheet;
-    spreadsheet.AddOpenWorkbook("PiR-wPM.xls");
+    // The run opens the template itself: a template left changed by a failed run would not
+    // be a start for the next.
+    spreadsheet.AddFile((sheet::WorkDir() / "PiR-wPM.xls").string());
     spreadsheet.FailOn("SaveAs", "folder in the way");
     sheet::MemoryApplicationSource source(spreadsheet);
     TF form(source);
     form.Ze->setEditText("PiR-2024-Firma.xls");
     form.Go->click();
-    EXPECT_EQ(form.windowTitle(), "   TXRV 2.2   PiR-2024-Firma.xls nie zapisany");
-    EXPECT_EQ(StatusText, "PiR-2024-Firma.xls nie zapisany");
+    EXPECT_EQ(form.windowTitle(),
+              "   TXRV 2.2   PiR-2024-Firma.xls nie zapisany: folder in the way");
+    EXPECT_EQ(StatusText, "PiR-2024-Firma.xls nie zapisany: folder in the way");
     EXPECT_TRUE(spreadsheet.Saves().empty());
 
     spreadsheet.Heal("SaveAs");

@@ -14,6 +14,7 @@
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/libreoffice/office_process.h"
 #include "sheet/libreoffice/office_start.h"
+#include "test_office.h"
 
 namespace {
 
@@ -32,7 +33,17 @@ bool Answers() {
 int Start(const std::string& pidFile) {
     std::remove(pidFile.c_str());
     if (Answers()) {
-        std::printf("an office listens on %s already; using it\n",
+        // The pipe is this build tree's own: the office on it is left over from an earlier
+        // test run, and this run takes it over, to stop it at the end like one it started
+        // (the tests that kill the office need one that the fixture owns).
+        const auto office = txrv::testing::OfficeOnPipe();
+        if (!office) {
+            std::fprintf(stderr, "an office answers on %s but its process is not found\n",
+                         txrv::sheet::OfficePipeName().c_str());
+            return 1;
+        }
+        std::ofstream(pidFile) << getpgid(*office) << "\n";
+        std::printf("an office listens on %s already; taking it over\n",
                     txrv::sheet::OfficePipeName().c_str());
         return 0;
     }

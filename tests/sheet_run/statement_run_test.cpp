@@ -192,11 +192,11 @@ TEST_F(StatementRunTest, SuccessfulRunSavesAndReleasesEverything) {
     EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
     EXPECT_EQ(outcome.statementName, kStatement);
     EXPECT_EQ(memory_.Calls(),
-              (std::vector<std::string>{"ObtainRunning", "SetVisible(1)", "SetScreenUpdating(1)",
-                                        "GetWorkbooks", "Count", "Item(1)", "Name(KPiR-XRV.xls)",
-                                        "Count", "Item(1)", "Name(KPiR-XRV.xls)",
-                                        "Activate(KPiR-XRV.xls)", "SetCell(4,2,Text:tax book)",
-                                        "SaveAs(" + workDir_ + kStatement + ")"}));
+              (std::vector<std::string>{
+                  "ObtainRunning", "SetVisible(1)", "SetScreenUpdating(1)", "GetWorkbooks", "Count",
+                  "Item(1)", "Name(KPiR-XRV.xls)", "Count", "Item(1)", "Name(KPiR-XRV.xls)",
+                  "FullName(KPiR-XRV.xls)", "Modified(KPiR-XRV.xls)", "Activate(KPiR-XRV.xls)",
+                  "SetCell(4,2,Text:tax book)", "SaveAs(" + workDir_ + kStatement + ")"}));
     EXPECT_EQ(memory_.LiveObjects(), 0);
     EXPECT_TRUE(statuses_.empty());
 }
@@ -222,13 +222,13 @@ TEST_F(StatementRunTest, GuardedFailuresShowTheirCaptionAndSaveNothing) {
              source.SetRunning(false);
              source.SetCanStart(false);
          },
-         kNoSpreadsheet, "StartNew"},
+         kNoSpreadsheet + ": The spreadsheet application cannot be started", "StartNew"},
         {"Visible refused",
          [](MemorySpreadsheet& m, MemoryApplicationSource&) { m.FailOn("SetVisible", "busy"); },
          kEditingCell, "SetVisible(1)"},
         {"SaveAs refused",
          [](MemorySpreadsheet& m, MemoryApplicationSource&) { m.FailOn("SaveAs", "disk full"); },
-         kStatement + " nie zapisany", "SaveAs(" + workDir_ + kStatement + ")"},
+         kStatement + " nie zapisany: disk full", "SaveAs(" + workDir_ + kStatement + ")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,6 +245,25 @@ TEST_F(StatementRunTest, GuardedFailuresShowTheirCaptionAndSaveNothing) {
         EXPECT_TRUE(memory.Saves().empty());
         EXPECT_EQ(memory.LiveObjects(), 0);
     }
+}
+
+// An office that does not answer ends the run at once: no second office is started (it would
+// wait for the frozen one), and no caption stands in for the message.
+TEST_F(StatementRunTest, OfficeThatDoesNotAnswerEndsTheRun) {
+    struct Frozen : ApplicationSource {
+        int starts = 0;
+        std::unique_ptr<Application> ObtainRunning() override {
+            throw OfficeNotAnswering("does not answer");
+        }
+        std::unique_ptr<Application> StartNew() override {
+            ++starts;
+            throw SpreadsheetError("cannot start");
+        }
+    } frozen;
+    std::vector<std::string> statuses;
+    EXPECT_THROW(RunOn(frozen, statuses), OfficeNotAnswering);
+    EXPECT_EQ(frozen.starts, 0);
+    EXPECT_TRUE(statuses.empty());
 }
 
 TEST_F(StatementRunTest, RefusedSaveLeavesTheWorkbookOpenAndFilled) {
@@ -307,6 +326,61 @@ TEST_F(StatementRunTest, CloseWhenDoneClosesOnlyWhatTheRunOpened) {
     memory_.AddOpenWorkbook(kStatement);
     Run(kStatement, 11, true);
     EXPECT_EQ(memory_.OpenWorkbooks().size(), 1u);
+    EXPECT_EQ(memory_.LiveObjects(), 0);
+}
+
+// A workbook of the same name open from another folder is another folder's file: filling and
+// saving it over this folder's file would lose what this one holds.
+TEST_F(StatementRunTest, OpenWorkbookOfAnotherFolderDoesNotCount) {
+    PutOnDisk(kStatement).SetText(1, 1, "this folder");
+    memory_.AddOpenWorkbook(kStatement, "/elsewhere/" + kStatement).SetText(1, 1, "other folder");
+    Run(kStatement);
+    ASSERT_EQ(memory_.Saves().size(), 1u);
+    EXPECT_EQ(memory_.Saves()[0].snapshot.Text(1, 1), "this folder");
+
+    fs::remove(dir_ / kStatement);
+    PutOnDisk("KPiR-XRV.xls").SetText(1, 1, "this template");
+    memory_.AddOpenWorkbook("KPiR-XRV.xls", "/elsewhere/KPiR-XRV.xls").SetText(1, 1, "other");
+    Run("KPiR-2023-Weldan.xls");
+    ASSERT_EQ(memory_.Saves().size(), 2u);
+    EXPECT_EQ(memory_.Saves()[1].snapshot.Text(1, 1), "this template");
+}
+
+// A template changed and not saved is no start for a statement: in an office nobody sees it
+// is left over from a run that broke off and the file is opened afresh; in one the user
+// sees it is the user's work, and the run stops saying so.
+TEST_F(StatementRunTest, ChangedOpenTemplateIsNotTheStart) {
+    PutOnDisk("KPiR-XRV.xls").SetText(1, 1, "from disk");
+    MemoryWorkbook& left = memory_.AddOpenWorkbook("KPiR-XRV.xls");
+    left.SetText(1, 1, "half filled");
+    left.modified = true;
+    try {
+        Run(kStatement);
+        ADD_FAILURE() << "no exception";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("unsaved changes"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(memory_.Saves().empty());
+    EXPECT_EQ(memory_.FindOpen("KPiR-XRV.xls")->Text(1, 1), "half filled");
+
+    Run(kStatement, 11, true);
+    ASSERT_EQ(memory_.Saves().size(), 1u);
+    EXPECT_EQ(memory_.Saves()[0].snapshot.Text(1, 1), "from disk");
+    EXPECT_TRUE(memory_.OpenWorkbooks().empty());
+}
+
+// Whatever the office, a failed run closes what it opened: the next run starts from the file.
+TEST_F(StatementRunTest, FailedRunClosesWhatItOpened) {
+    PutOnDisk("KPiR-XRV.xls").SetText(4, 2, "za rok");
+    memory_.FailOn("SetCell", "refused");
+    EXPECT_THROW(Run(kStatement), SpreadsheetError);
+    EXPECT_TRUE(memory_.OpenWorkbooks().empty());
+
+    memory_.Heal("SetCell");
+    memory_.FailOn("SaveAs", "disk full");
+    Run(kStatement);
+    EXPECT_EQ(statuses_, std::vector<std::string>{kStatement + " nie zapisany: disk full"});
+    EXPECT_TRUE(memory_.OpenWorkbooks().empty());
     EXPECT_EQ(memory_.LiveObjects(), 0);
 }
 

@@ -1,0 +1,67 @@
+#include "sheet/libreoffice/office_run_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "sheet/libreoffice/office_process.h"
+#include "sheet/libreoffice/private_folder.h"
+#include "sheet/spreadsheet.h"
+
+namespace txrv::sheet {
+
+OfficeRunLock::OfficeRunLock(std::chrono::milliseconds limit) {
+    std::filesystem::path file;
+    try {
+        const std::filesystem::path profile = OfficeProfileDir();
+        EnsurePrivateFolder(profile);
+        file = profile / "txrv-run.lock";
+    } catch (const std::runtime_error& e) {
+        throw SpreadsheetError(e.what());
+    }
+    fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd_ < 0) {
+        throw SpreadsheetError("Cannot make the lock file " + file.string() + ": " +
+                               std::strerror(errno));
+    }
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            const int error = errno;
+            close(fd_);
+            throw SpreadsheetError("Cannot lock " + file.string() + ": " + std::strerror(error));
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            close(fd_);
+            throw OfficeNotAnswering(
+                "Another TXRV run is using the office on pipe " + OfficePipeName() +
+                " and has not ended within " +
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) +
+                " s; try again when it has ended");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+OfficeRunLock::~OfficeRunLock() {
+    if (fd_ >= 0) close(fd_);  // releases the lock
+}
+
+std::shared_ptr<const OfficeRunLock> HoldOfficeRunLock(std::chrono::milliseconds limit) {
+    static std::mutex guard;
+    static std::weak_ptr<const OfficeRunLock> held;
+    const std::lock_guard lock(guard);
+    if (auto current = held.lock()) return current;
+    auto fresh = std::make_shared<const OfficeRunLock>(limit);
+    held = fresh;
+    return fresh;
+}
+
+}  // namespace txrv::sheet

@@ -1,0 +1,167 @@
+// The office's surroundings checked before they are trusted: the profile folder (which holds
+// code the office runs as us), the pipe's name from the environment, a document's lock file.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sheet/libreoffice/lock_file_owner.h"
+#include "sheet/libreoffice/office_process.h"
+#include "sheet/libreoffice/office_run_lock.h"
+#include "sheet/libreoffice/private_folder.h"
+#include "sheet/spreadsheet.h"
+#include "support/scoped_env.h"
+
+namespace txrv::sheet {
+namespace {
+
+namespace fs = std::filesystem;
+using txrv::testing::ScopedEnv;
+
+class OfficeSetup : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "txrv-setup-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+};
+
+TEST_F(OfficeSetup, PrivateFolderIsMadeWithMode0700) {
+    const fs::path folder = dir_ / "cache" / "office";
+    EnsurePrivateFolder(folder);
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_NO_THROW(EnsurePrivateFolder(folder));  // and is taken as it is the next time
+}
+
+// Someone who made the folder first, or can write into it, could plant macros there.
+TEST_F(OfficeSetup, FolderThatIsNotPrivateIsRefused) {
+    const struct {
+        std::string what;
+        std::function<void(const fs::path&)> plant;
+        std::string reason;
+    } cases[] = {
+        {"open to others",
+         [](const fs::path& p) { mkdir(p.c_str(), 0777), chmod(p.c_str(), 0777); },
+         "mode is not 0700"},
+        {"readable by the group", [](const fs::path& p) { mkdir(p.c_str(), 0750); }, "mode"},
+        {"a link to a private folder",
+         [this](const fs::path& p) {
+             mkdir((dir_ / "real").c_str(), 0700);
+             fs::create_directory_symlink(dir_ / "real", p);
+         },
+         "symbolic link"},
+        {"a file", [](const fs::path& p) { std::ofstream(p) << "x"; }, "not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir_ / "planted";
+        c.plant(folder);
+        try {
+            EnsurePrivateFolder(folder);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(folder.string()), std::string::npos) << e.what();
+        }
+        fs::remove_all(folder);
+        fs::remove_all(dir_ / "real");
+    }
+}
+
+// The name goes into the office's accept string, where ',' and ';' would add options.
+TEST_F(OfficeSetup, PipeNameFromTheEnvironmentIsPlain) {
+    for (const char* bad : {"a,b", "x;urp;", "with space", "slash/name"}) {
+        SCOPED_TRACE(bad);
+        const ScopedEnv pipe("TXRV_OFFICE_PIPE", bad);
+        EXPECT_THROW(OfficePipeName(), std::runtime_error);
+    }
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", "txrv_test-1.2");
+    EXPECT_EQ(OfficePipeName(), "txrv_test-1.2");
+}
+
+// Someone else's program listening under our pipe's name would be driven as our office.
+TEST_F(OfficeSetup, PipeOfAnotherUserIsRefusedSayingSo) {
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", "txrv_setup_" + dir_.filename().string().substr(11));
+    const fs::path rendezvous =
+        "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + OfficePipeName();
+    std::ofstream(rendezvous) << "";
+    EXPECT_NO_THROW(CheckPipeOwner());
+    if (chown(rendezvous.c_str(), 65534, 65534) != 0) {
+        fs::remove(rendezvous);
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    try {
+        CheckPipeOwner();
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("belongs to another user"), std::string::npos)
+            << e.what();
+    }
+    fs::remove(rendezvous);
+}
+
+TEST_F(OfficeSetup, TimeoutIsWholeSeconds) {
+    {
+        const ScopedEnv timeout("TXRV_OFFICE_TIMEOUT", "7");
+        EXPECT_EQ(OfficeTimeout(), std::chrono::seconds(7));
+    }
+    for (const char* bad : {"0", "-5", "2.5", "30s", "99999999999999999999"}) {
+        SCOPED_TRACE(bad);
+        const ScopedEnv timeout("TXRV_OFFICE_TIMEOUT", bad);
+        EXPECT_THROW(OfficeTimeout(), std::runtime_error);
+    }
+}
+
+// Two runs at once would act on each other's documents: the second waits, then says so.
+TEST_F(OfficeSetup, SecondRunOnTheSameOfficeWaitsForTheFirst) {
+    const ScopedEnv profile("TXRV_OFFICE_PROFILE", (dir_ / "profile").string());
+    auto first = std::make_unique<OfficeRunLock>(std::chrono::milliseconds(0));
+    try {
+        OfficeRunLock second(std::chrono::milliseconds(200));
+        ADD_FAILURE() << "two runs at once";
+    } catch (const OfficeNotAnswering& e) {
+        EXPECT_NE(std::string(e.what()).find("Another TXRV run"), std::string::npos) << e.what();
+    }
+    first.reset();
+    EXPECT_NO_THROW(OfficeRunLock(std::chrono::milliseconds(0)));
+}
+
+TEST_F(OfficeSetup, LockFileNamesWhoHoldsTheDocument) {
+    const fs::path document = dir_ / "KPiR-2024.xls";
+    const struct {
+        std::string what, content;
+        std::optional<std::string> owner;
+    } cases[] = {
+        {"full", "Jan Obcy,jobcy,biuro-2,15.12.2026 08:00,file:///home/jobcy;",
+         "Jan Obcy (jobcy@biuro-2)"},
+        {"no office name", ",jobcy,biuro-2,15.12.2026 08:00,file:///home/jobcy;", "jobcy@biuro-2"},
+        {"escaped comma", "Obcy\\, Jan,jobcy,biuro-2;", "Obcy, Jan (jobcy@biuro-2)"},
+        {"UTF-8 name", "\xC5\x81ucja,lucja,biuro;", "\xA3ucja (lucja@biuro)"},
+        {"empty", "", std::nullopt},
+        {"a megabyte on one line", std::string(1 << 20, 'x'), std::string(4096, 'x')},
+    };
+    EXPECT_EQ(LockFileOwner(document), std::nullopt) << "no lock file";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir_ / ".~lock.KPiR-2024.xls#", std::ios::binary | std::ios::trunc)
+            << c.content;
+        EXPECT_EQ(LockFileOwner(document), c.owner);
+    }
+}
+
+}  // namespace
+}  // namespace txrv::sheet
