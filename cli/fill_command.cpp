@@ -11,6 +11,7 @@
 #include "app/firm_description.h"
 #include "app/firm_list.h"
 #include "app/ledger_list.h"
+#include "app/nip.h"
 #include "cli/commands.h"
 #include "platform/windows1250.h"
 #include "sheet/libreoffice/libreoffice_source.h"
@@ -114,6 +115,19 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
     }
 }
 
+// The firm's NIP when its entity file holds one that fails the check, else nothing.
+std::optional<std::string> SuspiciousNip(const std::string& firm) {
+    try {
+        const app::FirmDescription described = app::DescribeFirm(firm);
+        if (described.entityFileRead && !app::IsValidNip(described.entity.nip)) {
+            return described.entity.nip;
+        }
+    } catch (const std::exception&) {
+        // The fill of the firm has said what is wrong with its entity file.
+    }
+    return std::nullopt;
+}
+
 // Fills the chosen kinds of statement of every firm of the working directory, one
 // after another in the same office, with a line per statement and a summary.
 // Returns whether every one was saved.
@@ -127,6 +141,7 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
     const auto source = sheet::MakeLibreOfficeSource();
     int saved = 0;
     int failed = 0;
+    std::string suspicious;
     for (const std::string& item : *firms) {
         for (StatementKind kind : kinds) {
             FillRequest request;
@@ -141,9 +156,18 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
                       << std::endl;
             ++(outcome.saved ? saved : failed);
         }
+        if (const auto nip = SuspiciousNip(app::ComboText(item))) {
+            suspicious += (suspicious.empty() ? "" : ", ") +
+                          Windows1250ToUtf8(app::ComboText(item)) + " (" + Windows1250ToUtf8(*nip) +
+                          ")";
+        }
     }
     std::cout << "Zapisano " << saved << ", nie zapisano " << failed << " (firm: " << firms->size()
               << ")" << std::endl;
+    // A warning only: the statements carry the NIP as the entity file writes it.
+    if (!suspicious.empty()) {
+        std::cout << "Podejrzany NIP (sprawdź w Podmiot1.TXT): " << suspicious << std::endl;
+    }
     return failed == 0;
 }
 

@@ -8,6 +8,7 @@
 #include "app/combo_items.h"
 #include "app/firm_description.h"
 #include "app/firm_list.h"
+#include "app/nip.h"
 #include "cli/commands.h"
 #include "platform/windows1250.h"
 
@@ -66,6 +67,9 @@ std::string FirmJson(const app::FirmDescription& d) {
     out += ",\"year\":" + std::to_string(d.statementYear);
     out += ",\"entity_name\":" + JsonString(d.entity.name);
     out += ",\"entity_nip\":" + JsonString(d.entity.nip);
+    // Without an entity file the NIP is the window's default, not the firm's.
+    out += std::string(",\"nip_valid\":") +
+           (d.entityFileRead ? (app::IsValidNip(d.entity.nip) ? "true" : "false") : "null");
     out +=
         ",\"kpir_name\":" + JsonOptional(d.names ? std::optional(d.names->taxBook) : std::nullopt);
     out +=
@@ -92,7 +96,11 @@ void PrintFirm(const app::FirmDescription& d) {
     std::cout << "  year:       " << d.statementYear << '\n'
               << "  name:       " << utf8(d.entity.name)
               << (d.entityFileRead ? "" : "  (no entity file)") << '\n'
-              << "  NIP:        " << utf8(d.entity.nip) << '\n';
+              << "  NIP:        " << utf8(d.entity.nip)
+              << (d.entityFileRead && !app::IsValidNip(d.entity.nip)
+                      ? "  (warning: not a valid NIP: ten digits with the right check digit)"
+                      : "")
+              << '\n';
     if (d.names) {
         std::cout << "  tax book:   " << utf8(d.names->taxBook) << '\n'
                   << "  revenue:    " << utf8(d.names->revenue) << '\n';
