@@ -305,7 +305,12 @@ TEST_F(FillTest, AllFirmsGoOnPastAFirmThatFailsAndReportIt) {
     EXPECT_NE(
         result.out.find(std::string(kFirm) + "  PiR  zapisano " + (dir_ / RevenueName()).string()),
         std::string::npos);
-    EXPECT_TRUE(result.out.ends_with("Zapisano 2, nie zapisano 2 (firm: 2)\n")) << result.out;
+    // The firm's NIP 526-000-12-34 fails the check (its sum leaves 10): filled, but named.
+    EXPECT_TRUE(
+        result.out.ends_with("Zapisano 2, nie zapisano 2 (firm: 2)\n"
+                             "Podejrzany NIP (sprawd\xC5\xBA w Podmiot1.TXT): " +
+                             std::string(kFirm) + " (526-000-12-34)\n"))
+        << result.out;
     EXPECT_TRUE(fs::exists(dir_ / TaxBookName()));
     EXPECT_TRUE(fs::exists(dir_ / RevenueName()));
 
