@@ -10,43 +10,11 @@
 #include "app/firm_list.h"
 #include "app/nip.h"
 #include "cli/commands.h"
+#include "cli/output_text.h"
 #include "platform/windows1250.h"
 
 namespace txrv::cli {
 namespace {
-
-// A Windows-1250 text as a JSON string in UTF-8.
-std::string JsonString(std::string_view windows1250) {
-    std::string out = "\"";
-    for (char c : Windows1250ToUtf8(windows1250)) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
 
 std::string JsonOptional(const std::optional<std::string>& text) {
     return text ? JsonString(*text) : "null";

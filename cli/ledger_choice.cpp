@@ -1,0 +1,62 @@
+#include "cli/ledger_choice.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "app/combo_items.h"
+#include "app/ledger_list.h"
+#include "platform/native_path.h"
+#include "platform/windows1250.h"
+
+namespace txrv::cli {
+namespace {
+
+// Accepts a year of one to four digits (1 to 9999), with a message that says so.
+CLI::Validator YearText() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            int year = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
+            if (error != std::errc() || end != text.data() + text.size() || year < 1 ||
+                year > 9999) {
+                return "\"" + text + "\" is not a year; give one such as 2024";
+            }
+            return {};
+        },
+        "YEAR");
+}
+
+}  // namespace
+
+LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
+    if (choice.firm.empty()) {
+        if (choice.ledger.empty() || choice.year == 0) {
+            throw std::runtime_error("--ledger and --year are needed unless --firm is given");
+        }
+        return choice;
+    }
+    const std::string firm = Utf8ToWindows1250(choice.firm);
+    const auto ledgers = app::ListLedgers(firm);
+    if (!ledgers) throw std::runtime_error("the firm " + choice.firm + " has no ledger file");
+    std::string ledger = Utf8ToWindows1250(choice.ledger);
+    if (ledger.empty()) {
+        if (!ledgers->selected) {
+            throw std::runtime_error("the ledger files of the firm " + choice.firm +
+                                     " are all empty; name one with --ledger");
+        }
+        ledger = app::ComboText(*ledgers->selected);
+    }
+    choice.ledger = NativePath(firm + "\\" + ledger).string();
+    if (choice.year == 0) choice.year = app::DeriveStatementYear(firm);
+    return choice;
+}
+
+void AddLedgerChoiceOptions(CLI::App& command, LedgerChoice& choice) {
+    command.add_option("--ledger", choice.ledger,
+                       "The ledger file (.DFX); with --firm, one of the firm's files");
+    command.add_option("--year", choice.year, "The statement year, e.g. 2024")->check(YearText());
+    command.add_option("--firm", choice.firm,
+                       "A firm folder: its preselected ledger and statement year");
+}
+
+}  // namespace txrv::cli
