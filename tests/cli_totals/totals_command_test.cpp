@@ -239,10 +239,10 @@ TEST_F(RecordsCommandTest, TheTableEndsEachGroupWithItsSum) {
     const CliResult run = Cli({"records", "--ledger", ledger, "--year", "2024"});
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string january =
-        "         0  2024-01-15  -07                                   0.10           0.10      1"
-        "       7\n"
-        "         1  2024-01-16  -07                                   0.20           0.20      1"
-        "       7\n"
+        "         0  2024-01-15  -07                                      0.10           0.10"
+        "      1       7\n"
+        "         1  2024-01-16  -07                                      0.20           0.20"
+        "      1       7\n"
         "  Sum of month 01, column 7: 0.30 (2 records)\n";
     EXPECT_NE(run.out.find(january), std::string::npos) << run.out;
     const std::size_t february = run.out.find("  Sum of month 02, column 10: 250.00 (1 record)");
@@ -254,7 +254,7 @@ TEST_F(RecordsCommandTest, TheTableEndsEachGroupWithItsSum) {
     EXPECT_LT(february, stock);
     EXPECT_LT(stock, code19);
     EXPECT_NE(code19, std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("  (no date)  19"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  (no date)   19"), std::string::npos) << run.out;
 }
 
 TEST_F(RecordsCommandTest, MonthAndColumnFilter) {

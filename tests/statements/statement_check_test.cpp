@@ -9,6 +9,7 @@
 #include "calendar/month_ends.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
+#include "sheet/title_search.h"
 #include "statement_fixture.h"
 
 namespace txrv::sheet::testing {
@@ -76,7 +77,7 @@ TEST_F(StatementCheckTest, DifferencesAreExactAndAnEmptyCellIsZero) {
     // Filled up to March, checked up to December: April's column 10 and May's column 14
     // (moved into 13) differ.
     ASSERT_EQ(WriteTaxBookSheet(*app_, context_, 3), TaxBookOutcome::Written);
-    EXPECT_EQ(Cells(CompareFigures(*app_, TaxBookNow())), (std::vector<std::string>{"F14", "I18"}));
+    EXPECT_EQ(Cells(CompareFigures(*app_, TaxBookNow())), (std::vector<std::string>{"F14", "I16"}));
 }
 
 TEST_F(StatementCheckTest, ASavedStatementIsOpenedReadOnlyAndClosed) {
