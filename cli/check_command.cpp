@@ -192,10 +192,14 @@ void PrintTable(const CheckedStatement& checked) {
                   << "  now " << JsonNumber(difference.now);
         if (difference.saved)
             std::cout << "  difference " << JsonNumber(difference.now - *difference.saved);
-        std::cout << '\n' << RecordTableHeader() << '\n';
+        std::cout << '\n';
+        bool any = false;
         sheet::ForEachRecordBehind(outcome, cell, [&](const CountedRecord& counted) {
+            if (!any) std::cout << RecordTableHeader() << '\n';
+            any = true;
             std::cout << RecordTableLine(outcome.kind, counted) << '\n';
         });
+        if (!any) std::cout << "    no record of the ledger is counted there now\n";
     }
 }
 

@@ -61,14 +61,15 @@ void PrintFirm(const app::FirmDescription& d) {
                       << '\n';
         }
     }
-    std::cout << "  year:       " << d.statementYear << '\n'
-              << "  name:       " << utf8(d.entity.name)
-              << (d.entityFileRead ? "" : "  (no entity file)") << '\n'
-              << "  NIP:        " << utf8(d.entity.nip)
-              << (d.entityFileRead && !app::IsValidNip(d.entity.nip)
-                      ? "  (warning: not a valid NIP: ten digits with the right check digit)"
-                      : "")
-              << '\n';
+    std::cout
+        << "  year:       " << d.statementYear << '\n'
+        << "  name:       " << utf8(d.entity.name) << (d.entityFileRead ? "" : "  (no entity file)")
+        << '\n'
+        << "  NIP:        " << utf8(d.entity.nip)
+        << (d.entityFileRead && !app::IsValidNip(d.entity.nip)
+                ? "  (warning: not a valid NIP: it needs ten digits, the last one a check digit)"
+                : "")
+        << '\n';
     if (d.names) {
         std::cout << "  tax book:   " << utf8(d.names->taxBook) << '\n'
                   << "  revenue:    " << utf8(d.names->revenue) << '\n';

@@ -48,14 +48,21 @@ void PrintTable(const std::filesystem::path& ledger, StatementKind kind, int yea
               << year << ": the records behind each total\n"
               << RecordTableHeader() << '\n';
     std::size_t groups = 0;
+    bool column14 = false;
     ForEachCountedGroup(
         ledger, kind, monthEnds, 12, filter,
         [&](const CountedRecord& counted) { std::cout << RecordTableLine(kind, counted) << '\n'; },
         [&](const GroupSum& group) {
             std::cout << GroupSumLine(kind, group) << "\n\n";
             ++groups;
+            column14 = column14 || (kind == StatementKind::TaxBook && group.column == 14);
         });
     if (groups == 0) std::cout << "No record is counted here.\n";
+    if (column14) {
+        std::cout << "Column 14 holds records: when it does not sum to zero, the statement and "
+                     "totals move it into column 13\n(and 13 into 12 when 12 sums to zero). The "
+                     "groups above are the book's own columns.\n";
+    }
 }
 
 void RunRecords(const RecordsOptions& asked) {
