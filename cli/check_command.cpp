@@ -1,7 +1,6 @@
 // txrv-cli check: saved statements compared with what a fill would write now.
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "calendar/day_number.h"
 #include "calendar/month_ends.h"
 #include "cli/commands.h"
 #include "cli/ledger_choice.h"

@@ -1,16 +1,11 @@
 // txrv-cli totals: a ledger's monthly totals as a table or as JSON.
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "app/combo_items.h"
-#include "app/ledger_list.h"
 #include "calendar/month_ends.h"
 #include "cli/commands.h"
 #include "cli/ledger_choice.h"
@@ -18,8 +13,6 @@
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
 #include "platform/io_error.h"
-#include "platform/native_path.h"
-#include "platform/windows1250.h"
 
 namespace txrv::cli {
 namespace {
