@@ -127,12 +127,18 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
 
 void ForEachRecordBehind(const CheckOutcome& outcome, const FigureCell& cell,
                          const std::function<void(const CountedRecord&)>& visit) {
-    RecordFilter filter;
-    filter.month = cell.month;
-    filter.column = cell.ledgerColumn;
+    // The column moves may put column 13 into 12 and 14 into 13: their records stand
+    // behind those cells too.
+    const bool moved = outcome.kind == StatementKind::TaxBook &&
+                       (cell.ledgerColumn == 12 || cell.ledgerColumn == 13);
+    const int lastColumn = moved ? cell.ledgerColumn + 1 : cell.ledgerColumn;
     ForEachCountedRecord(outcome.ledger, outcome.kind, outcome.monthEnds, outcome.monthLimit,
                          [&](const CountedRecord& counted) {
-                             if (filter.Admits(counted)) visit(counted);
+                             if ((cell.month == 0 || counted.month == cell.month) &&
+                                 counted.column >= cell.ledgerColumn &&
+                                 counted.column <= lastColumn) {
+                                 visit(counted);
+                             }
                          });
 }
 

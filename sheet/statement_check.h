@@ -76,8 +76,10 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
                             const CheckRequest& request);
 
 // Calls visit, in file order, for the counted records behind a differing cell: those of
-// its month in its ledger column, or the stock-takings or "19" records behind the
-// income-calculation cells. Throws IoError when the ledger cannot be read.
+// its month in its ledger column (for the tax book's columns 12 and 13 also in the next
+// column, which the column moves may have put there), or the stock-takings or "19"
+// records behind the income-calculation cells. Throws IoError when the ledger cannot be
+// read.
 void ForEachRecordBehind(const CheckOutcome& outcome, const FigureCell& cell,
                          const std::function<void(const CountedRecord&)>& visit);
 
