@@ -391,6 +391,13 @@ TEST_F(FillTest, CheckOfAStatementNotSavedSaysItIsMissing) {
     EXPECT_EQ(statements[0].toObject()["status"].toString().toStdString(), "missing");
     EXPECT_EQ(statements[0].toObject()["statement"].toString().toStdString(), RevenueName());
 
+    const CliResult all = Cli({"check", "--all", "--kind", "both", "--json"});
+    EXPECT_EQ(all.exitCode, 2);
+    const QJsonArray both = CheckedStatements(all);
+    ASSERT_EQ(both.size(), 2) << all.out;
+    EXPECT_EQ(both[0].toObject()["statement"].toString().toStdString(), TaxBookName());
+    EXPECT_EQ(both[1].toObject()["status"].toString().toStdString(), "missing");
+
     const CliResult outside = Cli({"check", "--firm", kFirm, "--statement", "../KPiR-XRV.xls"});
     EXPECT_EQ(outside.exitCode, 2);
     EXPECT_NE(outside.out.find("is not a file name of the working directory"), std::string::npos)
