@@ -64,10 +64,9 @@ class LazyOffice {
     std::string failure_;
 };
 
-// A statement that could not even be looked for.
-CheckedStatement Unchecked(const std::string& firm, const std::string& statement,
-                           std::string message) {
-    CheckedStatement checked{firm, statement, {}};
+// A firm whose statements could not even be looked for.
+CheckedStatement Unchecked(const std::string& firm, std::string message) {
+    CheckedStatement checked{firm, {}, {}};
     checked.outcome.status = sheet::CheckStatus::Error;
     checked.outcome.message = std::move(message);
     return checked;
@@ -84,14 +83,14 @@ std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const std::string& f
     try {
         const app::FirmDescription described = app::DescribeFirm(firm);
         if (!described.ledgers) {
-            return {Unchecked(firm, {}, "the firm has no ledger file (*.DFX)")};
+            return {Unchecked(firm, "the firm has no ledger file (*.DFX)")};
         }
         if (!options.ledger.empty()) {
             request.ledgerFile = Utf8ToWindows1250(options.ledger);
         } else if (described.ledgers->selected) {
             request.ledgerFile = app::ComboText(*described.ledgers->selected);
         } else {
-            return {Unchecked(firm, {},
+            return {Unchecked(firm,
                               "the firm's ledger files are all empty; name one with "
                               "--ledger")};
         }
@@ -99,7 +98,7 @@ std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const std::string& f
         if (!options.statement.empty()) {
             names.push_back(Utf8ToWindows1250(options.statement));
         } else if (!described.names) {
-            return {Unchecked(firm, {},
+            return {Unchecked(firm,
                               "the firm has no Podmiot1.TXT, so no statement name is "
                               "proposed; name one with --statement")};
         } else {
@@ -107,7 +106,7 @@ std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const std::string& f
             if (options.kind != "kpir") names.push_back(described.names->revenue);
         }
     } catch (const std::exception& e) {
-        return {Unchecked(firm, {}, e.what())};
+        return {Unchecked(firm, e.what())};
     }
     std::vector<CheckedStatement> checked;
     for (const std::string& name : names) {
