@@ -144,9 +144,9 @@ std::string ColumnJson(StatementKind kind, const sheet::FigureCell& cell) {
 
 void PrintJson(const CheckedStatement& checked) {
     const sheet::CheckOutcome& outcome = checked.outcome;
-    std::cout << "{\"firm\":" << JsonString(checked.firm)
-              << ",\"statement\":" << JsonString(checked.statement) << ",\"status\":\""
-              << StatusName(outcome.status) << "\",\"message\":"
+    std::cout << "{\"firm\":" << JsonString(checked.firm) << ",\"statement\":"
+              << (checked.statement.empty() ? "null" : JsonString(checked.statement))
+              << ",\"status\":\"" << StatusName(outcome.status) << "\",\"message\":"
               << (outcome.message.empty() ? "null" : JsonString(outcome.message))
               << ",\"differences\":[";
     bool firstDifference = true;
