@@ -1,6 +1,8 @@
 #include "calendar/day_number.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace txrv {
@@ -108,6 +110,15 @@ std::string DayToDateText(DayNumber day) {
 
 bool DayNumbersHoldYear(int year) {
     return year >= kFirstDayNumberYear && year <= kLastDayNumberYear;
+}
+
+std::string IsoDate(DayNumber day) {
+    using namespace std::chrono;
+    const year_month_day date{sys_days{1920y / January / 1} + days{day}};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
 }
 
 }  // namespace txrv

@@ -38,4 +38,7 @@ DayNumber DateTextToDay(std::string_view text);
 // A day number to DDMMYY text; empty for 0, "  ??" above 65000.
 std::string DayToDateText(DayNumber day);
 
+// A day number as the calendar date YYYY-MM-DD (day 0 is 1920-01-01).
+std::string IsoDate(DayNumber day);
+
 }  // namespace txrv

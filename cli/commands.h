@@ -8,5 +8,7 @@ namespace txrv::cli {
 void AddTotalsCommand(CLI::App& app);
 void AddFirmsCommand(CLI::App& app);
 void AddFillCommand(CLI::App& app);
+void AddRecordsCommand(CLI::App& app);
+void AddCheckCommand(CLI::App& app);
 
 }  // namespace txrv::cli

@@ -12,6 +12,7 @@
 #include "app/firm_description.h"
 #include "app/firm_list.h"
 #include "app/ledger_list.h"
+#include "app/nip.h"
 #include "cli/commands.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
@@ -132,6 +133,19 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
     }
 }
 
+// The firm's NIP when its entity file holds one that fails the check, else nothing.
+std::optional<std::string> SuspiciousNip(const std::filesystem::path& firmFolder) {
+    try {
+        const app::FirmDescription described = app::DescribeFirm(firmFolder);
+        if (described.entityFileRead && !app::IsValidNip(described.entity.nip)) {
+            return described.entity.nip;
+        }
+    } catch (const std::exception&) {
+        // The fill of the firm has said what is wrong with its entity file.
+    }
+    return std::nullopt;
+}
+
 // Fills the chosen kinds of statement of every firm of the working directory, one
 // after another in the same office, with a line per statement and a summary.
 // Returns whether every one was saved.
@@ -145,6 +159,7 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
     const auto source = sheet::MakeLibreOfficeSource();
     int saved = 0;
     int failed = 0;
+    std::string suspicious;
     for (const app::FirmItem& firm : *firms) {
         for (StatementKind kind : kinds) {
             FillRequest request;
@@ -164,9 +179,18 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
                                          " statements: the office does not answer");
             }
         }
+        if (const auto nip = SuspiciousNip(firm.folder)) {
+            suspicious += (suspicious.empty() ? "" : ", ") +
+                          Windows1250ToUtf8(app::ComboText(firm.item)) + " (" +
+                          Windows1250ToUtf8(*nip) + ")";
+        }
     }
     std::cout << "Zapisano " << saved << ", nie zapisano " << failed << " (firm: " << firms->size()
               << ")" << std::endl;
+    // A warning only: the statements carry the NIP as the entity file writes it.
+    if (!suspicious.empty()) {
+        std::cout << "Podejrzany NIP (sprawdź w Podmiot1.TXT): " << suspicious << std::endl;
+    }
     return failed == 0;
 }
 

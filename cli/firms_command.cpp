@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -9,61 +8,13 @@
 #include "app/combo_items.h"
 #include "app/firm_description.h"
 #include "app/firm_list.h"
+#include "app/nip.h"
 #include "cli/commands.h"
+#include "cli/output_text.h"
 #include "platform/windows1250.h"
 
 namespace txrv::cli {
 namespace {
-
-// A Windows-1250 text as a JSON string in UTF-8.
-std::string JsonString(std::string_view windows1250) {
-    std::string out = "\"";
-    for (char c : Windows1250ToUtf8(windows1250)) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
-
-// A Windows-1250 text as UTF-8 for the terminal, with control characters written as
-// \xNN so that a name cannot move the cursor or clear the screen.
-std::string TerminalText(std::string_view windows1250) {
-    std::string out;
-    for (char c : Windows1250ToUtf8(windows1250)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 // A firm as listed: what picking it works out, or why that failed.
 struct ListedFirm {
@@ -91,6 +42,9 @@ std::string FirmJson(const ListedFirm& listed) {
     out += ",\"year\":" + std::to_string(d.statementYear);
     out += ",\"entity_name\":" + JsonString(d.entity.name);
     out += ",\"entity_nip\":" + JsonString(d.entity.nip);
+    // Without an entity file the NIP is the window's default, not the firm's.
+    out += std::string(",\"nip_valid\":") +
+           (d.entityFileRead ? (app::IsValidNip(d.entity.nip) ? "true" : "false") : "null");
     out +=
         ",\"kpir_name\":" + JsonOptional(d.names ? std::optional(d.names->taxBook) : std::nullopt);
     out +=
@@ -122,10 +76,15 @@ void PrintFirm(const ListedFirm& listed) {
                       << '\n';
         }
     }
-    std::cout << "  year:       " << d.statementYear << '\n'
-              << "  name:       " << utf8(d.entity.name)
-              << (d.entityFileRead ? "" : "  (no entity file)") << '\n'
-              << "  NIP:        " << utf8(d.entity.nip) << '\n';
+    std::cout
+        << "  year:       " << d.statementYear << '\n'
+        << "  name:       " << utf8(d.entity.name) << (d.entityFileRead ? "" : "  (no entity file)")
+        << '\n'
+        << "  NIP:        " << utf8(d.entity.nip)
+        << (d.entityFileRead && !app::IsValidNip(d.entity.nip)
+                ? "  (warning: not a valid NIP: it needs ten digits, the last one a check digit)"
+                : "")
+        << '\n';
     if (d.names) {
         std::cout << "  tax book:   " << utf8(d.names->taxBook) << '\n'
                   << "  revenue:    " << utf8(d.names->revenue) << '\n';

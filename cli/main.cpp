@@ -9,6 +9,8 @@ int main(int argc, char** argv) {
     txrv::cli::AddTotalsCommand(app);
     txrv::cli::AddFirmsCommand(app);
     txrv::cli::AddFillCommand(app);
+    txrv::cli::AddRecordsCommand(app);
+    txrv::cli::AddCheckCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -20,19 +20,23 @@ int RevenueColumn(std::string_view code) {
     return 0;
 }
 
+std::string_view RevenueRateText(int column) {
+    static constexpr std::string_view kRates[] = {"20", "17", "8.5", "5.5", "3", "10"};
+    return column >= 1 && column <= 6 ? kRates[column - 1] : std::string_view();
+}
+
 RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds) {
     // Records that reach no month (index 0 or 13) or no column (0) are added into
     // spare cells that are then dropped: one unconditional addition per record
     // keeps the loop free of branches that codes and dates out of order would
     // mispredict. The real cells see the same additions in the same order.
     long double cells[14][7] = {};
-    static constexpr float kSigns[2] = {1, -1};  // by Negative; -1 negates exactly
     const MonthLookup monthIndex(monthEnds);
     int column = 0;
     ReadLedger(ledgerFile, [&](LedgerRecord& record, bool codeIsNew) {
         if (codeIsNew) column = RevenueColumn(record.Code);
         const int month = monthIndex(record.Date);
-        cells[month][column] += kSigns[record.Negative != 0] * record.Amount;
+        cells[month][column] += kRevenueSigns[record.Negative != 0] * record.Amount;
     });
     RevenueTotals totals;
     for (int m = 1; m <= 12; ++m) {

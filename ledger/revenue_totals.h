@@ -18,6 +18,12 @@ struct RevenueTotals {
 // The rate column (1 to 6) of a record's code, 0 when it is not counted.
 int RevenueColumn(std::string_view code);
 
+// The factor of a counted amount by Negative (0 or 1); multiplying by -1 is exact.
+inline constexpr float kRevenueSigns[2] = {1, -1};
+
+// The lump-sum rate of a rate column (1 to 6) in percent, as text: "20" ... "10".
+std::string_view RevenueRateText(int column);
+
 // Adds up the ledger at ledgerPath (a program name, see NativePath) for the year
 // of monthEnds. Throws IoError on any file error.
 RevenueTotals AddUpRevenue(const std::string& ledgerPath, const MonthEnds& monthEnds);

@@ -25,6 +25,16 @@ int TaxBookColumn(std::string_view code) {
     return column >= 7 && column <= 14 ? column : 0;
 }
 
+TaxBookCode ClassifyTaxBookCode(std::string_view code) {
+    TaxBookCode rule;
+    rule.column = TaxBookColumn(code);
+    rule.signs[0] = rule.column <= 9 ? 1 : -1;
+    rule.signs[1] = -rule.signs[0];
+    rule.inventory = code.size() >= 5 && code.starts_with("-17-I");
+    rule.code19 = code.size() == 2 && code == "19";
+    return rule;
+}
+
 TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
                            std::uint16_t monthLimit) {
     assert(monthLimit <= 12);
@@ -39,33 +49,31 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
     for (int j = 0; j < 14; ++j) rowOfMonth[j] = j >= 1 && j <= monthLimit ? j : 0;
 
     // Everything worked out from the code alone is kept for a run of equal codes.
+    TaxBookCode code;
     int cellColumn = 0;
-    float signs[2] = {1, -1};  // by Negative: columns 7 to 9 add, 10 to 14 subtract
-    bool inventory = false;
-    bool code19 = false;
-    const DayNumber yearStart = monthEnds[0];
-    const DayNumber limitEnd = monthEnds[monthLimit];
     ReadLedger(ledgerFile, [&](LedgerRecord& record, bool codeIsNew) {
         if (codeIsNew) {
-            const int column = TaxBookColumn(record.Code);
-            cellColumn = column == 0 ? 0 : column - 6;
-            signs[0] = column <= 9 ? 1 : -1;
-            signs[1] = -signs[0];
-            inventory = record.Code.size() >= 5 && record.Code.starts_with("-17-I");
-            code19 = record.Code.size() == 2 && record.Code == "19";
+            code = ClassifyTaxBookCode(record.Code);
+            cellColumn = code.column == 0 ? 0 : code.column - 6;
         }
-        if (inventory || code19) {
-            if (code19) {
+        if (code.inventory || code.code19) {
+            if (code.code19) {
                 totals.Code19Sum += record.Amount;
-            } else if (record.Date <= yearStart) {
-                totals.YearStartSum += record.Amount;
-            } else if (record.Date <= limitEnd) {
-                totals.PeriodLastAmount = record.Amount;
+            } else {
+                switch (UseOfInventory(record.Date, monthEnds, monthLimit)) {
+                    case InventoryUse::YearStart:
+                        totals.YearStartSum += record.Amount;
+                        break;
+                    case InventoryUse::PeriodLast:
+                        totals.PeriodLastAmount = record.Amount;
+                        break;
+                    case InventoryUse::None:
+                        break;
+                }
             }
         }
-        // Multiplying by -1 is exact: the same as adding or subtracting the negated amount.
         const int row = rowOfMonth[monthIndex(record.Date)];
-        cells[row][cellColumn] += signs[record.Negative != 0] * record.Amount;
+        cells[row][cellColumn] += code.signs[record.Negative != 0] * record.Amount;
     });
     for (int m = 1; m <= 12; ++m) {
         for (int c = 1; c <= 8; ++c) totals.at[m - 1][c - 1] = cells[m][c];

@@ -24,6 +24,28 @@ struct TaxBookTotals {
 // The book column (7 to 14) of a record's code, 0 when it has none.
 int TaxBookColumn(std::string_view code);
 
+// What the tax book takes from a record's code alone.
+struct TaxBookCode {
+    int column = 0;          // TaxBookColumn of the code
+    bool inventory = false;  // begins with "-17-I": a stock-taking
+    bool code19 = false;     // exactly "19"
+    // The factor of the amount by Negative (0 or 1): columns 7 to 9 add the amount,
+    // 10 to 14 subtract it, and the flag turns either round. Multiplying by -1 is exact.
+    float signs[2] = {1, -1};
+};
+TaxBookCode ClassifyTaxBookCode(std::string_view code);
+
+// Where a stock-taking record's amount goes: on or before 1 January of the year into
+// YearStartSum, else up to the end of the limit month it becomes PeriodLastAmount, else
+// nowhere.
+enum class InventoryUse { YearStart, PeriodLast, None };
+inline InventoryUse UseOfInventory(DayNumber date, const MonthEnds& monthEnds,
+                                   std::uint16_t monthLimit) {
+    if (date <= monthEnds[0]) return InventoryUse::YearStart;
+    if (date <= monthEnds[monthLimit]) return InventoryUse::PeriodLast;
+    return InventoryUse::None;
+}
+
 // Adds up the ledger at ledgerPath (a program name, see NativePath) for the year
 // of monthEnds, counting months 1 to monthLimit (0 to 12), then moves the
 // columns. Throws IoError on any file error.

@@ -2,6 +2,7 @@
 
 #include "calendar/month_ends.h"
 #include "ledger/revenue_totals.h"
+#include "sheet/statement_figures.h"
 #include "sheet/statements.h"
 #include "sheet/total_cell.h"
 
@@ -12,8 +13,6 @@ namespace {
 constexpr int kNameRow = 1;
 constexpr int kNipRow = 3;
 constexpr int kHeaderColumn = 16;  // P
-constexpr int kFirstMonthRow = 5;  // January; December is row 16
-constexpr int kRateColumns = 6;
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
@@ -35,11 +34,8 @@ void WriteRevenueSheet(Application& app, const StatementContext& context) {
     const MonthEnds monthEnds = BuildMonthEnds(context.statementYear);
     const RevenueTotals totals = AddUpRevenue(context.ledgerFile, monthEnds);
 
-    for (int month = 1; month <= 12; ++month) {
-        for (int rate = 1; rate <= kRateColumns; ++rate) {
-            app.SetCell(kFirstMonthRow + month - 1, 2 * rate,
-                        TotalCell(totals.at[month - 1][rate - 1]));
-        }
+    for (const FigureCell& cell : RevenueMonthCells()) {
+        app.SetCell(cell.row, cell.column, TotalCell(MonthTotal(totals, cell)));
     }
 
     app.AllCells()->Select();

@@ -1,8 +1,9 @@
-#include <cmath>
+#include <optional>
 #include <string>
 
 #include "calendar/month_ends.h"
 #include "ledger/tax_book_totals.h"
+#include "sheet/statement_figures.h"
 #include "sheet/statements.h"
 #include "sheet/title_search.h"
 #include "sheet/total_cell.h"
@@ -12,14 +13,9 @@ namespace txrv::sheet {
 namespace {
 
 constexpr int kTitleRow = 4;
-constexpr int kTitleColumn = 2;                         // B
-constexpr std::size_t kTitleMarkLength = 6;             // "za rok"
-constexpr std::size_t kTitleCut = 99;                   // at most this much after "za rok" goes
-constexpr int kBookColumns[] = {7, 8, 10, 11, 12, 13};  // 9 and 14 are the sheet's sums
-constexpr int kIncomeColumn = 10;                       // J
-constexpr int kStockAtStartRow = 42;
-constexpr int kStockAtEndRow = 48;
-constexpr int kCode19Row = 65;
+constexpr int kTitleColumn = 2;              // B
+constexpr std::size_t kTitleMarkLength = 6;  // "za rok"
+constexpr std::size_t kTitleCut = 99;        // at most this much after "za rok" goes
 
 // The title up to and with "za rok"; of a longer tail only what lies beyond the
 // first 99 characters after it stays.
@@ -55,24 +51,20 @@ TaxBookOutcome WriteTaxBookSheet(Application& app, const StatementContext& conte
     const MonthEnds monthEnds = BuildMonthEnds(context.statementYear);
     const TaxBookTotals totals = AddUpTaxBook(context.ledgerFile, monthEnds, monthLimit);
 
-    for (int month = 1; month <= 12; ++month) {
-        for (const int bookColumn : kBookColumns) {
-            app.SetCell(2 * month + 6, bookColumn - 4,
-                        TotalCell(totals.at[month - 1][bookColumn - 7]));
-        }
+    for (const FigureCell& cell : TaxBookMonthCells()) {
+        app.SetCell(cell.row, cell.column, TotalCell(MonthTotal(totals, cell)));
     }
 
     WriteHeader(app, context, 34, "Obliczenie dochodu w roku " + year);
 
-    app.SetCell(kStockAtStartRow, kIncomeColumn, CellValue::CurrencyZero());
-    app.SetCell(kStockAtEndRow, kIncomeColumn, CellValue::CurrencyZero());
-    if (totals.PeriodLastAmount > 0) {
-        app.SetCell(kStockAtStartRow, kIncomeColumn,
-                    CellValue::Double(static_cast<double>(std::fabs(totals.YearStartSum))));
-        app.SetCell(kStockAtEndRow, kIncomeColumn,
-                    CellValue::Double(static_cast<double>(-totals.PeriodLastAmount)));
+    app.SetCell(kStockAtStartCell.row, kStockAtStartCell.column, CellValue::CurrencyZero());
+    app.SetCell(kStockAtEndCell.row, kStockAtEndCell.column, CellValue::CurrencyZero());
+    if (const std::optional<StockFigures> stock = StockFiguresOf(totals)) {
+        app.SetCell(kStockAtStartCell.row, kStockAtStartCell.column,
+                    CellValue::Double(stock->atStart));
+        app.SetCell(kStockAtEndCell.row, kStockAtEndCell.column, CellValue::Double(stock->atEnd));
     }
-    app.SetCell(kCode19Row, kIncomeColumn,
+    app.SetCell(kCode19Cell.row, kCode19Cell.column,
                 CellValue::Double(static_cast<double>(totals.Code19Sum)));
     return TaxBookOutcome::Written;
 }

@@ -47,28 +47,39 @@ class FirmsCommand : public ::testing::Test {
 TEST_F(FirmsCommand, JsonHasTheWindowsFirmsInItsShape) {
     const Result result = Cli("firms --json");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out,
-              "{\"firms\":["
-              "{\"firm\":\"Alfa21\",\"ledgers\":[{\"name\":\"A.DFX\",\"size\":0}],"
-              "\"selected_ledger\":null,\"year\":2021,\"entity_name\":\"Orvik-Soft Brenvica\","
-              "\"entity_nip\":\"123-456-32-18\",\"kpir_name\":null,\"pir_name\":null,"
-              "\"statements\":[]},"
-              "{\"firm\":\"WELDAN20\",\"ledgers\":[{\"name\":\"INNY2010.DFX\",\"size\":2500},"
-              "{\"name\":\"MALY.DFX\",\"size\":250}],\"selected_ledger\":\"INNY2010.DFX\","
-              "\"year\":2020,\"entity_name\":\"Zak\xC5\x82"
-              "ad \xC5\x9Alusarski \\\"W\\\"\","
-              "\"entity_nip\":\"526-10-20-300\","
-              "\"kpir_name\":\"KPiR-2020-Zak\xC5\x82"
-              "ad-\xC5\x9Alusarski.xls\","
-              "\"pir_name\":\"PiR-2020-Zak\xC5\x82"
-              "ad-\xC5\x9Alusarski.xls\","
-              "\"statements\":[\"KPiR-2020-Zak\xC5\x82"
-              "ad-\xC5\x9Alusarski.xls\","
-              "\"PiR-2020-Zak\xC5\x82"
-              "ad-\xC5\x9Alusarski.xls\","
-              "\"PiR-2020-Zak\xC5\x82"
-              "ad-\xC5\x9Alusarski.xls\"]}"
-              "]}\n");
+    EXPECT_EQ(
+        result.out,
+        "{\"firms\":["
+        "{\"firm\":\"Alfa21\",\"ledgers\":[{\"name\":\"A.DFX\",\"size\":0}],"
+        "\"selected_ledger\":null,\"year\":2021,\"entity_name\":\"Orvik-Soft Brenvica\","
+        "\"entity_nip\":\"123-456-32-18\",\"nip_valid\":null,\"kpir_name\":null,\"pir_name\":null,"
+        "\"statements\":[]},"
+        "{\"firm\":\"WELDAN20\",\"ledgers\":[{\"name\":\"INNY2010.DFX\",\"size\":2500},"
+        "{\"name\":\"MALY.DFX\",\"size\":250}],\"selected_ledger\":\"INNY2010.DFX\","
+        "\"year\":2020,\"entity_name\":\"Zak\xC5\x82"
+        "ad \xC5\x9Alusarski \\\"W\\\"\","
+        "\"entity_nip\":\"526-10-20-300\",\"nip_valid\":true,"
+        "\"kpir_name\":\"KPiR-2020-Zak\xC5\x82"
+        "ad-\xC5\x9Alusarski.xls\","
+        "\"pir_name\":\"PiR-2020-Zak\xC5\x82"
+        "ad-\xC5\x9Alusarski.xls\","
+        "\"statements\":[\"KPiR-2020-Zak\xC5\x82"
+        "ad-\xC5\x9Alusarski.xls\","
+        "\"PiR-2020-Zak\xC5\x82"
+        "ad-\xC5\x9Alusarski.xls\","
+        "\"PiR-2020-Zak\xC5\x82"
+        "ad-\xC5\x9Alusarski.xls\"]}"
+        "]}\n");
+}
+
+TEST_F(FirmsCommand, ASuspiciousNipIsShownWithAWarning) {
+    const std::string warning = "(warning: not a valid NIP";
+    EXPECT_EQ(Cli("firms").out.find(warning), std::string::npos);
+    WorkDir::File("WELDAN20/Podmiot1.TXT", "NIP    =526-10-20-301\r\nPNa=Zak\r\n");
+    const Result result = Cli("firms");
+    EXPECT_NE(result.out.find("NIP:        526-10-20-301  " + warning), std::string::npos)
+        << result.out;
+    EXPECT_NE(Cli("firms --json").out.find("\"nip_valid\":false"), std::string::npos);
 }
 
 TEST_F(FirmsCommand, AFirmThatCannotBeReadCarriesItsErrorAndTheOthersAreListed) {

@@ -77,6 +77,17 @@ TEST(DayToDateTextTest, FollowsTheGregorianCalendarDayByDay) {
     }
 }
 
+TEST(IsoDateTest, NamesTheSameDayAsTheDateText) {
+    EXPECT_EQ(IsoDate(0), "1920-01-01");
+    EXPECT_EQ(IsoDate(DateTextToDay("290224")), "2024-02-29");
+    for (int n = 1; n <= 65000; ++n) {
+        const std::string iso = IsoDate(static_cast<DayNumber>(n));
+        ASSERT_EQ(DayToDateText(static_cast<DayNumber>(n)),
+                  iso.substr(8, 2) + iso.substr(5, 2) + iso.substr(2, 2))
+            << n;
+    }
+}
+
 TEST(ShortStrToIntTest, ConvertsLikeTheDateReaderExpects) {
     struct Case {
         std::string text;

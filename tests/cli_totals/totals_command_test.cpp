@@ -224,5 +224,88 @@ TEST_F(TotalsCommandTest, LeavesTheLedgerAlone) {
     EXPECT_EQ(FileText(ledger), before);
 }
 
+// `records` lists what `totals` adds up: the same rules, record by record.
+class RecordsCommandTest : public TotalsCommandTest {
+  protected:
+    fs::path TaxBookLedger() {
+        return Ledger({
+            EntryOn("-07", "150124", 0.1L),
+            EntryOn("-07", "160124", 0.2L),
+            EntryOn("-10", "100224", 250, true),  // a cost, negative: counted as +250
+            EntryOn("-17-I", "010124", 100),
+            {"-08", 0, 0, 5},  // day 0: no month
+            EntryOn("19", "010622", 19),
+            {"19", 0, 0, 1},  // "19" counts whatever its date, day 0 too
+        });
+    }
+};
+
+TEST_F(RecordsCommandTest, JsonListsTheCountedRecordsInFileOrder) {
+    const CliResult run =
+        Cli({"records", "--ledger", TaxBookLedger().string(), "--year", "2024", "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"kind\":\"kpir\",\"year\":2024,\"records\":["
+              "{\"index\":0,\"date\":\"2024-01-15\",\"code\":\"-07\",\"negative\":false,"
+              "\"amount\":0.1,\"counted\":0.1,\"month\":1,\"column\":7},"
+              "{\"index\":1,\"date\":\"2024-01-16\",\"code\":\"-07\",\"negative\":false,"
+              "\"amount\":0.2,\"counted\":0.2,\"month\":1,\"column\":7},"
+              "{\"index\":2,\"date\":\"2024-02-10\",\"code\":\"-10\",\"negative\":true,"
+              "\"amount\":250,\"counted\":250,\"month\":2,\"column\":10},"
+              "{\"index\":3,\"date\":\"2024-01-01\",\"code\":\"-17-I\",\"negative\":false,"
+              "\"amount\":100,\"counted\":100,\"month\":0,\"column\":\"-17-I\"},"
+              "{\"index\":5,\"date\":\"2022-06-01\",\"code\":\"19\",\"negative\":false,"
+              "\"amount\":19,\"counted\":19,\"month\":0,\"column\":\"19\"},"
+              "{\"index\":6,\"date\":null,\"code\":\"19\",\"negative\":false,"
+              "\"amount\":1,\"counted\":1,\"month\":0,\"column\":\"19\"}]}\n");
+
+    const auto revenue = Ledger({EntryOn("-0 -8.5", "020124", 3, true)}, "R.DFX");
+    EXPECT_EQ(
+        Cli({"records", "--ledger", revenue.string(), "--year", "2024", "--kind", "pir", "--json"})
+            .out,
+        "{\"kind\":\"pir\",\"year\":2024,\"records\":["
+        "{\"index\":0,\"date\":\"2024-01-02\",\"code\":\"-0 -8.5\",\"negative\":true,"
+        "\"amount\":3,\"counted\":-3,\"month\":1,\"column\":8.5}]}\n");
+}
+
+TEST_F(RecordsCommandTest, TheTableEndsEachGroupWithItsSum) {
+    const std::string ledger = TaxBookLedger().string();
+    const CliResult run = Cli({"records", "--ledger", ledger, "--year", "2024"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string january =
+        "         0  2024-01-15  -07                                      0.10           0.10"
+        "      1       7\n"
+        "         1  2024-01-16  -07                                      0.20           0.20"
+        "      1       7\n"
+        "  Sum of month 01, column 7: 0.30 (2 records)\n";
+    EXPECT_NE(run.out.find(january), std::string::npos) << run.out;
+    const std::size_t february = run.out.find("  Sum of month 02, column 10: 250.00 (1 record)");
+    const std::size_t stock = run.out.find(
+        "  Stock-takings (-17-I): at the start of the year 100.00, last of the period 0.00 "
+        "(1 record)");
+    const std::size_t code19 = run.out.find("  Sum of code 19: 20.00 (2 records)");
+    EXPECT_LT(run.out.find(january), february);
+    EXPECT_LT(february, stock);
+    EXPECT_LT(stock, code19);
+    EXPECT_NE(code19, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  (no date)   19"), std::string::npos) << run.out;
+}
+
+TEST_F(RecordsCommandTest, MonthAndColumnFilter) {
+    const std::string ledger = TaxBookLedger().string();
+    const CliResult run = Cli({"records", "--ledger", ledger, "--year", "2024", "--month", "2",
+                               "--column", "10", "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("\"index\":0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"index\":2"), std::string::npos) << run.out;
+    EXPECT_EQ(Cli({"records", "--ledger", ledger, "--year", "2024", "--column", "-17-I"})
+                  .out.find("Sum of month"),
+              std::string::npos);
+    const CliResult wrong =
+        Cli({"records", "--ledger", ledger, "--year", "2024", "--column", "15"});
+    EXPECT_NE(wrong.status, 0);
+    EXPECT_NE(wrong.err.find("give 7 to 14, -17-I or 19"), std::string::npos) << wrong.err;
+}
+
 }  // namespace
 }  // namespace txrv

@@ -2,6 +2,10 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -317,7 +321,12 @@ TEST_F(FillTest, AllFirmsGoOnPastAFirmThatFailsAndReportIt) {
     EXPECT_NE(
         result.out.find(std::string(kFirm) + "  PiR  zapisano " + (dir_ / RevenueName()).string()),
         std::string::npos);
-    EXPECT_TRUE(result.out.ends_with("Zapisano 2, nie zapisano 2 (firm: 2)\n")) << result.out;
+    // The firm's NIP 526-000-12-34 fails the check (its sum leaves 10): filled, but named.
+    EXPECT_TRUE(
+        result.out.ends_with("Zapisano 2, nie zapisano 2 (firm: 2)\n"
+                             "Podejrzany NIP (sprawd\xC5\xBA w Podmiot1.TXT): " +
+                             std::string(kFirm) + " (526-000-12-34)\n"))
+        << result.out;
     EXPECT_TRUE(fs::exists(dir_ / TaxBookName()));
     EXPECT_TRUE(fs::exists(dir_ / RevenueName()));
 
@@ -403,6 +412,88 @@ TEST_F(FillTest, AllFirmsKeepFoldersApartThatShowAlike) {
         ASSERT_TRUE(fs::exists(dir_ / statement)) << statement << "\n" << result.out;
         ExpectNumber(ReadBack(statement), "B5", amount);
     }
+}
+
+// The firm's statements as `check --json` reports them.
+QJsonArray CheckedStatements(const CliResult& result) {
+    const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(result.out));
+    EXPECT_TRUE(json.isObject()) << result.out;
+    return json.object()["statements"].toArray();
+}
+
+TEST_F(FillTest, CheckComparesTheSavedStatementWithTheLedgerNow) {
+    ASSERT_EQ(Fill({}).exitCode, 0);
+    const fs::path statement = dir_ / TaxBookName();
+    const std::string saved = ReadBytes(statement);
+    const auto savedTime = fs::last_write_time(statement);
+
+    const CliResult same = Cli({"check", "--firm", kFirm});
+    EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
+    EXPECT_EQ(same.out, std::string(kFirm) + "  " + TaxBookName() + "  same\n");
+
+    // Entries made late for March: one sale, one cost.
+    {
+        std::ofstream ledger(dir_ / kFirm / "KSIEGA.DFX", std::ios::binary | std::ios::app);
+        ledger << EncodeRecord(EntryOn("-07", "100324", 30))
+               << EncodeRecord(EntryOn("-10", "200324", 12.5));
+    }
+    const CliResult different = Cli({"check", "--firm", kFirm, "--json"});
+    EXPECT_EQ(different.exitCode, 1) << different.out << different.err;
+    const QJsonArray statements = CheckedStatements(different);
+    ASSERT_EQ(statements.size(), 1);
+    const QJsonObject checked = statements[0].toObject();
+    EXPECT_EQ(checked["status"].toString().toStdString(), "different");
+    EXPECT_EQ(checked["statement"].toString().toStdString(), TaxBookName());
+    const QJsonArray differences = checked["differences"].toArray();
+    ASSERT_EQ(differences.size(), 2) << different.out;
+    const struct {
+        const char* cell;
+        int column;
+        double now;
+        int record;
+    } expected[] = {{"C12", 7, 30, 12}, {"F12", 10, -12.5, 13}};
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject difference = differences[i].toObject();
+        EXPECT_EQ(difference["cell"].toString().toStdString(), expected[i].cell);
+        EXPECT_EQ(difference["month"].toInt(), 3);
+        EXPECT_EQ(difference["column"].toInt(), expected[i].column);
+        EXPECT_EQ(difference["saved"].toDouble(), 0);
+        EXPECT_EQ(difference["now"].toDouble(), expected[i].now);
+        const QJsonArray records = difference["records"].toArray();
+        ASSERT_EQ(records.size(), 1) << expected[i].cell;
+        EXPECT_EQ(records[0].toObject()["index"].toInt(), expected[i].record);
+        EXPECT_EQ(records[0].toObject()["date"].toString().toStdString(),
+                  i == 0 ? "2024-03-10" : "2024-03-20");
+    }
+    const CliResult table = Cli({"check", "--firm", kFirm});
+    EXPECT_EQ(table.exitCode, 1);
+    EXPECT_NE(table.out.find("  C12  month 3  column 7  saved 0  now 30  difference 30\n"),
+              std::string::npos)
+        << table.out;
+
+    EXPECT_EQ(ReadBytes(statement), saved);
+    EXPECT_EQ(fs::last_write_time(statement), savedTime);
+}
+
+TEST_F(FillTest, CheckOfAStatementNotSavedSaysItIsMissing) {
+    const CliResult missing = Cli({"check", "--firm", kFirm, "--kind", "pir", "--json"});
+    EXPECT_EQ(missing.exitCode, 2) << missing.out << missing.err;
+    const QJsonArray statements = CheckedStatements(missing);
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_EQ(statements[0].toObject()["status"].toString().toStdString(), "missing");
+    EXPECT_EQ(statements[0].toObject()["statement"].toString().toStdString(), RevenueName());
+
+    const CliResult all = Cli({"check", "--all", "--kind", "both", "--json"});
+    EXPECT_EQ(all.exitCode, 2);
+    const QJsonArray both = CheckedStatements(all);
+    ASSERT_EQ(both.size(), 2) << all.out;
+    EXPECT_EQ(both[0].toObject()["statement"].toString().toStdString(), TaxBookName());
+    EXPECT_EQ(both[1].toObject()["status"].toString().toStdString(), "missing");
+
+    const CliResult outside = Cli({"check", "--firm", kFirm, "--statement", "../KPiR-XRV.xls"});
+    EXPECT_EQ(outside.exitCode, 2);
+    EXPECT_NE(outside.out.find("is not a file name of the working directory"), std::string::npos)
+        << outside.out;
 }
 
 }  // namespace

@@ -122,11 +122,11 @@ SampleFirm Weldan() {
     firm.Folder = "WELDAN24";
     firm.StatementYear = 2024;
     firm.EntityName = "Przedsiębiorstwo Handlowo-Usługowe WELDAN Sp. z o.o.";
-    firm.EntityNip = "521-304-18-77";
+    firm.EntityNip = "521-304-18-76";
     firm.EntityFile = EntityFileOf({
         "[Podmiot]",
         "Typ    =spółka z ograniczoną odpowiedzialnością",
-        "NIP    =521-304-18-77",
+        "NIP    =521-304-18-76",
         "REGON  =014785236",
         "PNa=Przedsiębiorstwo Handlowo-Usługowe WELDAN Sp. z o.o.",
         "Ulica  =ul. Świętokrzyska 12",
@@ -161,9 +161,9 @@ SampleFirm Kowalski() {
     firm.Folder = "Kowalski-23";
     firm.StatementYear = 2023;
     firm.EntityName = "Usługi Remontowe Jan Kowalski Lublin";
-    firm.EntityNip = "712-290-45-61";
+    firm.EntityNip = "712-290-45-68";
     firm.EntityFile = EntityFileOf({
-        "NIP    =712-290-45-61",
+        "NIP    =712-290-45-68",
         "PNa=Usługi Remontowe Jan Kowalski, Lublin",
         "Kod    =20-950",
     });
@@ -180,11 +180,11 @@ SampleFirm Zielinska() {
     firm.Folder = "Zielinska25";
     firm.StatementYear = 2025;
     firm.EntityName = "Pracownia Złotnicza ŹRÓDŁO Anna Zielińska";
-    firm.EntityNip = "954-118-73-02";
+    firm.EntityNip = "954-118-73-16";
     // Its own "Pol" line lists all 18 codes, so that Ź (A0) is converted too.
     firm.EntityFile = EntityFileOf({
                           "Pol    =ąćęłńóśżźĄĆĘŁŃÓŚŻŹ",
-                          "NIP    =954-118-73-02",
+                          "NIP    =954-118-73-16",
                           "PNa=Pracownia Złotnicza ŹRÓDŁO Anna Zielińska",
                       }) +
                       '\x1A';  // the DOS end-of-file mark
@@ -216,6 +216,7 @@ SampleFirm FirmaHandlowa() {
     firm.Folder = "FHLodz-24";
     firm.StatementYear = 2024;
     firm.EntityName = "Firma Handlowa Łódź Sp. z o.o.";
+    // Not a valid NIP (its check sum leaves 10): the one firm that shows the warning.
     firm.EntityNip = "725-100-20-30";
     firm.EntityFile = EntityFileOf({
         "[Podmiot]",

@@ -1,0 +1,278 @@
+// txrv-cli check: saved statements compared with what a fill would write now.
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/combo_items.h"
+#include "app/firm_description.h"
+#include "app/firm_list.h"
+#include "cli/commands.h"
+#include "cli/output_text.h"
+#include "cli/record_text.h"
+#include "platform/native_path.h"
+#include "platform/windows1250.h"
+#include "sheet/libreoffice/libreoffice_source.h"
+#include "sheet/statement_check.h"
+#include "sheet/title_search.h"
+
+namespace txrv::cli {
+namespace {
+
+// What `check` was asked for on the command line (UTF-8).
+struct CheckOptions {
+    std::string firm;
+    std::string ledger;
+    std::string statement;
+    std::string kind = "kpir";
+    int month = 12;
+    bool all = false;
+    bool json = false;
+};
+
+// One statement checked, with the names it goes by (Windows-1250).
+struct CheckedStatement {
+    std::string firm;
+    std::string statement;
+    sheet::CheckOutcome outcome;
+};
+
+// The office, started or found on first use; a failure to get it is kept and told again
+// for every later statement rather than tried anew.
+class LazyOffice {
+  public:
+    sheet::Application& Get() {
+        if (app_) return *app_;
+        if (!failure_.empty()) throw std::runtime_error(failure_);
+        try {
+            source_ = sheet::MakeLibreOfficeSource();
+            try {
+                app_ = source_->ObtainRunning();
+            } catch (const std::exception&) {
+                app_ = source_->StartNew();
+            }
+        } catch (const std::exception& e) {
+            failure_ = std::string("no spreadsheet application: ") + e.what();
+            throw std::runtime_error(failure_);
+        }
+        return *app_;
+    }
+
+  private:
+    std::unique_ptr<sheet::ApplicationSource> source_;
+    std::unique_ptr<sheet::Application> app_;
+    std::string failure_;
+};
+
+// A firm whose statements could not even be looked for.
+CheckedStatement Unchecked(const std::string& firm, std::string message) {
+    CheckedStatement checked{firm, {}, {}};
+    checked.outcome.status = sheet::CheckStatus::Error;
+    checked.outcome.message = std::move(message);
+    return checked;
+}
+
+// Checks the firm's statements of the chosen kinds, or the one named, with the window's
+// choices after picking the firm unless the options name their own.
+std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const app::FirmItem& item,
+                                        const CheckOptions& options) {
+    const std::string firm = app::ComboText(item.item);
+    std::vector<std::string> names;
+    sheet::CheckRequest request;
+    request.firm = firm;
+    request.firmFolder = item.folder;
+    request.monthLimit = static_cast<std::uint16_t>(options.month);
+    try {
+        const app::FirmDescription described = app::DescribeFirm(item.folder);
+        if (!described.ledgers) {
+            return {Unchecked(firm, "the firm has no ledger file (*.DFX)")};
+        }
+        if (!options.ledger.empty()) {
+            request.ledgerFile = options.ledger;  // a name on disk, as typed
+        } else if (described.ledgers->selected) {
+            request.ledgerFile = described.ledgers->files[*described.ledgers->selected].native;
+        } else {
+            return {Unchecked(firm,
+                              "the firm's ledger files are all empty; name one with "
+                              "--ledger")};
+        }
+        request.statementYear = described.statementYear;
+        if (!options.statement.empty()) {
+            names.push_back(Utf8ToWindows1250(options.statement));
+        } else if (!described.names) {
+            return {Unchecked(firm,
+                              "the firm has no Podmiot1.TXT, so no statement name is "
+                              "proposed; name one with --statement")};
+        } else {
+            if (options.kind != "pir") names.push_back(described.names->taxBook);
+            if (options.kind != "kpir") names.push_back(described.names->revenue);
+        }
+    } catch (const std::exception& e) {
+        return {Unchecked(firm, e.what())};
+    }
+    std::vector<CheckedStatement> checked;
+    for (const std::string& name : names) {
+        request.statementName = name;
+        checked.push_back({firm, name,
+                           sheet::CheckStatement(
+                               [&]() -> sheet::Application& { return office.Get(); }, request)});
+    }
+    return checked;
+}
+
+const char* StatusName(sheet::CheckStatus status) {
+    switch (status) {
+        case sheet::CheckStatus::Same:
+            return "same";
+        case sheet::CheckStatus::Different:
+            return "different";
+        case sheet::CheckStatus::Missing:
+            return "missing";
+        case sheet::CheckStatus::Error:
+            break;
+    }
+    return "error";
+}
+
+std::string MonthJson(const sheet::FigureCell& cell) {
+    return cell.month == 0 ? "null" : std::to_string(cell.month);
+}
+
+std::string ColumnJson(StatementKind kind, const sheet::FigureCell& cell) {
+    const std::string text = ColumnText(kind, cell.ledgerColumn);
+    const bool named = kind == StatementKind::TaxBook && cell.ledgerColumn > 14;
+    return named ? "\"" + text + "\"" : text;
+}
+
+void PrintJson(const CheckedStatement& checked) {
+    const sheet::CheckOutcome& outcome = checked.outcome;
+    std::cout << "{\"firm\":" << JsonString(checked.firm) << ",\"statement\":"
+              << (checked.statement.empty() ? "null" : JsonString(checked.statement))
+              << ",\"status\":\"" << StatusName(outcome.status) << "\",\"message\":"
+              << (outcome.message.empty() ? "null" : JsonString(outcome.message))
+              << ",\"differences\":[";
+    bool firstDifference = true;
+    for (const sheet::CellDifference& difference : outcome.differences) {
+        std::cout << (firstDifference ? "" : ",") << "{\"cell\":\""
+                  << sheet::CellAddress(difference.cell.row, difference.cell.column)
+                  << "\",\"month\":" << MonthJson(difference.cell)
+                  << ",\"column\":" << ColumnJson(outcome.kind, difference.cell)
+                  << ",\"saved\":" << (difference.saved ? JsonNumber(*difference.saved) : "null");
+        if (!difference.saved) std::cout << ",\"saved_text\":" << JsonString(difference.savedText);
+        std::cout << ",\"now\":" << JsonNumber(difference.now) << ",\"records\":[";
+        bool firstRecord = true;
+        sheet::ForEachRecordBehind(outcome, difference.cell, [&](const CountedRecord& counted) {
+            std::cout << (firstRecord ? "" : ",") << RecordJson(outcome.kind, counted);
+            firstRecord = false;
+        });
+        std::cout << "]}";
+        firstDifference = false;
+    }
+    std::cout << "]}";
+}
+
+void PrintTable(const CheckedStatement& checked) {
+    const sheet::CheckOutcome& outcome = checked.outcome;
+    std::cout << Windows1250ToUtf8(checked.firm) << "  " << Windows1250ToUtf8(checked.statement)
+              << "  " << StatusName(outcome.status);
+    if (outcome.status == sheet::CheckStatus::Different) {
+        std::cout << " (" << outcome.differences.size()
+                  << (outcome.differences.size() == 1 ? " cell)" : " cells)");
+    }
+    std::cout << '\n';
+    if (!outcome.message.empty()) std::cout << "  " << Windows1250ToUtf8(outcome.message) << '\n';
+    for (const sheet::CellDifference& difference : outcome.differences) {
+        const sheet::FigureCell& cell = difference.cell;
+        std::cout << "  " << sheet::CellAddress(cell.row, cell.column);
+        if (cell.month != 0) std::cout << "  month " << cell.month;
+        std::cout << (outcome.kind == StatementKind::Revenue ? "  rate " : "  column ")
+                  << ColumnText(outcome.kind, cell.ledgerColumn) << "  saved "
+                  << (difference.saved ? JsonNumber(*difference.saved)
+                                       : "\"" + Windows1250ToUtf8(difference.savedText) + "\"")
+                  << "  now " << JsonNumber(difference.now);
+        if (difference.saved)
+            std::cout << "  difference " << JsonNumber(difference.now - *difference.saved);
+        std::cout << '\n';
+        bool any = false;
+        sheet::ForEachRecordBehind(outcome, cell, [&](const CountedRecord& counted) {
+            if (!any) std::cout << RecordTableHeader() << '\n';
+            any = true;
+            std::cout << RecordTableLine(outcome.kind, counted) << '\n';
+        });
+        if (!any) std::cout << "    no record of the ledger is counted there now\n";
+    }
+}
+
+void RunCheck(const CheckOptions& options) {
+    std::vector<app::FirmItem> firms;
+    if (options.all) {
+        firms = app::ListFirms().value_or(std::vector<app::FirmItem>{});
+        if (firms.empty()) {
+            throw std::runtime_error("the working directory has no firm folder with a ledger");
+        }
+    } else {
+        // The firm on the command line is its folder's name on disk.
+        const std::filesystem::path folder = ResolveCase(options.firm);
+        firms.push_back({" " + ProgramName(folder), folder});
+    }
+    LazyOffice office;
+    bool anyDifferent = false;
+    bool anyUnchecked = false;
+    bool first = true;
+    if (options.json) std::cout << "{\"statements\":[";
+    for (const app::FirmItem& firm : firms) {
+        for (const CheckedStatement& checked : CheckFirm(office, firm, options)) {
+            const sheet::CheckStatus status = checked.outcome.status;
+            anyDifferent = anyDifferent || status == sheet::CheckStatus::Different;
+            anyUnchecked = anyUnchecked || status == sheet::CheckStatus::Missing ||
+                           status == sheet::CheckStatus::Error;
+            if (options.json) {
+                if (!first) std::cout << ',';
+                PrintJson(checked);
+            } else {
+                PrintTable(checked);
+            }
+            first = false;
+            std::cout.flush();
+        }
+    }
+    if (options.json) std::cout << "]}\n";
+    std::cout.flush();
+    // 2 outweighs 1: a statement not checked may differ too.
+    if (anyUnchecked) throw CLI::RuntimeError(2);
+    if (anyDifferent) throw CLI::RuntimeError(1);
+}
+
+}  // namespace
+
+void AddCheckCommand(CLI::App& app) {
+    auto options = std::make_shared<CheckOptions>();
+    CLI::App* check = app.add_subcommand(
+        "check", "Compare saved statements with what a fill would write now from the ledger");
+    CLI::Option* firm = check->add_option("--firm", options->firm, "the firm's folder");
+    CLI::Option* all =
+        check->add_flag("--all", options->all, "check the proposed statements of every firm");
+    firm->excludes(all);
+    CLI::Option* ledger = check->add_option(
+        "--ledger", options->ledger, "the ledger file in the firm's folder (default: the largest)");
+    CLI::Option* statement =
+        check->add_option("--statement", options->statement,
+                          "the statement workbook's name (default: the proposed name of the kind)");
+    CLI::Option* kind =
+        check->add_option("--kind", options->kind, "the statement kind when no name is given")
+            ->check(CLI::IsMember({"kpir", "pir", "both"}));
+    check
+        ->add_option("--month", options->month,
+                     "the last month the tax book counted when it was filled (default 12)")
+        ->check(CLI::Range(1, 12));
+    check->add_flag("--json", options->json, "Print JSON");
+    all->excludes(ledger)->excludes(statement);
+    kind->excludes(statement);
+    check->callback([options, check] {
+        if (!options->all && !check->count("--firm")) throw CLI::RequiredError("--firm or --all");
+        RunCheck(*options);
+    });
+}
+
+}  // namespace txrv::cli

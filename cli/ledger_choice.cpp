@@ -1,0 +1,69 @@
+#include "cli/ledger_choice.h"
+
+#include <charconv>
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/ledger_list.h"
+#include "calendar/day_number.h"
+#include "platform/native_path.h"
+
+namespace txrv::cli {
+namespace {
+
+// Accepts a year of one to four digits (1 to 9999), with a message that says so.
+CLI::Validator YearText() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            int year = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
+            if (error != std::errc() || end != text.data() + text.size() || year < 1 ||
+                year > 9999) {
+                return "\"" + text + "\" is not a year; give one such as 2024";
+            }
+            return {};
+        },
+        "YEAR");
+}
+
+}  // namespace
+
+LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
+    if (choice.firm.empty()) {
+        if (choice.ledger.empty() || choice.year == 0) {
+            throw std::runtime_error("--ledger and --year are needed unless --firm is given");
+        }
+    } else {
+        // Names on the command line are the names on disk.
+        const std::filesystem::path folder = ResolveCase(choice.firm);
+        const auto ledgers = app::ListLedgers(folder);
+        if (!ledgers) throw std::runtime_error("the firm " + choice.firm + " has no ledger file");
+        std::filesystem::path ledger = choice.ledger;
+        if (ledger.empty()) {
+            if (!ledgers->selected) {
+                throw std::runtime_error("the ledger files of the firm " + choice.firm +
+                                         " are all empty; name one with --ledger");
+            }
+            ledger = ledgers->files[*ledgers->selected].native;
+        }
+        choice.ledger = ResolveCase(folder / ledger).string();
+        if (choice.year == 0) choice.year = app::DeriveStatementYear(ProgramName(folder));
+    }
+    if (!DayNumbersHoldYear(choice.year)) {
+        throw std::runtime_error("the ledger's day numbers cannot hold the year " +
+                                 std::to_string(choice.year) + "; only " +
+                                 std::to_string(kFirstDayNumberYear) + " to " +
+                                 std::to_string(kLastDayNumberYear) + " can be added up");
+    }
+    return choice;
+}
+
+void AddLedgerChoiceOptions(CLI::App& command, LedgerChoice& choice) {
+    command.add_option("--ledger", choice.ledger,
+                       "The ledger file (.DFX); with --firm, one of the firm's files");
+    command.add_option("--year", choice.year, "The statement year, e.g. 2024")->check(YearText());
+    command.add_option("--firm", choice.firm,
+                       "A firm folder: its preselected ledger and statement year");
+}
+
+}  // namespace txrv::cli

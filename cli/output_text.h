@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace txrv::cli {
+
+// A Windows-1250 text as a JSON string in UTF-8, quotes included.
+std::string JsonString(std::string_view windows1250);
+
+// A Windows-1250 text as UTF-8 for the terminal, with control characters written as
+// \xNN so that a name cannot move the cursor or clear the screen.
+std::string TerminalText(std::string_view windows1250);
+
+// An amount rounded to the nearest double, as the shortest JSON number that reads back
+// as that double; 0 for either zero, null when it is not finite.
+std::string JsonNumber(long double amount);
+
+// An amount with two decimals, as a bookkeeper reads it ("0.00", never "-0.00").
+std::string Money(long double amount);
+
+}  // namespace txrv::cli

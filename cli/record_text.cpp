@@ -1,0 +1,113 @@
+#include "cli/record_text.h"
+
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+
+#include "calendar/day_number.h"
+#include "cli/output_text.h"
+#include "ledger/revenue_totals.h"
+#include "platform/windows1250.h"
+
+namespace txrv::cli {
+namespace {
+
+std::string Padded(const std::string& text, std::size_t width, bool right) {
+    if (text.size() >= width) return text;
+    const std::string pad(width - text.size(), ' ');
+    return right ? pad + text : text + pad;
+}
+
+// The code for a terminal: control bytes shown as "?", padded in characters.
+std::string CodeCell(std::string_view code, std::size_t width) {
+    std::string shown(code);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return Windows1250ToUtf8(Padded(shown, width, false));
+}
+
+std::string DateOf(const CountedRecord& counted) {
+    return counted.record->Date == 0 ? std::string() : IsoDate(counted.record->Date);
+}
+
+}  // namespace
+
+std::string ColumnText(StatementKind kind, int column) {
+    if (kind == StatementKind::Revenue) return std::string(RevenueRateText(column));
+    if (column == kInventoryGroup) return "-17-I";
+    return std::to_string(column);
+}
+
+int ColumnOfText(StatementKind kind, const std::string& text) {
+    if (kind == StatementKind::Revenue) {
+        const std::string rate = text.starts_with("-") ? text.substr(1) : text;
+        for (int column = 1; column <= 6; ++column) {
+            if (rate == RevenueRateText(column)) return column;
+        }
+        throw std::runtime_error("--column " + text +
+                                 " is no rate of the revenue register: give 20, 17, 8.5, 5.5, "
+                                 "3 or 10");
+    }
+    if (text == "-17-I") return kInventoryGroup;
+    int column = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), column);
+    if (error == std::errc() && end == text.data() + text.size() &&
+        ((column >= 7 && column <= 14) || column == kCode19Group)) {
+        return column;
+    }
+    throw std::runtime_error("--column " + text +
+                             " is no column of the tax book: give 7 to 14, -17-I or 19");
+}
+
+std::string RecordJson(StatementKind kind, const CountedRecord& counted) {
+    const LedgerRecord& record = *counted.record;
+    const std::string date = DateOf(counted);
+    std::string column = ColumnText(kind, counted.column);
+    if (kind == StatementKind::TaxBook &&
+        (counted.column == kInventoryGroup || counted.column == kCode19Group)) {
+        column = "\"" + column + "\"";
+    }
+    return "{\"index\":" + std::to_string(counted.index) +
+           ",\"date\":" + (date.empty() ? "null" : "\"" + date + "\"") +
+           ",\"code\":" + JsonString(record.Code) +
+           ",\"negative\":" + (record.Negative != 0 ? "true" : "false") +
+           ",\"amount\":" + JsonNumber(record.Amount) +
+           ",\"counted\":" + JsonNumber(counted.counted) +
+           ",\"month\":" + std::to_string(counted.month) + ",\"column\":" + column + "}";
+}
+
+std::string RecordTableHeader() {
+    return "     Index  Date        Code                       Neg         Amount        Counted  "
+           "Month  Column";
+}
+
+std::string RecordTableLine(StatementKind kind, const CountedRecord& counted) {
+    const LedgerRecord& record = *counted.record;
+    std::string date = DateOf(counted);
+    if (date.empty()) date = "(no date)";
+    return Padded(std::to_string(counted.index), 10, true) + "  " + Padded(date, 10, false) + "  " +
+           CodeCell(record.Code, 25) + "  " + (record.Negative != 0 ? "  *" : "   ") +
+           Padded(Money(record.Amount), 15, true) + Padded(Money(counted.counted), 15, true) +
+           Padded(std::to_string(counted.month), 7, true) +
+           Padded(ColumnText(kind, counted.column), 8, true);
+}
+
+std::string GroupSumLine(StatementKind kind, const GroupSum& group) {
+    const std::string count =
+        " (" + std::to_string(group.records) + (group.records == 1 ? " record)" : " records)");
+    if (kind == StatementKind::TaxBook && group.column == kInventoryGroup) {
+        return "  Stock-takings (-17-I): at the start of the year " + Money(group.yearStartSum) +
+               ", last of the period " + Money(group.periodLastAmount) + count;
+    }
+    if (kind == StatementKind::TaxBook && group.column == kCode19Group) {
+        return "  Sum of code 19: " + Money(group.sum) + count;
+    }
+    char month[8];
+    std::snprintf(month, sizeof month, "%02d", group.month);
+    return std::string("  Sum of month ") + month +
+           (kind == StatementKind::TaxBook ? ", column " : ", rate ") +
+           ColumnText(kind, group.column) + ": " + Money(group.sum) + count;
+}
+
+}  // namespace txrv::cli

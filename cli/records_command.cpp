@@ -1,0 +1,107 @@
+// txrv-cli records: the ledger records behind each monthly total, as a table or as JSON.
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "calendar/month_ends.h"
+#include "cli/commands.h"
+#include "cli/ledger_choice.h"
+#include "cli/output_text.h"
+#include "cli/record_text.h"
+#include "ledger/counted_records.h"
+#include "platform/io_error.h"
+
+namespace txrv::cli {
+namespace {
+
+// What `records` was asked for on the command line.
+struct RecordsOptions {
+    LedgerChoice choice;
+    std::string kind = "kpir";
+    int month = 0;       // 0: every month
+    std::string column;  // empty: every column
+    bool json = false;
+};
+
+// Streams every counted record in file order.
+void PrintJson(const std::filesystem::path& ledger, StatementKind kind, int year,
+               const MonthEnds& monthEnds, const RecordFilter& filter) {
+    std::cout << "{\"kind\":\"" << (kind == StatementKind::TaxBook ? "kpir" : "pir")
+              << "\",\"year\":" << year << ",\"records\":[";
+    bool first = true;
+    ForEachCountedRecord(ledger, kind, monthEnds, 12, [&](const CountedRecord& counted) {
+        if (!filter.Admits(counted)) return;
+        std::cout << (first ? "" : ",") << RecordJson(kind, counted);
+        first = false;
+    });
+    std::cout << "]}\n";
+}
+
+// Group by group, each ended by its sum.
+void PrintTable(const std::filesystem::path& ledger, StatementKind kind, int year,
+                const MonthEnds& monthEnds, const RecordFilter& filter) {
+    std::cout << (kind == StatementKind::TaxBook ? "Tax book (KPiR) " : "Revenue register (PiR) ")
+              << year << ": the records behind each total\n"
+              << RecordTableHeader() << '\n';
+    std::size_t groups = 0;
+    bool column14 = false;
+    ForEachCountedGroup(
+        ledger, kind, monthEnds, 12, filter,
+        [&](const CountedRecord& counted) { std::cout << RecordTableLine(kind, counted) << '\n'; },
+        [&](const GroupSum& group) {
+            std::cout << GroupSumLine(kind, group) << "\n\n";
+            ++groups;
+            column14 = column14 || (kind == StatementKind::TaxBook && group.column == 14);
+        });
+    if (groups == 0) std::cout << "No record is counted here.\n";
+    if (column14) {
+        std::cout << "Column 14 holds records: when it does not sum to zero, the statement and "
+                     "totals move it into column 13\n(and 13 into 12 when 12 sums to zero). The "
+                     "groups above are the book's own columns.\n";
+    }
+}
+
+void RunRecords(const RecordsOptions& asked) {
+    const LedgerChoice choice = ResolveLedgerChoice(asked.choice);
+    const StatementKind kind =
+        asked.kind == "pir" ? StatementKind::Revenue : StatementKind::TaxBook;
+    RecordFilter filter;
+    filter.month = asked.month;
+    if (!asked.column.empty()) filter.column = ColumnOfText(kind, asked.column);
+    const std::filesystem::path ledger(choice.ledger);
+    const MonthEnds monthEnds = BuildMonthEnds(static_cast<std::uint16_t>(choice.year));
+    try {
+        if (asked.json) {
+            PrintJson(ledger, kind, choice.year, monthEnds, filter);
+        } else {
+            PrintTable(ledger, kind, choice.year, monthEnds, filter);
+        }
+    } catch (const IoError& e) {
+        std::cout.flush();
+        throw std::runtime_error("cannot read the ledger " + choice.ledger + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+void AddRecordsCommand(CLI::App& app) {
+    auto options = std::make_shared<RecordsOptions>();
+    CLI::App* command =
+        app.add_subcommand("records", "List the ledger records that each monthly total is made of");
+    AddLedgerChoiceOptions(*command, options->choice);
+    command
+        ->add_option("--kind", options->kind, "kpir (tax book, default) or pir (revenue register)")
+        ->check(CLI::IsMember({"kpir", "pir"}));
+    command->add_option("--month", options->month, "Only the records of this month, 1 to 12")
+        ->check(CLI::Range(1, 12));
+    command->add_option("--column", options->column,
+                        "Only this column: 7 to 14, -17-I or 19 (tax book); a rate such as "
+                        "8.5 (revenue register)");
+    command->add_flag("--json", options->json, "Print JSON instead of a table");
+    command->callback([options] { RunRecords(*options); });
+}
+
+}  // namespace txrv::cli

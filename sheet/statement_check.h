@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sheet/spreadsheet.h"
+#include "sheet/statement_figures.h"
+
+namespace txrv::sheet {
+
+// A figure cell whose saved value is not the one a fill would write now.
+struct CellDifference {
+    FigureCell cell;
+    std::optional<double> saved;  // none: the cell holds a text that is no number
+    std::string savedText;        // what the cell holds, as text (Windows-1250)
+    double now = 0;
+};
+
+// Reads the figure cells of the active sheet and lists, in the order given, those whose
+// number differs from the figure's value; the numbers are compared exactly, an empty cell
+// counting as 0. Throws SpreadsheetError when a read is rejected.
+std::vector<CellDifference> CompareFigures(Application& app,
+                                           const std::vector<FigureValue>& figures);
+
+// What checking one saved statement found.
+struct StatementCheck {
+    std::vector<CellDifference> differences;
+    // The statement was open in the office already: its cells were read there (with any
+    // change not saved yet), and it was left open.
+    bool readWhereOpen = false;
+};
+
+// Compares the statement saved at `file` with the figures. Opens it read-only and out of
+// sight, reads it and closes it again, also when a read fails; the file is not written.
+// A workbook of that file open in the office already is read where it is and left open.
+// Throws SpreadsheetError when the office rejects a call.
+StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path& file,
+                                   const std::vector<FigureValue>& figures);
+
+// One saved statement to check against the ledger it was filled from. Texts are
+// Windows-1250, names as the window holds them; folders and files as the disk spells them.
+struct CheckRequest {
+    std::string firm;                    // the firm as shown
+    std::filesystem::path firmFolder;    // the firm's folder
+    std::filesystem::path ledgerFile;    // a ledger file of the firm's folder
+    std::string statementName;  // a file of the working directory; "PiR..." is the register
+    std::uint16_t statementYear = 0;
+    std::uint16_t monthLimit = 12;  // the tax book's last month, as the fill had it
+};
+
+enum class CheckStatus {
+    Same,       // every figure cell holds what a fill would write now
+    Different,  // some do not
+    Missing,    // the statement is not in the working directory
+    Error       // it could not be checked: message says why
+};
+
+// How checking one statement ended.
+struct CheckOutcome {
+    CheckStatus status = CheckStatus::Same;
+    std::string message;  // Windows-1250; why it could not be checked, or a note
+    StatementKind kind = StatementKind::TaxBook;
+    std::filesystem::path ledger;  // the ledger on disk, for listing the records
+    MonthEnds monthEnds{};
+    std::uint16_t monthLimit = 12;
+    std::vector<CellDifference> differences;
+};
+
+// Adds the ledger up as a fill would, then compares the saved statement's figure cells
+// with the result (see CheckSavedStatement). The office is asked for only when there is a
+// statement to read. Every failure, of the ledger or of the office, becomes the outcome.
+CheckOutcome CheckStatement(const std::function<Application&()>& office,
+                            const CheckRequest& request);
+
+// Calls visit, in file order, for the counted records behind a differing cell: those of
+// its month in its ledger column (for the tax book's columns 12 and 13 also in the next
+// column, which the column moves may have put there), or the stock-takings or "19"
+// records behind the income-calculation cells. Throws IoError when the ledger cannot be
+// read.
+void ForEachRecordBehind(const CheckOutcome& outcome, const FigureCell& cell,
+                         const std::function<void(const CountedRecord&)>& visit);
+
+}  // namespace txrv::sheet

@@ -1,0 +1,120 @@
+// The check reads back exactly the cells a fill writes, and leaves the statement as it was.
+#include "sheet/statement_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calendar/month_ends.h"
+#include "ledger/revenue_totals.h"
+#include "ledger/tax_book_totals.h"
+#include "sheet/title_search.h"
+#include "statement_fixture.h"
+
+namespace txrv::sheet::testing {
+namespace {
+
+const std::vector<LedgerEntry> kLedger = {
+    EntryOn("-07", "150124", 1000.5),       EntryOn("-08", "100224", 1.0L / 3),
+    EntryOn("-10", "120424", 250),          EntryOn("-14", "150524", 7),
+    EntryOn("-17-I", "010124", -500),       EntryOn("-17-I", "150324", 300),
+    EntryOn("19", "100224", 123.25),        EntryOn("-0 -20", "020124", 1200.25),
+    EntryOn("-0 -5.5", "300424", 10, true),
+};
+
+class StatementCheckTest : public StatementTest {
+  protected:
+    void SetUp() override {
+        StatementTest::SetUp();
+        UseLedger(kLedger);
+        workbook_.SetText(4, 2, "Zestawienie za rok 2019");
+    }
+
+    std::vector<FigureValue> TaxBookNow(std::uint16_t monthLimit = 12) const {
+        return TaxBookFigures(AddUpTaxBook(context_.ledgerFile, BuildMonthEnds(2024), monthLimit));
+    }
+
+    // The cells of the differences, as addresses.
+    static std::vector<std::string> Cells(const std::vector<CellDifference>& differences) {
+        std::vector<std::string> cells;
+        for (const auto& d : differences) cells.push_back(CellAddress(d.cell.row, d.cell.column));
+        return cells;
+    }
+};
+
+TEST_F(StatementCheckTest, WhatAFillWritesReadsBackTheSame) {
+    ASSERT_EQ(WriteTaxBookSheet(*app_, context_, 12), TaxBookOutcome::Written);
+    spreadsheet_.ClearCalls();
+    EXPECT_TRUE(CompareFigures(*app_, TaxBookNow()).empty());
+    // The 72 monthly cells and J42, J48, J65: every cell a fill wrote a figure into.
+    EXPECT_EQ(spreadsheet_.CallsStartingWith("Value(").size(), 75u);
+
+    WriteRevenueSheet(*app_, context_);
+    EXPECT_TRUE(CompareFigures(
+                    *app_, RevenueFigures(AddUpRevenue(context_.ledgerFile, BuildMonthEnds(2024))))
+                    .empty());
+}
+
+TEST_F(StatementCheckTest, DifferencesAreExactAndAnEmptyCellIsZero) {
+    ASSERT_EQ(WriteTaxBookSheet(*app_, context_, 12), TaxBookOutcome::Written);
+    workbook_.Set(8, 3, CellValue::Double(1000.5000000000001));  // C8: the next double
+    workbook_.Set(10, 3, CellValue::Text(""));                   // C10 was empty: still 0
+    workbook_.Set(12, 6, CellValue::Double(0));                  // F12 empty: 0 is the same
+    workbook_.Set(65, 10, CellValue::Text("abc"));               // J65: no number
+    const std::vector<CellDifference> differences = CompareFigures(*app_, TaxBookNow());
+    EXPECT_EQ(Cells(differences), (std::vector<std::string>{"C8", "J65"}));
+    ASSERT_EQ(differences.size(), 2u);
+    EXPECT_EQ(differences[0].cell.month, 1);
+    EXPECT_EQ(differences[0].cell.ledgerColumn, 7);
+    EXPECT_EQ(differences[0].saved, 1000.5000000000001);
+    EXPECT_EQ(differences[0].now, 1000.5);
+    EXPECT_FALSE(differences[1].saved.has_value());
+    EXPECT_EQ(differences[1].savedText, "abc");
+    EXPECT_EQ(differences[1].now, 123.25);
+    EXPECT_EQ(differences[1].cell.ledgerColumn, kCode19Group);
+
+    // Filled up to March, checked up to December: April's column 10 and May's column 14
+    // (moved into 13) differ.
+    ASSERT_EQ(WriteTaxBookSheet(*app_, context_, 3), TaxBookOutcome::Written);
+    EXPECT_EQ(Cells(CompareFigures(*app_, TaxBookNow())), (std::vector<std::string>{"F14", "I16"}));
+}
+
+TEST_F(StatementCheckTest, ASavedStatementIsOpenedReadOnlyAndClosed) {
+    ASSERT_EQ(WriteTaxBookSheet(*app_, context_, 12), TaxBookOutcome::Written);
+    const std::string path = "/work/KPiR-2024-Firma.xls";
+    MemoryWorkbook& file = spreadsheet_.AddFile(path);
+    file.cells = workbook_.cells;
+    file.Set(14, 6, CellValue::Double(1));
+    spreadsheet_.ClearCalls();
+
+    const StatementCheck check = CheckSavedStatement(*app_, path, TaxBookNow());
+    EXPECT_EQ(Cells(check.differences), (std::vector<std::string>{"F14"}));
+    EXPECT_FALSE(check.readWhereOpen);
+    EXPECT_EQ(spreadsheet_.CallsStartingWith("OpenReadOnly"),
+              (std::vector<std::string>{"OpenReadOnly(" + path + ")"}));
+    EXPECT_EQ(spreadsheet_.CallsStartingWith("Close").size(), 1u);
+    EXPECT_TRUE(spreadsheet_.CallsStartingWith("SetCell").empty());
+    EXPECT_TRUE(spreadsheet_.CallsStartingWith("SaveAs").empty());
+    EXPECT_EQ(spreadsheet_.OpenWorkbooks().size(), 1u);
+
+    // A read that fails still closes it.
+    spreadsheet_.FailOn("Value", "the office went away", 5);
+    EXPECT_THROW(CheckSavedStatement(*app_, path, TaxBookNow()), SpreadsheetError);
+    EXPECT_EQ(spreadsheet_.CallsStartingWith("Close").size(), 2u);
+    EXPECT_EQ(spreadsheet_.OpenWorkbooks().size(), 1u);
+}
+
+TEST_F(StatementCheckTest, AStatementOpenInTheOfficeIsReadThereAndLeftOpen) {
+    ASSERT_EQ(WriteTaxBookSheet(*app_, context_, 12), TaxBookOutcome::Written);
+    workbook_.path = "/work/Statement.xls";
+    spreadsheet_.ClearCalls();
+    const StatementCheck check = CheckSavedStatement(*app_, workbook_.path, TaxBookNow());
+    EXPECT_TRUE(check.differences.empty());
+    EXPECT_TRUE(check.readWhereOpen);
+    EXPECT_TRUE(spreadsheet_.CallsStartingWith("OpenReadOnly").empty());
+    EXPECT_TRUE(spreadsheet_.CallsStartingWith("Close").empty());
+}
+
+}  // namespace
+}  // namespace txrv::sheet::testing
