@@ -26,7 +26,7 @@ int TaxBookColumn(std::string_view code) {
 }
 
 TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
-                           std::uint16_t monthLimit) {
+                           std::uint16_t monthLimit, LedgerBlock& block) {
     assert(monthLimit <= 12);
     TaxBookTotals totals;
     // Records that reach no month or no column are added into a spare row or
@@ -45,33 +45,42 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
     bool code19 = false;
     const DayNumber yearStart = monthEnds[0];
     const DayNumber limitEnd = monthEnds[monthLimit];
-    ReadLedger(ledgerFile, [&](LedgerRecord& record, bool codeIsNew) {
-        if (codeIsNew) {
-            const int column = TaxBookColumn(record.Code);
-            cellColumn = column == 0 ? 0 : column - 6;
-            signs[0] = column <= 9 ? 1 : -1;
-            signs[1] = -signs[0];
-            inventory = record.Code.size() >= 5 && record.Code.starts_with("-17-I");
-            code19 = record.Code.size() == 2 && record.Code == "19";
-        }
-        if (inventory || code19) {
-            if (code19) {
-                totals.Code19Sum += record.Amount;
-            } else if (record.Date <= yearStart) {
-                totals.YearStartSum += record.Amount;
-            } else if (record.Date <= limitEnd) {
-                totals.PeriodLastAmount = record.Amount;
+    ReadLedger(
+        ledgerFile,
+        [&](LedgerRecord& record, bool codeIsNew) {
+            if (codeIsNew) {
+                const int column = TaxBookColumn(record.Code);
+                cellColumn = column == 0 ? 0 : column - 6;
+                signs[0] = column <= 9 ? 1 : -1;
+                signs[1] = -signs[0];
+                inventory = record.Code.size() >= 5 && record.Code.starts_with("-17-I");
+                code19 = record.Code.size() == 2 && record.Code == "19";
             }
-        }
-        // Multiplying by -1 is exact: the same as adding or subtracting the negated amount.
-        const int row = rowOfMonth[monthIndex(record.Date)];
-        cells[row][cellColumn] += signs[record.Negative != 0] * record.Amount;
-    });
+            if (inventory || code19) {
+                if (code19) {
+                    totals.Code19Sum += record.Amount;
+                } else if (record.Date <= yearStart) {
+                    totals.YearStartSum += record.Amount;
+                } else if (record.Date <= limitEnd) {
+                    totals.PeriodLastAmount = record.Amount;
+                }
+            }
+            // Multiplying by -1 is exact: the same as adding or subtracting the negated amount.
+            const int row = rowOfMonth[monthIndex(record.Date)];
+            cells[row][cellColumn] += signs[record.Negative != 0] * record.Amount;
+        },
+        block);
     for (int m = 1; m <= 12; ++m) {
         for (int c = 1; c <= 8; ++c) totals.at[m - 1][c - 1] = cells[m][c];
     }
     MoveTaxBookColumns(totals, monthLimit);
     return totals;
+}
+
+TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
+                           std::uint16_t monthLimit) {
+    LedgerBlock block;
+    return AddUpTaxBook(ledgerFile, monthEnds, monthLimit, block);
 }
 
 TaxBookTotals AddUpTaxBook(const std::string& ledgerPath, const MonthEnds& monthEnds,

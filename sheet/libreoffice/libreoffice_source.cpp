@@ -15,8 +15,20 @@ namespace {
 
 class LibreOfficeSource : public ApplicationSource {
   public:
+    // One connection serves every run of this source (a batch of statements, the presses of
+    // Go); it is made again only when the office behind it no longer answers.
     std::unique_ptr<Application> ObtainRunning() override {
-        return MakeUnoApplication(ConnectOffice());
+        if (connection_.is()) {
+            try {
+                return MakeUnoApplication(connection_, DisplayAvailable());
+            } catch (const SpreadsheetError&) {
+                connection_.clear();
+            }
+        }
+        auto connection = ConnectOffice();
+        auto app = MakeUnoApplication(connection, DisplayAvailable());
+        connection_ = connection;
+        return app;
     }
 
     std::unique_ptr<Application> StartNew() override {
@@ -31,13 +43,17 @@ class LibreOfficeSource : public ApplicationSource {
         WaitForOffice(pid, kOfficeStartWait);
         return ObtainRunning();
     }
+
+  private:
+    com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> connection_;
 };
 
 }  // namespace
 
 void WaitForOffice(pid_t pid, std::chrono::seconds limit) {
     constexpr auto kHandOverWait = std::chrono::seconds(15);
-    constexpr auto kRetryEvery = std::chrono::milliseconds(250);
+    // The office answers some 0.3 s after its start; a short poll keeps the wait close to that.
+    constexpr auto kRetryEvery = std::chrono::milliseconds(20);
     auto deadline = std::chrono::steady_clock::now() + limit;
     bool ended = false;
     for (;;) {

@@ -12,8 +12,10 @@
 namespace txrv::sheet {
 
 // The application object over the office behind the context; throws SpreadsheetError
-// when the office does not answer.
+// when the office does not answer. Without showWindows (a headless office) Activate
+// brings no window forward.
 std::unique_ptr<Application> MakeUnoApplication(
-    const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office);
+    const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office,
+    bool showWindows = true);
 
 }  // namespace txrv::sheet
