@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / "txrv-bench-office";
     fs::create_directories(dir);
-    const std::string folder = txrv::ProgramName(dir) + "/";
+    const std::filesystem::path& folder = dir;
     try {
         auto source = txrv::sheet::MakeLibreOfficeSource();
         auto start = Clock::now();
@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
             app = source->StartNew();
             std::printf("start a new office:        %8.1f ms\n", MillisecondsSince(start));
         }
-        txrv::sheet::CreateEmptyWorkbook(folder + "bench.xls");
-        auto workbook = app->GetWorkbooks()->Open(folder + "bench.xls");
+        txrv::sheet::CreateEmptyWorkbook(folder / "bench.xls");
+        auto workbook = app->GetWorkbooks()->Open(folder / "bench.xls");
         workbook->Activate();
 
         start = Clock::now();
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < cells; ++i) app->Cells(i % 30 + 1, 2)->Value();
         std::printf("read a value:              %8.3f ms\n", MillisecondsSince(start) / cells);
         start = Clock::now();
-        workbook->SaveAs(folder + "bench-saved.xls");
+        workbook->SaveAs(folder / "bench-saved.xls");
         std::printf("save as .xls:              %8.1f ms\n", MillisecondsSince(start));
         txrv::sheet::CloseWorkbooksIn(txrv::ProgramName(dir));
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 // txrv-cli fill: one firm's statement filled and saved, as Go does it in the window.
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "cli/commands.h"
 #include "platform/windows1250.h"
 #include "sheet/libreoffice/libreoffice_source.h"
+#include "sheet/libreoffice/office_process.h"
 #include "sheet/statement_run.h"
 
 namespace txrv::cli {
@@ -30,13 +32,16 @@ struct FillRequest {
     std::optional<std::string> ledgerFile;
     std::optional<std::string> statementName;
     int month = 12;  // the month limit, 1 to 12
+    // Close what the run opened when it ends: nobody can see or close the documents of a
+    // headless office, and a later run would take them for the files on disk.
+    bool closeWhenDone = !sheet::DisplayAvailable();
 };
 
 // How filling one firm's statement ended. Texts are Windows-1250.
 struct FillOutcome {
     bool saved = false;
-    std::string savedPath;  // when saved
-    std::string message;    // why nothing was saved, otherwise
+    std::filesystem::path savedPath;  // when saved
+    std::string message;              // why nothing was saved, otherwise
 };
 
 FillOutcome Failed(std::string message) { return {false, {}, std::move(message)}; }
@@ -90,6 +95,7 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
         run.statementYear = firm.statementYear;
         run.entityName = firm.entity.name;
         run.entityNip = firm.entity.nip;
+        run.closeWhenDone = request.closeWhenDone;
 
         std::string status;
         const sheet::StatementOutcome outcome =
@@ -136,7 +142,7 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
             const FillOutcome outcome = FillFirm(*source, request);
             const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
             std::cout << Windows1250ToUtf8(request.firm) << "  " << label << "  "
-                      << (outcome.saved ? "zapisano " + Windows1250ToUtf8(outcome.savedPath)
+                      << (outcome.saved ? "zapisano " + outcome.savedPath.string()
                                         : "BŁĄD: " + Windows1250ToUtf8(outcome.message))
                       << std::endl;
             ++(outcome.saved ? saved : failed);
@@ -200,7 +206,7 @@ void AddFillCommand(CLI::App& app) {
         const auto source = sheet::MakeLibreOfficeSource();
         const FillOutcome outcome = FillFirm(*source, *request);
         if (!outcome.saved) throw std::runtime_error(Windows1250ToUtf8(outcome.message));
-        std::cout << Windows1250ToUtf8(outcome.savedPath) << '\n';
+        std::cout << outcome.savedPath.string() << '\n';
     });
 }
 

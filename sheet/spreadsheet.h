@@ -4,10 +4,12 @@
 // nothing more. Every implementation (LibreOffice through UNO, the in-memory one
 // of the tests) offers exactly these; nothing outside sheet/ knows which runs.
 //
-// All texts, names and paths here are Windows-1250 bytes, as everywhere in the
-// program; an implementation converts them at its edge. Rows and columns count
+// All texts and names here are Windows-1250 bytes, as everywhere in the program; an
+// implementation converts them at its edge. Paths of files are paths on disk, as the
+// file system spells them, so that a file is always found again as itself. Rows and columns count
 // from 1. Every call that the application rejects throws SpreadsheetError.
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -64,11 +66,13 @@ class Workbook {
     virtual ~Workbook() = default;
     // Its file name without folder.
     virtual std::string Name() = 0;
+    // The path of its file on disk; empty when it was never saved.
+    virtual std::filesystem::path FullName() = 0;
     // Makes it the active workbook: the application's Cells, Range, Columns and
     // Selection then refer to its active sheet.
     virtual void Activate() = 0;
     // Saves it under the full path (overwriting); the extension picks the format.
-    virtual void SaveAs(const std::string& fullPath) = 0;
+    virtual void SaveAs(const std::filesystem::path& fullPath) = 0;
     // Closes it without saving; the object is of no use afterwards.
     virtual void Close() = 0;
 };
@@ -82,9 +86,9 @@ class Workbooks {
     // The i-th open workbook, i from 1 to Count().
     virtual std::unique_ptr<Workbook> Item(int i) = 0;
     // Opens the workbook at the full path.
-    virtual std::unique_ptr<Workbook> Open(const std::string& fullPath) = 0;
+    virtual std::unique_ptr<Workbook> Open(const std::filesystem::path& fullPath) = 0;
     // Opens the workbook at the full path for reading only, out of the user's sight.
-    virtual std::unique_ptr<Workbook> OpenReadOnly(const std::string& fullPath) = 0;
+    virtual std::unique_ptr<Workbook> OpenReadOnly(const std::filesystem::path& fullPath) = 0;
 };
 
 // The application object.

@@ -1,6 +1,5 @@
 #include "sheet/statement_run.h"
 
-#include <cctype>
 #include <filesystem>
 #include <memory>
 
@@ -44,14 +43,28 @@ std::unique_ptr<Workbook> FindOpenWorkbook(Workbooks& workbooks, const std::stri
     return found;
 }
 
+// Closes the workbook when the run ends, however it ends.
+class CloseWhenDone {
+  public:
+    explicit CloseWhenDone(Workbook* workbook) : workbook_(workbook) {}
+    ~CloseWhenDone() {
+        if (!workbook_) return;
+        try {
+            workbook_->Close();
+        } catch (...) {
+            // The office went away or closed it itself: nothing is left open either way.
+        }
+    }
+    CloseWhenDone(const CloseWhenDone&) = delete;
+    CloseWhenDone& operator=(const CloseWhenDone&) = delete;
+
+  private:
+    Workbook* workbook_;
+};
+
 }  // namespace
 
-std::string WorkDir() {
-    std::string dir = ProgramName(std::filesystem::current_path());
-    if (!dir.empty()) dir[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(dir[0])));
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    return dir;
-}
+std::filesystem::path WorkDir() { return std::filesystem::current_path(); }
 
 StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest& request,
                               const std::function<void(const std::string&)>& showStatus) {
@@ -104,18 +117,24 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     if (!statusText.empty()) return reported();
 
     app->SetScreenUpdating(true);
-    const std::string workDir = WorkDir();
+    const std::filesystem::path workDir = WorkDir();
 
     std::unique_ptr<Workbooks> workbooks = app->GetWorkbooks();
     std::unique_ptr<Workbook> statement = FindOpenWorkbook(*workbooks, name);
+    bool opened = false;
     if (!statement) {
         if (StatementFileExists(name)) {
-            statement = workbooks->Open(workDir + name);
+            statement = workbooks->Open(workDir / NativePath(name));
+            opened = true;
         } else {
             statement = FindOpenWorkbook(*workbooks, templateName);
         }
     }
-    if (!statement) statement = workbooks->Open(workDir + templateName);
+    if (!statement) {
+        statement = workbooks->Open(workDir / NativePath(templateName));
+        opened = true;
+    }
+    const CloseWhenDone closing{request.closeWhenDone && opened ? statement.get() : nullptr};
     statement->Activate();
 
     const auto monthLimit = static_cast<std::uint16_t>(request.monthIndex + 1);
@@ -137,7 +156,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         }
     }
 
-    const std::string savedPath = workDir + name;
+    const std::filesystem::path savedPath = workDir / NativePath(name);
     try {
         statement->SaveAs(savedPath);
     } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,9 @@ struct StatementRequest {
     std::uint16_t statementYear = 0;
     std::string entityName;
     std::string entityNip;
+    // Close the workbook the run opened once it ends, saved or not: an office nobody sees
+    // must not keep documents that a later run would take for the file on disk.
+    bool closeWhenDone = false;
 };
 
 // How a run ended.
@@ -29,13 +33,12 @@ struct StatementOutcome {
         TitleElsewhere  // the tax-book title is not in B4: ended quietly, nothing saved
     };
     Ending ending = Ending::Saved;
-    std::string statementName;  // the name the statement combo should show afterwards
-    std::string savedPath;      // WorkDir + statement name, when saved
+    std::string statementName;        // the name the statement combo should show afterwards
+    std::filesystem::path savedPath;  // the file written, when saved
 };
 
-// The working directory as a statement run names files in it: the current directory,
-// Windows-1250, with "/" appended (the statement name follows it directly).
-std::string WorkDir();
+// The working directory: the process's current directory, as the file system spells it.
+std::filesystem::path WorkDir();
 
 // Runs one statement from start to end, as Go does. Guarded failures are
 // reported through showStatus; every other failure throws (IoError,

@@ -39,7 +39,7 @@ void Close(const Reference<uno::XInterface>& document) {
 
 }  // namespace
 
-void CreateEmptyWorkbook(const std::string& fullPath) {
+void CreateEmptyWorkbook(const std::filesystem::path& fullPath) {
     const auto office = ConnectOffice();
     try {
         auto desktop = css::frame::Desktop::create(office);
@@ -60,7 +60,7 @@ void CreateEmptyWorkbook(const std::string& fullPath) {
     }
 }
 
-int CloseWorkbooksIn(const std::string& folder) {
+int CloseWorkbooksIn(const std::filesystem::path& folder) {
     const auto office = ConnectOffice();
     try {
         rtl::OUString prefix = FileUrlOf(folder);

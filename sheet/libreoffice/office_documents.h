@@ -4,16 +4,16 @@
 // file, close the documents of a folder. Both work through the office on this user's pipe
 // and throw SpreadsheetError when it does not answer or refuses.
 
-#include <string>
+#include <filesystem>
 
 namespace txrv::sheet {
 
-// Stores a new empty Calc workbook at the full path (Windows-1250; the extension picks the
-// format as SaveAs does) and closes it again.
-void CreateEmptyWorkbook(const std::string& fullPath);
+// Stores a new empty Calc workbook at the full path (the extension picks the format as
+// SaveAs does) and closes it again.
+void CreateEmptyWorkbook(const std::filesystem::path& fullPath);
 
-// Closes, without saving, every open document whose file lies in the folder (a full path,
-// Windows-1250) or below it. Returns how many were closed.
-int CloseWorkbooksIn(const std::string& folder);
+// Closes, without saving, every open document whose file lies in the folder or below it.
+// Returns how many were closed.
+int CloseWorkbooksIn(const std::filesystem::path& folder);
 
 }  // namespace txrv::sheet

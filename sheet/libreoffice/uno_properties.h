@@ -5,8 +5,8 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/uno/Any.hxx>
 #include <com/sun/star/uno/Sequence.hxx>
+#include <filesystem>
 #include <initializer_list>
-#include <string>
 
 namespace txrv::sheet {
 
@@ -28,6 +28,6 @@ inline com::sun::star::uno::Sequence<com::sun::star::beans::PropertyValue> Prope
 
 // The export filter for a file name's extension: ".xlsx" Excel 2007 XML, ".ods" the
 // office's own format, anything else (".xls" above all) Excel 97-2003.
-rtl::OUString FilterFor(const std::string& path);
+rtl::OUString FilterFor(const std::filesystem::path& path);
 
 }  // namespace txrv::sheet

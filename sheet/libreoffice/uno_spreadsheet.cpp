@@ -371,7 +371,17 @@ class UnoWorkbook : public Workbook {
         });
     }
 
-    void SaveAs(const std::string& fullPath) override {
+    std::filesystem::path FullName() override {
+        return Uno([&] {
+            try {
+                return PathOfUrl(model_->getURL());
+            } catch (const css::lang::DisposedException&) {
+                return std::filesystem::path();
+            }
+        });
+    }
+
+    void SaveAs(const std::filesystem::path& fullPath) override {
         Uno([&] {
             Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
             const auto properties =
@@ -415,21 +425,21 @@ class UnoWorkbooks : public Workbooks {
         return std::make_unique<UnoWorkbook>(office_, documents_[i - 1]);
     }
 
-    std::unique_ptr<Workbook> Open(const std::string& fullPath) override {
+    std::unique_ptr<Workbook> Open(const std::filesystem::path& fullPath) override {
         return Load(fullPath, false);
     }
 
-    std::unique_ptr<Workbook> OpenReadOnly(const std::string& fullPath) override {
+    std::unique_ptr<Workbook> OpenReadOnly(const std::filesystem::path& fullPath) override {
         return Load(fullPath, true);
     }
 
   private:
-    std::unique_ptr<Workbook> Load(const std::string& fullPath, bool readOnly) {
+    std::unique_ptr<Workbook> Load(const std::filesystem::path& fullPath, bool readOnly) {
         return Uno([&] {
             // The office's own word for a missing file is "type detection failed".
             std::error_code ec;
-            if (!std::filesystem::is_regular_file(NativePath(fullPath), ec)) {
-                throw SpreadsheetError("Cannot open " + fullPath + ": " +
+            if (!std::filesystem::is_regular_file(fullPath, ec)) {
+                throw SpreadsheetError("Cannot open " + ProgramName(fullPath) + ": " +
                                        IoErrorText(kIoFileNotFound));
             }
             Reference<css::frame::XComponentLoader> loader(office_->desktop, UNO_QUERY_THROW);
@@ -441,12 +451,12 @@ class UnoWorkbooks : public Workbooks {
                           uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
             Reference<css::lang::XComponent> component =
                 loader->loadComponentFromURL(FileUrlOf(fullPath), "_default", 0, properties);
-            if (!component.is()) throw SpreadsheetError("Cannot open " + fullPath);
+            if (!component.is()) throw SpreadsheetError("Cannot open " + ProgramName(fullPath));
             Reference<css::sheet::XSpreadsheetDocument> document(component, UNO_QUERY);
             if (!document.is()) {
                 Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
                 if (closeable.is()) closeable->close(true);
-                throw SpreadsheetError(fullPath + " is not a spreadsheet");
+                throw SpreadsheetError(ProgramName(fullPath) + " is not a spreadsheet");
             }
             Reference<css::frame::XModel> model(component, UNO_QUERY_THROW);
             MakeCurrent(*office_, model);
@@ -575,9 +585,8 @@ class UnoApplication : public Application {
 
 }  // namespace
 
-rtl::OUString FilterFor(const std::string& path) {
-    const size_t dot = path.find_last_of('.');
-    std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
+rtl::OUString FilterFor(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == ".xlsx") return "Calc MS Excel 2007 XML";
     if (extension == ".ods") return "calc8";

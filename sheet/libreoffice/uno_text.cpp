@@ -21,15 +21,31 @@ std::string FromOffice(const rtl::OUString& text) {
     return Utf8ToWindows1250(std::string_view(utf8.getStr(), utf8.getLength()));
 }
 
-rtl::OUString FileUrlOf(const std::string& path) {
-    const std::string native = NativePath(path).string();
-    const rtl::OUString systemPath(native.data(), static_cast<sal_Int32>(native.size()),
-                                   RTL_TEXTENCODING_UTF8);
+rtl::OUString FileUrlOf(const std::filesystem::path& path) {
+    const std::string native = std::filesystem::absolute(path).string();
+    rtl::OUString systemPath;
+    const bool exact = rtl_convertStringToUString(
+        &systemPath.pData, native.data(), static_cast<sal_Int32>(native.size()),
+        RTL_TEXTENCODING_UTF8,
+        RTL_TEXTTOUNICODE_FLAGS_UNDEFINED_ERROR | RTL_TEXTTOUNICODE_FLAGS_MBUNDEFINED_ERROR |
+            RTL_TEXTTOUNICODE_FLAGS_INVALID_ERROR);
     rtl::OUString url;
-    if (osl::FileBase::getFileURLFromSystemPath(systemPath, url) != osl::FileBase::E_None) {
-        throw SpreadsheetError("Invalid file name: " + path);
+    if (!exact ||
+        osl::FileBase::getFileURLFromSystemPath(systemPath, url) != osl::FileBase::E_None) {
+        throw SpreadsheetError("LibreOffice cannot name the file " + ProgramName(path) +
+                               " (its path is not UTF-8)");
     }
     return url;
+}
+
+std::filesystem::path PathOfUrl(const rtl::OUString& url) {
+    rtl::OUString systemPath;
+    if (url.isEmpty() ||
+        osl::FileBase::getSystemPathFromFileURL(url, systemPath) != osl::FileBase::E_None) {
+        return {};
+    }
+    const rtl::OString utf8 = rtl::OUStringToOString(systemPath, RTL_TEXTENCODING_UTF8);
+    return std::filesystem::path(std::string(utf8.getStr(), utf8.getLength()));
 }
 
 std::string FileNameOfUrl(const rtl::OUString& url) {

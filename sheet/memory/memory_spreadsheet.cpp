@@ -91,9 +91,13 @@ class MemoryWorkbookObject : public Workbook, Counted {
         spreadsheet_.Call("Activate", workbook_->name);
         spreadsheet_.Activate(workbook_);
     }
-    void SaveAs(const std::string& fullPath) override {
-        spreadsheet_.Call("SaveAs", fullPath);
-        spreadsheet_.SaveAs(*workbook_, fullPath);
+    std::filesystem::path FullName() override {
+        spreadsheet_.Call("FullName", workbook_->name);
+        return workbook_->path;
+    }
+    void SaveAs(const std::filesystem::path& fullPath) override {
+        spreadsheet_.Call("SaveAs", fullPath.string());
+        spreadsheet_.SaveAs(*workbook_, fullPath.string());
     }
     void Close() override {
         spreadsheet_.Call("Close", workbook_->name);
@@ -120,14 +124,14 @@ class MemoryWorkbooks : public Workbooks, Counted {
         }
         return std::make_unique<MemoryWorkbookObject>(spreadsheet_, open[i - 1]);
     }
-    std::unique_ptr<Workbook> Open(const std::string& fullPath) override {
-        spreadsheet_.Call("Open", fullPath);
+    std::unique_ptr<Workbook> Open(const std::filesystem::path& fullPath) override {
+        spreadsheet_.Call("Open", fullPath.string());
         return std::make_unique<MemoryWorkbookObject>(spreadsheet_,
-                                                      spreadsheet_.OpenFile(fullPath));
+                                                      spreadsheet_.OpenFile(fullPath.string()));
     }
-    std::unique_ptr<Workbook> OpenReadOnly(const std::string& fullPath) override {
-        spreadsheet_.Call("OpenReadOnly", fullPath);
-        auto workbook = spreadsheet_.OpenFile(fullPath);
+    std::unique_ptr<Workbook> OpenReadOnly(const std::filesystem::path& fullPath) override {
+        spreadsheet_.Call("OpenReadOnly", fullPath.string());
+        auto workbook = spreadsheet_.OpenFile(fullPath.string());
         workbook->readOnly = true;
         return std::make_unique<MemoryWorkbookObject>(spreadsheet_, workbook);
     }
@@ -273,6 +277,7 @@ std::shared_ptr<MemoryWorkbook> MemorySpreadsheet::OpenFile(const std::string& f
     if (it == files_.end()) throw SpreadsheetError("Cannot open " + fullPath);
     auto workbook = std::make_shared<MemoryWorkbook>(it->second);
     workbook->name = NameOfPath(it->first);
+    workbook->path = it->first;
     open_.push_back(workbook);
     active_ = workbook;  // as in the real applications, an opened workbook comes to the front
     return workbook;
@@ -287,6 +292,7 @@ void MemorySpreadsheet::SaveAs(MemoryWorkbook& workbook, const std::string& full
     const auto existing = FindFile(fullPath);
     const std::string path = existing == files_.end() ? fullPath : existing->first;
     workbook.name = NameOfPath(path);
+    workbook.path = path;
     files_[path] = workbook;
     saves_.push_back({fullPath, workbook});
 }

@@ -9,7 +9,8 @@
 //                "SetCell(4,2,Text:abc)" (also TextByReference:, Double:1234.5, Currency),
 //                "AllCells", "GetRange(B4)", "Columns(T:AA)", "Selection", "LastUsedRow"
 //   workbooks:   "Count", "Item(1)", "Open(<path>)", "OpenReadOnly(<path>)"
-//   workbook:    "Name(<its name>)", "Activate(<its name>)", "SaveAs(<path>)", "Close(<its name>)"
+//   workbook:    "Name(<its name>)", "FullName(<its name>)", "Activate(<its name>)",
+//                "SaveAs(<path>)", "Close(<its name>)"
 //   range:       "Value(B4)", "Select(B4)", "EntireColumn(B4)", "AutoFit(A:Z)", "SetHidden(1)"
 //                (the range's address in parentheses; "Cells" for the whole sheet)
 //   source:      "ObtainRunning", "StartNew"

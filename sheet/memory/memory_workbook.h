@@ -51,6 +51,7 @@ std::string ValueText(const CellValue& value);
 // One workbook with one sheet: its name, cells, hidden and fitted columns, selection.
 struct MemoryWorkbook {
     std::string name;                                // the file name without folder
+    std::string path;                                // its file's path; empty when never saved
     std::map<std::pair<int, int>, CellValue> cells;  // (row, column) → value; only non-empty cells
     std::vector<CellArea> fitted;                    // the areas AutoFit was called on, in order
     std::map<int, bool> hiddenColumns;  // column → hidden; columns never touched are absent

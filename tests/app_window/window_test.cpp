@@ -11,6 +11,7 @@
 #include "app/window/error_box.h"
 #include "app/window/tf.h"
 #include "app/window/uxrv.h"
+#include "platform/native_path.h"
 #include "platform/work_dir.h"
 #include "sheet/application_source.h"
 #include "sheet/memory/memory_spreadsheet.h"
@@ -233,7 +234,7 @@ TEST_F(Window, GoHandsTheSelectionsToTheStatementRun) {
     form.Go->click();
     EXPECT_TRUE(errorBoxes_.isEmpty()) << errorBoxes_.join("; ").toStdString();
     ASSERT_EQ(spreadsheet.Saves().size(), 1u);
-    EXPECT_EQ(spreadsheet.Saves()[0].path, sheet::WorkDir() + name);
+    EXPECT_EQ(spreadsheet.Saves()[0].path, (sheet::WorkDir() / NativeSpelling(name)).string());
     bool nipWritten = false;
     for (const std::string& call : spreadsheet.CallsStartingWith("SetCell")) {
         nipWritten = nipWritten || call.find("526-10-20-300") != std::string::npos;

@@ -42,7 +42,7 @@ TEST(WindowFaults, StatementNotSavedShowsInTheCaptionAndTheNextGoSavesIt) {
     spreadsheet.Heal("SaveAs");
     form.Go->click();
     ASSERT_EQ(spreadsheet.Saves().size(), 1u);
-    EXPECT_EQ(spreadsheet.Saves()[0].path, sheet::WorkDir() + "PiR-2024-Firma.xls");
+    EXPECT_EQ(spreadsheet.Saves()[0].path, (sheet::WorkDir() / "PiR-2024-Firma.xls").string());
     EXPECT_EQ(StatusText, "");
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join("; ").toStdString();
     SetErrorBoxHook({});

@@ -23,14 +23,14 @@ class LibreOfficeTest : public ::testing::Test {
         std::string pattern = (fs::temp_directory_path() / "txrv-office-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        folder_ = ProgramName(dir_) + "/";
+        folder_ = dir_;
         source_ = MakeLibreOfficeSource();
         app_ = source_->ObtainRunning();
     }
     void TearDown() override {
         app_.reset();
         try {
-            CloseWorkbooksIn(ProgramName(dir_));
+            CloseWorkbooksIn(dir_);
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
         }
@@ -40,14 +40,14 @@ class LibreOfficeTest : public ::testing::Test {
 
     // An empty workbook file in the test's folder, opened and active.
     std::unique_ptr<Workbook> OpenNew(const std::string& name) {
-        CreateEmptyWorkbook(folder_ + name);
-        auto workbook = app_->GetWorkbooks()->Open(folder_ + name);
+        CreateEmptyWorkbook(folder_ / name);
+        auto workbook = app_->GetWorkbooks()->Open(folder_ / name);
         workbook->Activate();
         return workbook;
     }
 
     fs::path dir_;
-    std::string folder_;  // Windows-1250, with the separator
+    fs::path folder_;
     std::unique_ptr<ApplicationSource> source_;
     std::unique_ptr<Application> app_;
 };
@@ -80,12 +80,13 @@ TEST_F(LibreOfficeTest, CellsAreWrittenSavedAsXlsAndReadBackFromDisk) {
     EXPECT_EQ(app_->GetRange("P3")->Value(), "NIP: 123");
 
     const std::string saved = "KPiR-2024-\xAF\xF3\xB3w.xls";  // Żółw
-    workbook->SaveAs(folder_ + saved);
+    workbook->SaveAs(folder_ / NativeSpelling(saved));
     EXPECT_EQ(workbook->Name(), saved);
-    ASSERT_TRUE(fs::exists(NativePath(folder_ + saved)));
-    CloseWorkbooksIn(ProgramName(dir_));
+    EXPECT_EQ(workbook->FullName(), folder_ / NativeSpelling(saved));
+    ASSERT_TRUE(fs::exists(folder_ / NativeSpelling(saved)));
+    CloseWorkbooksIn(dir_);
 
-    auto reopened = app_->GetWorkbooks()->Open(folder_ + saved);
+    auto reopened = app_->GetWorkbooks()->Open(folder_ / NativeSpelling(saved));
     reopened->Activate();
     EXPECT_EQ(reopened->Name(), saved);
     EXPECT_EQ(app_->Cells(1, 16)->Value(), polish);
@@ -118,36 +119,37 @@ TEST_F(LibreOfficeTest, SelectionColumnsAndLastUsedRow) {
 TEST_F(LibreOfficeTest, RejectedCallsCarryTheOfficesDescription) {
     OpenNew("errors.xls");
     try {
-        app_->GetWorkbooks()->Open(folder_ + "missing.xls");
+        app_->GetWorkbooks()->Open(folder_ / "missing.xls");
         ADD_FAILURE() << "opened a missing file";
     } catch (const SpreadsheetError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open " + folder_ + "missing.xls: File not found");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open " + ProgramName(folder_ / "missing.xls") + ": File not found");
     }
     EXPECT_THROW(app_->GetRange("not an address"), SpreadsheetError);
     EXPECT_THROW(app_->Cells(0, 1), SpreadsheetError);
     EXPECT_THROW(app_->GetWorkbooks()->Item(100000), SpreadsheetError);
-    fs::create_directory(NativePath(folder_ + "folder.xls"));
+    fs::create_directory(folder_ / "folder.xls");
     auto workbook = app_->GetWorkbooks()->Item(app_->GetWorkbooks()->Count());
-    EXPECT_THROW(workbook->SaveAs(folder_ + "folder.xls"), SpreadsheetError);
+    EXPECT_THROW(workbook->SaveAs(folder_ / "folder.xls"), SpreadsheetError);
 }
 
 TEST_F(LibreOfficeTest, ReadOnlyOpenReadsTheFileAndCloseLeavesItUnchanged) {
     auto written = OpenNew("read.xls");
     app_->SetCell(2, 3, CellValue::Double(12.5));
-    written->SaveAs(folder_ + "read.xls");
+    written->SaveAs(folder_ / "read.xls");
     written->Close();
-    const auto before = fs::last_write_time(NativePath(folder_ + "read.xls"));
+    const auto before = fs::last_write_time(folder_ / "read.xls");
     const int open = app_->GetWorkbooks()->Count();
 
-    auto reading = app_->GetWorkbooks()->OpenReadOnly(folder_ + "read.xls");
+    auto reading = app_->GetWorkbooks()->OpenReadOnly(folder_ / "read.xls");
     reading->Activate();
     EXPECT_EQ(app_->Cells(2, 3)->Value(), "12.5");
     app_->SetCell(2, 3, CellValue::Double(1));
     reading->Close();
 
     EXPECT_EQ(app_->GetWorkbooks()->Count(), open);
-    EXPECT_EQ(fs::last_write_time(NativePath(folder_ + "read.xls")), before);
-    app_->GetWorkbooks()->Open(folder_ + "read.xls")->Activate();
+    EXPECT_EQ(fs::last_write_time(folder_ / "read.xls"), before);
+    app_->GetWorkbooks()->Open(folder_ / "read.xls")->Activate();
     EXPECT_EQ(app_->Cells(2, 3)->Value(), "12.5");
 }
 
@@ -166,22 +168,22 @@ TEST_F(LibreOfficeTest, SaveAsFormatFollowsTheExtension) {
         SCOPED_TRACE(c.name);
         auto workbook = OpenNew("source-" + c.name + ".xls");
         app_->SetCell(2, 2, CellValue::Double(7.25));
-        workbook->SaveAs(folder_ + c.name);
-        std::ifstream file(NativePath(folder_ + c.name), std::ios::binary);
+        workbook->SaveAs(folder_ / c.name);
+        std::ifstream file(folder_ / c.name, std::ios::binary);
         std::string head(c.magic.size(), '\0');
         file.read(head.data(), static_cast<std::streamsize>(head.size()));
         EXPECT_EQ(head, c.magic);
-        CloseWorkbooksIn(ProgramName(dir_));
-        app_->GetWorkbooks()->Open(folder_ + c.name)->Activate();
+        CloseWorkbooksIn(dir_);
+        app_->GetWorkbooks()->Open(folder_ / c.name)->Activate();
         EXPECT_EQ(app_->Cells(2, 2)->Value(), "7.25");
-        CloseWorkbooksIn(ProgramName(dir_));
+        CloseWorkbooksIn(dir_);
     }
 }
 
 // The frame of Go on the real office: the template from disk first, the open statement
 // workbook the second time.
 TEST_F(LibreOfficeTest, SecondRunReusesTheOpenStatementWorkbook) {
-    CreateEmptyWorkbook(folder_ + "KPiR-XRV.xls");
+    CreateEmptyWorkbook(folder_ / "KPiR-XRV.xls");
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
     StatementRequest request;
@@ -205,14 +207,14 @@ TEST_F(LibreOfficeTest, SecondRunReusesTheOpenStatementWorkbook) {
     EXPECT_TRUE(statuses.empty());
     EXPECT_EQ(first.ending, StatementOutcome::Ending::Saved);
     EXPECT_EQ(second.ending, StatementOutcome::Ending::Saved);
-    EXPECT_EQ(second.savedPath, folder_ + request.statementName);
+    EXPECT_EQ(second.savedPath, fs::canonical(folder_) / request.statementName);
     EXPECT_EQ(app_->GetWorkbooks()->Count(), openAfterFirst);
 
-    CloseWorkbooksIn(ProgramName(dir_));
+    CloseWorkbooksIn(dir_);
     auto saved = app_->GetWorkbooks()->Open(second.savedPath);
     saved->Activate();
     EXPECT_EQ(app_->Cells(4, 2)->Value(), "2");
-    auto templ = app_->GetWorkbooks()->Open(folder_ + "KPiR-XRV.xls");
+    auto templ = app_->GetWorkbooks()->Open(folder_ / "KPiR-XRV.xls");
     templ->Activate();
     EXPECT_EQ(app_->Cells(4, 2)->Value(), "");
 }

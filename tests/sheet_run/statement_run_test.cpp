@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/native_path.h"
 #include "sheet/memory/memory_spreadsheet.h"
 
 namespace txrv::sheet {
@@ -55,7 +56,7 @@ class StatementRunTest : public ::testing::Test {
         dir_ = pattern;
         previous_ = fs::current_path();
         fs::current_path(dir_);
-        workDir_ = WorkDir();
+        workDir_ = WorkDir().string() + "/";
     }
     void TearDown() override {
         fs::current_path(previous_);
@@ -68,8 +69,9 @@ class StatementRunTest : public ::testing::Test {
         return memory_.AddFile(workDir_ + name);
     }
 
-    StatementOutcome Run(const std::string& name, int monthIndex = 11) {
+    StatementOutcome Run(const std::string& name, int monthIndex = 11, bool closeWhenDone = false) {
         StatementRequest request;
+        request.closeWhenDone = closeWhenDone;
         request.firm = "Weldan-20";
         request.ledgerFile = "2024.DFX";
         request.statementName = name;
@@ -104,8 +106,8 @@ class StatementRunTest : public ::testing::Test {
     TaxBookOutcome taxBookOutcome_ = TaxBookOutcome::Written;
 };
 
-TEST_F(StatementRunTest, WorkDirIsTheCurrentDirectoryWithASlash) {
-    EXPECT_EQ(workDir_, fs::canonical(dir_).string() + "/");
+TEST_F(StatementRunTest, WorkDirIsTheCurrentDirectory) {
+    EXPECT_EQ(WorkDir(), fs::canonical(dir_));
 }
 
 TEST_F(StatementRunTest, TemplateNameGetsTheFirmAndNothingElseHappens) {
@@ -147,7 +149,8 @@ TEST_F(StatementRunTest, KindIsChosenByPiRWithItsLetterCase) {
         handed_.clear();
         const StatementOutcome outcome = Run(c.name);
         EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
-        EXPECT_EQ(outcome.savedPath, workDir_ + c.name);
+        // The file written is the one of that name on disk, in whatever letter case.
+        EXPECT_EQ(outcome.savedPath, WorkDir() / NativePath(c.name));
         ASSERT_EQ(handed_.size(), 1u);
         EXPECT_EQ(handed_[0].kind, c.kind);
     }
@@ -274,6 +277,25 @@ TEST_F(StatementRunTest, OpenWorkbookOfTheExactNameIsReusedNotReopened) {
     EXPECT_EQ(memory_.Saves()[0].path, workDir_ + kStatement);
 }
 
+// For an office nobody sees: what the run opened is closed when it ends, whether it was
+// saved or the run failed; a workbook that was open before stays open.
+TEST_F(StatementRunTest, CloseWhenDoneClosesOnlyWhatTheRunOpened) {
+    PutOnDisk("KPiR-XRV.xls").SetText(4, 2, "za rok");
+    Run(kStatement, 11, true);
+    ASSERT_EQ(memory_.Saves().size(), 1u);
+    EXPECT_TRUE(memory_.OpenWorkbooks().empty());
+
+    memory_.FailOn("SetCell", "refused");
+    EXPECT_THROW(Run(kStatement, 11, true), SpreadsheetError);
+    EXPECT_TRUE(memory_.OpenWorkbooks().empty());
+    memory_.Heal("SetCell");
+
+    memory_.AddOpenWorkbook(kStatement);
+    Run(kStatement, 11, true);
+    EXPECT_EQ(memory_.OpenWorkbooks().size(), 1u);
+    EXPECT_EQ(memory_.LiveObjects(), 0);
+}
+
 TEST_F(StatementRunTest, OpenWorkbookInAnotherLetterCaseDoesNotCount) {
     memory_.AddOpenWorkbook("kpir-2024-weldan.xls").SetText(1, 1, "other case");
     memory_.AddOpenWorkbook("KPiR-XRV.xls").SetText(1, 1, "template");
@@ -295,11 +317,12 @@ TEST_F(StatementRunTest, StatementFileOnDiskIsOpenedBeforeTheOpenTemplate) {
 }
 
 TEST_F(StatementRunTest, StatementFileIsFoundInAnyLetterCase) {
+    // Opened as it is spelled on disk.
     std::ofstream(dir_ / "kpir-2024-weldan.XLS") << "workbook";
-    memory_.AddFile(workDir_ + kStatement);
+    memory_.AddFile(workDir_ + "kpir-2024-weldan.XLS");
     Run(kStatement);
     EXPECT_EQ(memory_.CallsStartingWith("Open"),
-              std::vector<std::string>{"Open(" + workDir_ + kStatement + ")"});
+              std::vector<std::string>{"Open(" + workDir_ + "kpir-2024-weldan.XLS)"});
 }
 
 TEST_F(StatementRunTest, HiddenFileOrFolderIsNoStatementFile) {
