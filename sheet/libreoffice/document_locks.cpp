@@ -77,10 +77,10 @@ void WriteLocks::Release() {
     if (first) std::rethrow_exception(first);
 }
 
-DocumentLockState LockStateOf(const std::string& fullPath) {
+DocumentLockState LockStateOf(const std::filesystem::path& file) {
     const auto office = ConnectOffice();
     try {
-        const rtl::OUString url = FileUrlOf(fullPath);
+        const rtl::OUString url = FileUrlOf(file);
         auto components = css::frame::Desktop::create(office)->getComponents()->createEnumeration();
         while (components->hasMoreElements()) {
             Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
@@ -101,7 +101,7 @@ DocumentLockState LockStateOf(const std::string& fullPath) {
     } catch (const uno::Exception& e) {
         throw SpreadsheetError(Describe(e));
     }
-    throw SpreadsheetError("No open document comes from " + fullPath);
+    throw SpreadsheetError("No open document comes from " + file.string());
 }
 
 }  // namespace txrv::sheet

@@ -7,7 +7,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XCalculatable.hpp>
 #include <com/sun/star/uno/Reference.hxx>
-#include <string>
+#include <filesystem>
 
 namespace txrv::sheet {
 
@@ -43,8 +43,8 @@ struct DocumentLockState {
     bool operator==(const DocumentLockState&) const = default;
 };
 
-// The state of the document open from the file at the full path (Windows-1250), in the
-// office on this user's pipe; throws SpreadsheetError when no such document is open.
-DocumentLockState LockStateOf(const std::string& fullPath);
+// The state of the document open from the file at the path on disk, in the office on this
+// user's pipe; throws SpreadsheetError when no such document is open.
+DocumentLockState LockStateOf(const std::filesystem::path& file);
 
 }  // namespace txrv::sheet
