@@ -1,7 +1,10 @@
 // txrv-cli fill: one firm's statement filled and saved, as Go does it in the window.
+#include <unistd.h>
+
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -12,7 +15,9 @@
 #include "app/firm_description.h"
 #include "app/firm_list.h"
 #include "app/ledger_list.h"
+#include "cli/batch_progress.h"
 #include "cli/commands.h"
+#include "platform/letter_case.h"
 #include "platform/windows1250.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/libreoffice/office_process.h"
@@ -55,10 +60,22 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Orders statement names as a folder on Windows tells files apart: letter case ignored.
+struct IgnoringCase {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return CompareIgnoringCase(a, b) < 0;
+    }
+};
+
+// The statement names that firms of a batch have taken, with the firm that took each.
+using TakenNames = std::map<std::string, std::string, IgnoringCase>;
+
 // The statement run of Go for one firm, with the window's choices after picking it
 // unless the request names its own. Every failure becomes the outcome's message, so
-// a caller that fills many firms goes on with the next.
-FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& request) {
+// a caller that fills many firms goes on with the next. With `taken`, a statement name
+// that another firm of the batch took already is refused: both would be saved into one file.
+FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& request,
+                     TakenNames* taken = nullptr) {
     try {
         const app::FirmDescription firm = app::DescribeFirm(request.firm);
         if (!firm.ledgers) {
@@ -96,6 +113,14 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
         run.entityName = firm.entity.name;
         run.entityNip = firm.entity.nip;
         run.closeWhenDone = request.closeWhenDone;
+        if (taken) {
+            const auto [first, isNew] = taken->emplace(run.statementName, run.firm);
+            if (!isNew) {
+                return Failed(Polish("Zestawienie ") + run.statementName +
+                              Polish(" ma już firma ") + first->second +
+                              Polish(" (ta sama nazwa pliku); nic nie zapisano"));
+            }
+        }
 
         std::string status;
         const sheet::StatementOutcome outcome =
@@ -121,7 +146,7 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
 }
 
 // Fills the chosen kinds of statement of every firm of the working directory, one
-// after another in the same office, with a line per statement and a summary.
+// after another in the same office, with their progress and a summary (see BatchProgress).
 // Returns whether every one was saved.
 bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
     const auto firms = app::ListFirms();
@@ -130,27 +155,28 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
             Windows1250ToUtf8(Polish("W katalogu roboczym nie ma folderu firmy z plikiem księgi "
                                      "(*.DFX)")));
     }
+    // One source, so one connection to the office, for the whole batch.
     const auto source = sheet::MakeLibreOfficeSource();
-    int saved = 0;
-    int failed = 0;
+    BatchProgress progress(std::cout, ::isatty(STDOUT_FILENO) == 1,
+                           static_cast<int>(firms->size() * kinds.size()));
+    TakenNames taken;
     for (const std::string& item : *firms) {
         for (StatementKind kind : kinds) {
             FillRequest request;
             request.firm = app::ComboText(item);
             request.kind = kind;
             request.month = month;
-            const FillOutcome outcome = FillFirm(*source, request);
             const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
-            std::cout << Windows1250ToUtf8(request.firm) << "  " << label << "  "
-                      << (outcome.saved ? "zapisano " + outcome.savedPath.string()
-                                        : "BŁĄD: " + Windows1250ToUtf8(outcome.message))
-                      << std::endl;
-            ++(outcome.saved ? saved : failed);
+            const std::string firm = Windows1250ToUtf8(request.firm);
+            progress.Starting(firm, label);
+            const FillOutcome outcome = FillFirm(*source, request, &taken);
+            progress.Finished(
+                firm, label, outcome.saved,
+                outcome.saved ? outcome.savedPath.string() : Windows1250ToUtf8(outcome.message));
         }
     }
-    std::cout << "Zapisano " << saved << ", nie zapisano " << failed << " (firm: " << firms->size()
-              << ")" << std::endl;
-    return failed == 0;
+    progress.Summary(static_cast<int>(firms->size()));
+    return progress.Failed() == 0;
 }
 
 }  // namespace

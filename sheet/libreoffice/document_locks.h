@@ -7,7 +7,8 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XCalculatable.hpp>
 #include <com/sun/star/uno/Reference.hxx>
-#include <filesystem>
+
+#include "sheet/libreoffice/document_lock_state.h"
 
 namespace txrv::sheet {
 
@@ -33,18 +34,5 @@ class WriteLocks {
     com::sun::star::uno::Reference<com::sun::star::document::XActionLockable> actions_;
     com::sun::star::uno::Reference<com::sun::star::sheet::XCalculatable> calculation_;
 };
-
-// What is held on an open document right now.
-struct DocumentLockState {
-    bool controllersLocked = false;
-    bool actionLocked = false;
-    bool automaticCalculation = false;
-
-    bool operator==(const DocumentLockState&) const = default;
-};
-
-// The state of the document open from the file at the path on disk, in the office on this
-// user's pipe; throws SpreadsheetError when no such document is open.
-DocumentLockState LockStateOf(const std::filesystem::path& file);
 
 }  // namespace txrv::sheet
