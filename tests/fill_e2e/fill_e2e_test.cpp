@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -305,12 +306,34 @@ TEST_F(FillTest, AllFirmsGoOnPastAFirmThatFailsAndReportIt) {
     EXPECT_NE(
         result.out.find(std::string(kFirm) + "  PiR  zapisano " + (dir_ / RevenueName()).string()),
         std::string::npos);
-    EXPECT_TRUE(result.out.ends_with("Zapisano 2, nie zapisano 2 (firm: 2)\n")) << result.out;
+    EXPECT_TRUE(std::regex_search(
+        result.out,
+        std::regex("Zapisano 2, nie zapisano 2 \\(firm: 2\\), czas [0-9]+\\.[0-9] s\n$")))
+        << result.out;
     EXPECT_TRUE(fs::exists(dir_ / TaxBookName()));
     EXPECT_TRUE(fs::exists(dir_ / RevenueName()));
 
     const SheetContent revenue = ReadBack(RevenueName());
     ExpectNumber(revenue, "B5", 1200.25);
+}
+
+TEST_F(FillTest, AllFirmsNeverSaveTwoFirmsIntoOneStatement) {
+    // A copy of the firm under another folder: its entity file gives the same names.
+    const fs::path twin = dir_ / "Zlodzka2024";
+    fs::create_directory(twin);
+    fs::copy_file(dir_ / kFirm / "Podmiot1.TXT", twin / "Podmiot1.TXT");
+    WriteLedger(twin / "KSIEGA.DFX", {EntryOn("-0 -20", "020124", 7)});
+
+    const CliResult result = Cli({"fill", "--all", "--kind", "both"});
+    EXPECT_NE(result.exitCode, 0);
+    for (const std::string& name : {TaxBookName(), RevenueName()}) {
+        EXPECT_NE(result.out.find(name + " ma ju\xC5\xBC firma " + kFirm), std::string::npos)
+            << result.out;
+    }
+    EXPECT_NE(result.out.find("Zapisano 2, nie zapisano 2 (firm: 2)"), std::string::npos)
+        << result.out;
+    // The statement holds the first firm's figures, not the twin's.
+    ExpectNumber(ReadBack(RevenueName()), "B5", 1200.25);
 }
 
 }  // namespace
