@@ -18,8 +18,9 @@ namespace txrv {
 // in blocks of whole records. Throws IoError on every failure.
 class LedgerFile {
   public:
-    // Records per block: 256 KiB rounded down to whole records. Measured against 1 MiB and
-    // 64 KiB, this size reads a ledger in the page cache fastest (see bench/).
+    // Records per block: 256 KiB rounded down to whole records. Of 64 KiB, 256 KiB and
+    // 1 MiB, this one added a ledger in the page cache up in the least processor time
+    // (txrv-bench-ledger).
     static constexpr std::size_t kBlockRecords = (256 << 10) / kLedgerRecordSize;
     static constexpr std::size_t kBlockSize = kBlockRecords * kLedgerRecordSize;
 

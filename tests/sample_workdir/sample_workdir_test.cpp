@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/entity_file.h"
+#include "app/statement_names.h"
 #include "calendar/month_ends.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
@@ -139,7 +140,8 @@ TEST_F(SampleWorkDirTest, EntityFilesReadBackAsTheFirmsNameAndNip) {
 }
 
 // Copies for a working directory of many firms keep their year and read back under
-// names of their own; the first four are the usual ones.
+// names of their own, which give statement names of their own; the first four are the
+// usual ones.
 TEST_F(SampleWorkDirTest, ManyFirmsHaveFoldersAndNamesOfTheirOwn) {
     const fs::path dir = root_ / "many";
     const std::vector<SampleFirm> firms =
@@ -156,7 +158,7 @@ TEST_F(SampleWorkDirTest, ManyFirmsHaveFoldersAndNamesOfTheirOwn) {
         ASSERT_TRUE(details.has_value());
         EXPECT_EQ(Windows1250ToUtf8(details->name), firm.EntityName);
         folders.insert(firm.Folder);
-        names.insert(firm.EntityName);
+        names.insert(app::ProposeStatementNames(firm.StatementYear, details->name).taxBook);
     }
     fs::current_path(before);
     EXPECT_EQ(folders.size(), 9u);

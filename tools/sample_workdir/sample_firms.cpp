@@ -266,10 +266,10 @@ std::vector<SampleFirm> SampleFirms(int count) {
             const std::string letters{static_cast<char>('A' + copy / 26),
                                       static_cast<char>('A' + copy % 26)};
             firm.Folder.insert(firm.Folder.find_first_of("0123456789"), letters);
-            firm.EntityName += " " + letters;
-            // The name's line of the entity file ends a little later.
-            const std::size_t line = firm.EntityFile.find("PNa");
-            firm.EntityFile.insert(firm.EntityFile.find("\r\n", line), " " + letters);
+            // In front, since a statement name takes only the name's first two words.
+            firm.EntityName.insert(0, letters + "-");
+            const std::size_t value = firm.EntityFile.find('=', firm.EntityFile.find("PNa")) + 1;
+            firm.EntityFile.insert(value, letters + "-");
         }
         firms.push_back(std::move(firm));
     }
