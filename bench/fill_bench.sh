@@ -31,7 +31,7 @@ fi
 cmake --build "$build" --target txrv-cli txrv-bench-ledger >/dev/null
 cli=$(realpath "$build/cli/txrv-cli")
 
-pipe="txrv_office_$(id -u)"
+pipe=${TXRV_OFFICE_PIPE:-txrv_office_$(id -u)}
 # The soffice.bin listening on this user's pipe, if any (found only: never killed by name).
 office_pid() { pgrep -u "$(id -u)" -f -- "soffice.bin.*--accept=pipe,name=$pipe;" | head -n 1 || true; }
 stop_office() {
