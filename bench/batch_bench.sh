@@ -32,16 +32,9 @@ export TXRV_OFFICE_PROFILE="$work/profile"
 # Headless, as on a server: each statement is closed once saved.
 unset DISPLAY WAYLAND_DISPLAY
 
-office_pid() { pgrep -u "$(id -u)" -f -- "soffice.bin.*--accept=pipe,name=$TXRV_OFFICE_PIPE;" | head -n 1 || true; }
-stop_office() {
-  local pid group
-  pid=$(office_pid)
-  [ -n "$pid" ] || return 0
-  group=$(ps -o pgid= -p "$pid" | tr -d ' ')
-  kill -TERM -- "-$group" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
-  for _ in $(seq 100); do [ -z "$(office_pid)" ] && return 0; sleep 0.1; done
-  kill -KILL -- "-$group" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
-}
+pipe=$TXRV_OFFICE_PIPE
+# shellcheck source=bench/office.sh
+source bench/office.sh
 cleanup() {
   stop_office
   rm -rf "$work"
