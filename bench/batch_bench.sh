@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times `txrv-cli fill --all --kind both` over a working directory of N sample firms (2 N
 # statements) with the office running: the total, the median statement, the medians of the
-# first and the last 20, and the office's memory before and after.
+# first and the last 20, the office's memory before and after, and the processor time the
+# office and txrv-cli spent (the steadier figure on a busy machine).
 #
 #   bench/batch_bench.sh [--build DIR] [--firms N]
 #
@@ -51,7 +52,16 @@ rm -r "$work/dir/Rozruch2024"
 pid=$(office_pid)
 [ -n "$pid" ] || { echo "the office did not start" >&2; exit 1; }
 rss_kb() { ps -o rss= -p "$pid" | tr -d ' '; }
+# Processor seconds (user and system) of the office, and of this script's finished children;
+# on a busy machine the steadier figures.
+office_cpu() { awk -v hz="$(getconf CLK_TCK)" '{print ($14 + $15) / hz}' "/proc/$pid/stat"; }
+# `times` is run by this shell itself: a subshell (a pipe, $(...)) has no children of ours.
+children_cpu() {
+  awk 'NR == 2 { n = split($0, t, /[ms ]+/); s = 0; for (i = 1; i < n; i += 2) s += t[i] * 60 + t[i + 1]; print s }' "$1"
+}
 rss_before=$(rss_kb)
+cpu_before=$(office_cpu)
+times >"$work/times-before"
 
 # Each line of the batch is stamped as it arrives; a statement's time is the gap to the one before.
 stamps="$work/stamps"
@@ -64,6 +74,9 @@ status=${PIPESTATUS[0]}
 set -e
 end=$EPOCHREALTIME
 rss_after=$(rss_kb)
+cpu_office=$(awk -v a="$(office_cpu)" -v b="$cpu_before" 'BEGIN { printf "%.1f", a - b }')
+times >"$work/times-after"
+cpu_cli=$(awk -v a="$(children_cpu "$work/times-after")" -v b="$(children_cpu "$work/times-before")" 'BEGIN { printf "%.1f", a - b }')
 
 failed=$(grep -c 'BŁĄD' "$stamps" || true)
 tail -n 1 "$stamps" | cut -f2
@@ -86,3 +99,4 @@ awk -F'\t' -v start="$start" -v end="$end" -v before="$rss_before" -v after="$rs
     printf "office memory (RSS of soffice.bin): %.0f MB before, %.0f MB after (+%.0f MB)\n", before / 1024, after / 1024, (after - before) / 1024
     printf "goals for 100 firms: under 30 s, last/first within 1.3, growth under 200 MB\n"
   }' "$stamps"
+echo "processor time: office $cpu_office s, txrv-cli $cpu_cli s ($(nproc) cores, load now $(cut -d' ' -f1 /proc/loadavg))"
