@@ -31,19 +31,9 @@ fi
 cmake --build "$build" --target txrv-cli txrv-bench-ledger >/dev/null
 cli=$(realpath "$build/cli/txrv-cli")
 
-pipe="txrv_office_$(id -u)"
-# The soffice.bin listening on this user's pipe, if any (found only: never killed by name).
-office_pid() { pgrep -u "$(id -u)" -f -- "soffice.bin.*--accept=pipe,name=$pipe;" | head -n 1 || true; }
-stop_office() {
-  local pid group
-  pid=$(office_pid)
-  [ -n "$pid" ] || return 0
-  group=$(ps -o pgid= -p "$pid" | tr -d ' ')
-  # The office runs in a session of its own: its launcher and soffice.bin share the group.
-  kill -TERM -- "-$group" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
-  for _ in $(seq 100); do [ -z "$(office_pid)" ] && return 0; sleep 0.1; done
-  kill -KILL -- "-$group" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
-}
+pipe=${TXRV_OFFICE_PIPE:-txrv_office_$(id -u)}
+# shellcheck source=bench/office.sh
+source bench/office.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/txrv-fill-bench-XXXXXX")
 started_office=0

@@ -1,7 +1,10 @@
 // txrv-cli fill: one firm's statement filled and saved, as Go does it in the window.
+#include <unistd.h>
+
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -13,7 +16,9 @@
 #include "app/firm_list.h"
 #include "app/ledger_list.h"
 #include "app/nip.h"
+#include "cli/batch_progress.h"
 #include "cli/commands.h"
+#include "platform/letter_case.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/libreoffice/libreoffice_source.h"
@@ -58,10 +63,22 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Orders statement names as a folder on Windows tells files apart: letter case ignored.
+struct IgnoringCase {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return CompareIgnoringCase(a, b) < 0;
+    }
+};
+
+// The statement names that firms of a batch have taken, with the firm that took each.
+using TakenNames = std::map<std::string, std::string, IgnoringCase>;
+
 // The statement run of Go for one firm, with the window's choices after picking it
 // unless the request names its own. Every failure becomes the outcome's message, so
-// a caller that fills many firms goes on with the next.
-FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& request) {
+// a caller that fills many firms goes on with the next. With `taken`, a statement name
+// that another firm of the batch took already is refused: both would be saved into one file.
+FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& request,
+                     TakenNames* taken = nullptr) {
     try {
         // An empty name would make the firm's folder the working directory's root.
         if (request.firmFolder.empty()) {
@@ -105,6 +122,14 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
         run.entityName = firm.entity.name;
         run.entityNip = firm.entity.nip;
         run.closeWhenDone = request.closeWhenDone;
+        if (taken) {
+            const auto [first, isNew] = taken->emplace(run.statementName, run.firm);
+            if (!isNew) {
+                return Failed(Polish("Zestawienie ") + run.statementName +
+                              Polish(" ma już firma ") + first->second +
+                              Polish(" (ta sama nazwa pliku); nic nie zapisano"));
+            }
+        }
 
         std::string status;
         const sheet::StatementOutcome outcome =
@@ -147,7 +172,7 @@ std::optional<std::string> SuspiciousNip(const std::filesystem::path& firmFolder
 }
 
 // Fills the chosen kinds of statement of every firm of the working directory, one
-// after another in the same office, with a line per statement and a summary.
+// after another in the same office, with their progress and a summary (see BatchProgress).
 // Returns whether every one was saved.
 bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
     const auto firms = app::ListFirms();
@@ -156,42 +181,43 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
             Windows1250ToUtf8(Polish("W katalogu roboczym nie ma folderu firmy z plikiem księgi "
                                      "(*.DFX)")));
     }
+    // One source, so one connection to the office, for the whole batch.
     const auto source = sheet::MakeLibreOfficeSource();
-    int saved = 0;
-    int failed = 0;
+    BatchProgress progress(std::cout, ::isatty(STDOUT_FILENO) == 1,
+                           static_cast<int>(firms->size() * kinds.size()));
+    TakenNames taken;
     std::string suspicious;
-    for (const app::FirmItem& firm : *firms) {
+    for (const app::FirmItem& item : *firms) {
+        const std::string firm = Windows1250ToUtf8(app::ComboText(item.item));
         for (StatementKind kind : kinds) {
             FillRequest request;
-            request.firmFolder = firm.folder;
+            request.firmFolder = item.folder;
             request.kind = kind;
             request.month = month;
-            const FillOutcome outcome = FillFirm(*source, request);
             const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
-            std::cout << Windows1250ToUtf8(app::ComboText(firm.item)) << "  " << label << "  "
-                      << (outcome.saved ? "zapisano " + outcome.savedPath.string()
-                                        : "BŁĄD: " + Windows1250ToUtf8(outcome.message))
-                      << std::endl;
-            ++(outcome.saved ? saved : failed);
+            progress.Starting(firm, label);
+            const FillOutcome outcome = FillFirm(*source, request, &taken);
+            progress.Finished(
+                firm, label, outcome.saved,
+                outcome.saved ? outcome.savedPath.string() : Windows1250ToUtf8(outcome.message));
             if (outcome.officeGone) {
                 // Every further firm would wait for it as long again.
-                throw std::runtime_error("stopped after " + std::to_string(saved + failed) +
+                throw std::runtime_error("stopped after " +
+                                         std::to_string(progress.Saved() + progress.Failed()) +
                                          " statements: the office does not answer");
             }
         }
-        if (const auto nip = SuspiciousNip(firm.folder)) {
-            suspicious += (suspicious.empty() ? "" : ", ") +
-                          Windows1250ToUtf8(app::ComboText(firm.item)) + " (" +
-                          Windows1250ToUtf8(*nip) + ")";
+        if (const auto nip = SuspiciousNip(item.folder)) {
+            suspicious +=
+                (suspicious.empty() ? "" : ", ") + firm + " (" + Windows1250ToUtf8(*nip) + ")";
         }
     }
-    std::cout << "Zapisano " << saved << ", nie zapisano " << failed << " (firm: " << firms->size()
-              << ")" << std::endl;
+    progress.Summary(static_cast<int>(firms->size()));
     // A warning only: the statements carry the NIP as the entity file writes it.
     if (!suspicious.empty()) {
         std::cout << "Podejrzany NIP (sprawdź w Podmiot1.TXT): " << suspicious << std::endl;
     }
-    return failed == 0;
+    return progress.Failed() == 0;
 }
 
 }  // namespace

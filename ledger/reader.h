@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ledger/record.h"
 #include "platform/io_error.h"
@@ -17,8 +18,10 @@ namespace txrv {
 // in blocks of whole records. Throws IoError on every failure.
 class LedgerFile {
   public:
-    // Records per block: 1 MiB rounded down to whole records.
-    static constexpr std::size_t kBlockRecords = (1 << 20) / kLedgerRecordSize;
+    // Records per block: 256 KiB rounded down to whole records. Of 64 KiB, 256 KiB and
+    // 1 MiB, this one added a ledger in the page cache up in the least processor time
+    // (txrv-bench-ledger).
+    static constexpr std::size_t kBlockRecords = (256 << 10) / kLedgerRecordSize;
     static constexpr std::size_t kBlockSize = kBlockRecords * kLedgerRecordSize;
 
     // Opens the existing ordinary file at `file` (a path on disk) for reading.
@@ -35,6 +38,17 @@ class LedgerFile {
 
   private:
     int fd_ = -1;
+};
+
+// The buffer a read fills block by block. A read makes its own unless handed one; a
+// caller that reads many ledgers, one after another, may keep one for all of them.
+class LedgerBlock {
+  public:
+    LedgerBlock() : bytes_(new unsigned char[LedgerFile::kBlockSize]) {}
+    unsigned char* data() { return bytes_.get(); }
+
+  private:
+    std::unique_ptr<unsigned char[]> bytes_;
 };
 
 namespace detail {
@@ -88,18 +102,17 @@ class PreviousCodeCache {
 // IoError on any file error: "Read beyond end of file" for an empty file before
 // any record, and for a trailing partial record after every whole record was
 // handled. Exceptions of the handler pass through. Memory does not grow with
-// the file.
+// the file. The reads go through `block`.
 template <typename Handler>
-void ReadLedger(const std::filesystem::path& file, Handler&& handler) {
+void ReadLedger(const std::filesystem::path& file, Handler&& handler, LedgerBlock& block) {
     LedgerFile ledger(file);
-    const std::unique_ptr<unsigned char[]> block(new unsigned char[LedgerFile::kBlockSize]);
     detail::PreviousCodeCache previousCode;
     bool anyRecord = false;
     for (;;) {
-        const std::size_t got = ledger.Read(block.get(), LedgerFile::kBlockSize);
+        const std::size_t got = ledger.Read(block.data(), LedgerFile::kBlockSize);
         const std::size_t whole = got - got % kLedgerRecordSize;
         for (std::size_t at = 0; at < whole; at += kLedgerRecordSize) {
-            const unsigned char* bytes = block.get() + at;
+            const unsigned char* bytes = block.data() + at;
             LedgerRecord record = DecodeLedgerRecord(bytes);
             const bool codeIsNew = previousCode.Replace(bytes, record.Code.size());
             handler(record, codeIsNew);
@@ -111,6 +124,13 @@ void ReadLedger(const std::filesystem::path& file, Handler&& handler) {
         }
     }
     ledger.Close();
+}
+
+// The same through a block of its own.
+template <typename Handler>
+void ReadLedger(const std::filesystem::path& file, Handler&& handler) {
+    LedgerBlock block;
+    ReadLedger(file, std::forward<Handler>(handler), block);
 }
 
 }  // namespace txrv

@@ -25,7 +25,8 @@ std::string_view RevenueRateText(int column) {
     return column >= 1 && column <= 6 ? kRates[column - 1] : std::string_view();
 }
 
-RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds) {
+RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
+                           LedgerBlock& block) {
     // Records that reach no month (index 0 or 13) or no column (0) are added into
     // spare cells that are then dropped: one unconditional addition per record
     // keeps the loop free of branches that codes and dates out of order would
@@ -33,16 +34,24 @@ RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthE
     long double cells[14][7] = {};
     const MonthLookup monthIndex(monthEnds);
     int column = 0;
-    ReadLedger(ledgerFile, [&](LedgerRecord& record, bool codeIsNew) {
-        if (codeIsNew) column = RevenueColumn(record.Code);
-        const int month = monthIndex(record.Date);
-        cells[month][column] += kRevenueSigns[record.Negative != 0] * record.Amount;
-    });
+    ReadLedger(
+        ledgerFile,
+        [&](LedgerRecord& record, bool codeIsNew) {
+            if (codeIsNew) column = RevenueColumn(record.Code);
+            const int month = monthIndex(record.Date);
+            cells[month][column] += kRevenueSigns[record.Negative != 0] * record.Amount;
+        },
+        block);
     RevenueTotals totals;
     for (int m = 1; m <= 12; ++m) {
         for (int c = 1; c <= 6; ++c) totals.at[m - 1][c - 1] = cells[m][c];
     }
     return totals;
+}
+
+RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds) {
+    LedgerBlock block;
+    return AddUpRevenue(ledgerFile, monthEnds, block);
 }
 
 RevenueTotals AddUpRevenue(const std::string& ledgerPath, const MonthEnds& monthEnds) {

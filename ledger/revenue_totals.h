@@ -8,6 +8,8 @@
 
 namespace txrv {
 
+class LedgerBlock;
+
 // Revenue by month and lump-sum rate: at[month - 1][column - 1], months 1 to 12,
 // columns 1 to 8 (1 to 6 are the rates "-20", "-17", "-8.5", "-5.5", "-3", "-10";
 // 7 and 8 stay zero).
@@ -30,5 +32,9 @@ RevenueTotals AddUpRevenue(const std::string& ledgerPath, const MonthEnds& month
 
 // The same for a ledger given as a path on disk.
 RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds);
+
+// The same, reading through the caller's block.
+RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
+                           LedgerBlock& block);
 
 }  // namespace txrv

@@ -36,7 +36,7 @@ TaxBookCode ClassifyTaxBookCode(std::string_view code) {
 }
 
 TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
-                           std::uint16_t monthLimit) {
+                           std::uint16_t monthLimit, LedgerBlock& block) {
     assert(monthLimit <= 12);
     TaxBookTotals totals;
     // Records that reach no month or no column are added into a spare row or
@@ -51,35 +51,44 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
     // Everything worked out from the code alone is kept for a run of equal codes.
     TaxBookCode code;
     int cellColumn = 0;
-    ReadLedger(ledgerFile, [&](LedgerRecord& record, bool codeIsNew) {
-        if (codeIsNew) {
-            code = ClassifyTaxBookCode(record.Code);
-            cellColumn = code.column == 0 ? 0 : code.column - 6;
-        }
-        if (code.inventory || code.code19) {
-            if (code.code19) {
-                totals.Code19Sum += record.Amount;
-            } else {
-                switch (UseOfInventory(record.Date, monthEnds, monthLimit)) {
-                    case InventoryUse::YearStart:
-                        totals.YearStartSum += record.Amount;
-                        break;
-                    case InventoryUse::PeriodLast:
-                        totals.PeriodLastAmount = record.Amount;
-                        break;
-                    case InventoryUse::None:
-                        break;
+    ReadLedger(
+        ledgerFile,
+        [&](LedgerRecord& record, bool codeIsNew) {
+            if (codeIsNew) {
+                code = ClassifyTaxBookCode(record.Code);
+                cellColumn = code.column == 0 ? 0 : code.column - 6;
+            }
+            if (code.inventory || code.code19) {
+                if (code.code19) {
+                    totals.Code19Sum += record.Amount;
+                } else {
+                    switch (UseOfInventory(record.Date, monthEnds, monthLimit)) {
+                        case InventoryUse::YearStart:
+                            totals.YearStartSum += record.Amount;
+                            break;
+                        case InventoryUse::PeriodLast:
+                            totals.PeriodLastAmount = record.Amount;
+                            break;
+                        case InventoryUse::None:
+                            break;
+                    }
                 }
             }
-        }
-        const int row = rowOfMonth[monthIndex(record.Date)];
-        cells[row][cellColumn] += code.signs[record.Negative != 0] * record.Amount;
-    });
+            const int row = rowOfMonth[monthIndex(record.Date)];
+            cells[row][cellColumn] += code.signs[record.Negative != 0] * record.Amount;
+        },
+        block);
     for (int m = 1; m <= 12; ++m) {
         for (int c = 1; c <= 8; ++c) totals.at[m - 1][c - 1] = cells[m][c];
     }
     MoveTaxBookColumns(totals, monthLimit);
     return totals;
+}
+
+TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
+                           std::uint16_t monthLimit) {
+    LedgerBlock block;
+    return AddUpTaxBook(ledgerFile, monthEnds, monthLimit, block);
 }
 
 TaxBookTotals AddUpTaxBook(const std::string& ledgerPath, const MonthEnds& monthEnds,

@@ -9,6 +9,8 @@
 
 namespace txrv {
 
+class LedgerBlock;
+
 // The tax book's figures of one statement, after the column moves.
 struct TaxBookTotals {
     // at[month - 1][bookColumn - 7], months 1 to 12, book columns 7 to 14.
@@ -55,6 +57,10 @@ TaxBookTotals AddUpTaxBook(const std::string& ledgerPath, const MonthEnds& month
 // The same for a ledger given as a path on disk.
 TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
                            std::uint16_t monthLimit);
+
+// The same, reading through the caller's block.
+TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
+                           std::uint16_t monthLimit, LedgerBlock& block);
 
 // The column moves after the last record, on totals gathered up to monthLimit:
 // when columns 14 of months 1 to monthLimit do not sum to zero, column 14 is copied

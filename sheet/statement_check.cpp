@@ -1,11 +1,10 @@
 #include "sheet/statement_check.h"
 
-#include "calendar/day_number.h"
-
 #include <charconv>
 #include <exception>
 #include <memory>
 
+#include "calendar/day_number.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "sheet/statement_run.h"

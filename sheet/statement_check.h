@@ -44,10 +44,10 @@ StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path
 // One saved statement to check against the ledger it was filled from. Texts are
 // Windows-1250, names as the window holds them; folders and files as the disk spells them.
 struct CheckRequest {
-    std::string firm;                    // the firm as shown
-    std::filesystem::path firmFolder;    // the firm's folder
-    std::filesystem::path ledgerFile;    // a ledger file of the firm's folder
-    std::string statementName;  // a file of the working directory; "PiR..." is the register
+    std::string firm;                  // the firm as shown
+    std::filesystem::path firmFolder;  // the firm's folder
+    std::filesystem::path ledgerFile;  // a ledger file of the firm's folder
+    std::string statementName;         // a file of the working directory; "PiR..." is the register
     std::uint16_t statementYear = 0;
     std::uint16_t monthLimit = 12;  // the tax book's last month, as the fill had it
 };

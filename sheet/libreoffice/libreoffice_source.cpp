@@ -16,6 +16,8 @@ namespace {
 
 class LibreOfficeSource : public ApplicationSource {
   public:
+    // One connection serves every run of this source (a batch of statements, the presses of
+    // Go); it is made again only when the office behind it no longer answers.
     std::unique_ptr<Application> ObtainRunning() override {
         // A run that waits this long for another is better told so: that one is stuck.
         std::chrono::milliseconds wait = std::chrono::minutes(2);
@@ -25,7 +27,19 @@ class LibreOfficeSource : public ApplicationSource {
             throw SpreadsheetError(e.what());
         }
         auto lock = HoldOfficeRunLock(wait);
-        return MakeUnoApplication(ConnectOffice(), std::move(lock));
+        if (connection_.is()) {
+            try {
+                return MakeUnoApplication(connection_, DisplayAvailable(), lock);
+            } catch (const OfficeNotAnswering&) {
+                throw;  // a frozen office would keep a new connection waiting as long
+            } catch (const SpreadsheetError&) {
+                connection_.clear();  // the office went away: connect anew below
+            }
+        }
+        auto connection = ConnectOffice();
+        auto app = MakeUnoApplication(connection, DisplayAvailable(), std::move(lock));
+        connection_ = connection;
+        return app;
     }
 
     std::unique_ptr<Application> StartNew() override {
@@ -40,13 +54,17 @@ class LibreOfficeSource : public ApplicationSource {
         WaitForOffice(pid, kOfficeStartWait);
         return ObtainRunning();
     }
+
+  private:
+    com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> connection_;
 };
 
 }  // namespace
 
 void WaitForOffice(pid_t pid, std::chrono::seconds limit) {
     constexpr auto kHandOverWait = std::chrono::seconds(15);
-    constexpr auto kRetryEvery = std::chrono::milliseconds(250);
+    // The office answers some 0.3 s after its start; a short poll keeps the wait close to that.
+    constexpr auto kRetryEvery = std::chrono::milliseconds(20);
     auto deadline = std::chrono::steady_clock::now() + limit;
     bool ended = false;
     for (;;) {

@@ -20,14 +20,19 @@
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
@@ -40,11 +45,14 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <rtl/ref.hxx>
+#include <utility>
 #include <vector>
 
 #include "platform/io_error.h"
 #include "platform/native_path.h"
+#include "sheet/libreoffice/document_locks.h"
 #include "sheet/libreoffice/lock_file_owner.h"
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/office_watchdog.h"
@@ -61,11 +69,62 @@ using uno::Reference;
 using uno::UNO_QUERY;
 using uno::UNO_QUERY_THROW;
 
+std::string NumberText(double number) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return std::string(buffer, result.ptr);
+}
+
+// Cells of one sheet read a block at a time, for reads that go cell by cell (the tax-book
+// title search): one block costs a few calls where its cells would cost some each.
+struct CellBlock {
+    static constexpr int kRows = 32;
+    static constexpr int kColumns = 16;  // A to P
+    // Row numbers beyond the 16 bits of the oldest sheets are not read ahead, so that a
+    // block never runs past a sheet's end.
+    static constexpr int kLastRow = 65536;
+    Reference<css::sheet::XSpreadsheet> sheet;
+    int firstRow = -1;  // from 0
+    // Row by row; the text of a cell, or nullopt where the cell itself must be asked.
+    std::vector<std::optional<std::string>> texts;
+};
+
+// What all objects of one application share: the office, and the document that the
+// cell calls act on.
+struct Office {
+    ~Office();
+
+    std::shared_ptr<const void> held;  // the run lock; declared first, so given back last
+    Reference<uno::XComponentContext> context;
+    Reference<css::frame::XDesktop2> desktop;
+    bool showWindows = true;                    // false in a headless office
+    Reference<css::frame::XModel> current;      // set by Activate and Open
+    Reference<css::sheet::XSpreadsheet> sheet;  // the active sheet of `current`, once asked
+    std::unique_ptr<WriteLocks> writing;        // held while cells are written
+    CellBlock block;                            // cells read ahead; dropped by every write
+};
+
+// The office whose document is held for cell writes, if any. Every call but a cell write
+// gives the locks back before it runs, so nothing else ever meets a held document.
+Office* gWriting = nullptr;
+
+Office::~Office() {
+    // `writing` gives its locks back quietly as it goes.
+    if (gWriting == this) gWriting = nullptr;
+}
+
+void EndWrites() {
+    if (gWriting == nullptr) return;
+    Office& office = *std::exchange(gWriting, nullptr);
+    const std::unique_ptr<WriteLocks> locks = std::move(office.writing);
+    if (locks) locks->Release();
+}
+
 // Runs a group of UNO calls; whatever the office rejects becomes a SpreadsheetError
 // carrying the office's own description. The office watchdog bounds the group: past its
 // deadline the connection is dropped and the group fails with OfficeNotAnswering.
 template <class Calls>
-auto Uno(Calls&& calls) -> decltype(calls()) {
+auto Translated(Calls&& calls) -> decltype(calls()) {
     const OfficeCall call;
     try {
         return calls();
@@ -79,21 +138,15 @@ auto Uno(Calls&& calls) -> decltype(calls()) {
     }
 }
 
-std::string NumberText(double number) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return std::string(buffer, result.ptr);
+// Runs a group of UNO calls other than cell writes, after the locks of any writes before
+// them are given back.
+template <class Calls>
+auto Uno(Calls&& calls) -> decltype(calls()) {
+    return Translated([&] {
+        EndWrites();
+        return calls();
+    });
 }
-
-// What all objects of one application share: the office, and the document that the
-// cell calls act on.
-struct Office {
-    Reference<uno::XComponentContext> context;
-    Reference<css::frame::XDesktop2> desktop;
-    Reference<css::frame::XModel> current;      // set by Activate and Open
-    Reference<css::sheet::XSpreadsheet> sheet;  // the active sheet of `current`, once asked
-    std::shared_ptr<const void> held;           // the run lock
-};
 
 // The open spreadsheet documents, in the Desktop's order.
 std::vector<Reference<css::frame::XModel>> SpreadsheetDocuments(Office& office) {
@@ -147,6 +200,64 @@ void CloseDocument(const Reference<uno::XInterface>& document) {
 void MakeCurrent(Office& office, const Reference<css::frame::XModel>& model) {
     office.current = model;
     office.sheet.clear();
+    office.block = {};
+}
+
+// Holds the active document for cell writes until the next call of another kind.
+void HoldForWrites(Office& office) {
+    office.block = {};
+    if (gWriting == &office) return;
+    EndWrites();
+    office.writing = std::make_unique<WriteLocks>(ActiveModel(office));
+    gWriting = &office;
+}
+
+CellBlock ReadCellBlock(const Reference<css::sheet::XSpreadsheet>& sheet, int firstRow) {
+    CellBlock block{sheet, firstRow,
+                    std::vector<std::optional<std::string>>(CellBlock::kRows * CellBlock::kColumns,
+                                                            std::string())};
+    Reference<css::table::XCellRange> range = sheet->getCellRangeByPosition(
+        0, firstRow, CellBlock::kColumns - 1, firstRow + CellBlock::kRows - 1);
+    namespace flags = css::sheet::CellFlags;
+    const auto filled =
+        Reference<css::sheet::XCellRangesQuery>(range, UNO_QUERY_THROW)
+            ->queryContentCells(flags::VALUE | flags::DATETIME | flags::STRING | flags::FORMULA)
+            ->getRangeAddresses();
+    const auto data = Reference<css::sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray();
+    // Cells outside `filled` are empty. A number, a formula's numeric result included, is
+    // the value Value() gives; a text is left to the cell, which shows it through its
+    // format, and so is an error.
+    for (const css::table::CellRangeAddress& area : filled) {
+        for (sal_Int32 row = area.StartRow; row <= area.EndRow; ++row) {
+            for (sal_Int32 column = area.StartColumn; column <= area.EndColumn; ++column) {
+                const uno::Any& value = data[row - firstRow][column];
+                auto& text = block.texts[(row - firstRow) * CellBlock::kColumns + column];
+                if (value.getValueTypeClass() == uno::TypeClass_DOUBLE) {
+                    text = NumberText(*static_cast<const double*>(value.getValue()));
+                } else {
+                    text.reset();
+                }
+            }
+        }
+    }
+    return block;
+}
+
+// Whether a cell (row and column from 1) is read a block at a time.
+bool InCellBlocks(int row, int column) {
+    return row >= 1 && row <= CellBlock::kLastRow && column >= 1 && column <= CellBlock::kColumns;
+}
+
+// The value of a cell (row and column from 1, InCellBlocks) as Value() gives it, from the
+// cell's block; nullopt when the cell itself must be asked.
+std::optional<std::string> BlockValue(Office& office,
+                                      const Reference<css::sheet::XSpreadsheet>& sheet, int row,
+                                      int column) {
+    const int firstRow = (row - 1) / CellBlock::kRows * CellBlock::kRows;
+    if (office.block.sheet.get() != sheet.get() || office.block.firstRow != firstRow) {
+        office.block = ReadCellBlock(sheet, firstRow);
+    }
+    return office.block.texts[(row - 1 - firstRow) * CellBlock::kColumns + column - 1];
 }
 
 class UnoRange : public Range {
@@ -157,9 +268,21 @@ class UnoRange : public Range {
           sheet_(ActiveSheet(*office_)),
           range_(std::move(range)) {}
 
+    // One cell of the active sheet (row and column from 1, InCellBlocks), asked for only
+    // when needed.
+    UnoRange(std::shared_ptr<Office> office, int row, int column)
+        : office_(std::move(office)),
+          model_(ActiveModel(*office_)),
+          sheet_(ActiveSheet(*office_)),
+          cell_(std::pair(row, column)) {}
+
     std::string Value() override {
         return Uno([&] {
-            Reference<css::table::XCell> cell = range_->getCellByPosition(0, 0);
+            if (cell_) {
+                auto text = BlockValue(*office_, sheet_, cell_->first, cell_->second);
+                if (text) return *std::move(text);
+            }
+            Reference<css::table::XCell> cell = CellRange()->getCellByPosition(0, 0);
             bool number = false;
             switch (cell->getType()) {
                 case css::table::CellContentType_EMPTY:
@@ -186,14 +309,15 @@ class UnoRange : public Range {
         Uno([&] {
             Reference<css::view::XSelectionSupplier> selection(ControllerOf(model_),
                                                                UNO_QUERY_THROW);
-            selection->select(uno::Any(range_));
+            selection->select(uno::Any(CellRange()));
         });
     }
 
     std::unique_ptr<Range> EntireColumn() override {
         return Uno([&] {
-            const auto area = Reference<css::sheet::XCellRangeAddressable>(range_, UNO_QUERY_THROW)
-                                  ->getRangeAddress();
+            const auto area =
+                Reference<css::sheet::XCellRangeAddressable>(CellRange(), UNO_QUERY_THROW)
+                    ->getRangeAddress();
             const auto whole = Reference<css::sheet::XCellRangeAddressable>(sheet_, UNO_QUERY_THROW)
                                    ->getRangeAddress();
             return std::unique_ptr<Range>(std::make_unique<UnoRange>(
@@ -207,9 +331,17 @@ class UnoRange : public Range {
     void SetHidden(bool hidden) override { SetColumnProperty("IsVisible", uno::Any(!hidden)); }
 
   private:
+    const Reference<css::table::XCellRange>& CellRange() {
+        if (!range_.is()) {
+            range_.set(sheet_->getCellByPosition(cell_->second - 1, cell_->first - 1),
+                       UNO_QUERY_THROW);
+        }
+        return range_;
+    }
+
     void SetColumnProperty(const char* name, const uno::Any& value) {
         Uno([&] {
-            Reference<css::table::XColumnRowRange> columnsOf(range_, UNO_QUERY_THROW);
+            Reference<css::table::XColumnRowRange> columnsOf(CellRange(), UNO_QUERY_THROW);
             Reference<css::beans::XPropertySet> columns(columnsOf->getColumns(), UNO_QUERY_THROW);
             columns->setPropertyValue(rtl::OUString::createFromAscii(name), value);
         });
@@ -219,6 +351,7 @@ class UnoRange : public Range {
     Reference<css::frame::XModel> model_;
     Reference<css::sheet::XSpreadsheet> sheet_;
     Reference<css::table::XCellRange> range_;
+    std::optional<std::pair<int, int>> cell_;
 };
 
 class UnoWorkbook : public Workbook {
@@ -243,14 +376,18 @@ class UnoWorkbook : public Workbook {
     void Activate() override {
         Uno([&] {
             MakeCurrent(*office_, model_);
-            // Documents are loaded hidden (see Open); this is where one is shown. A headless
-            // office takes this quietly.
             Reference<css::frame::XFrame> frame = ControllerOf(model_)->getFrame();
-            Reference<css::awt::XWindow> window = frame->getContainerWindow();
-            window->setVisible(true);
-            frame->activate();
-            Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
-            if (top.is()) top->toFront();
+            // Documents are loaded hidden (see Open); this is where one is shown. A headless
+            // office has nothing to show, and bringing windows forward there only costs time.
+            if (office_->showWindows) {
+                Reference<css::awt::XWindow> window = frame->getContainerWindow();
+                window->setVisible(true);
+                frame->activate();
+                Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
+                if (top.is()) top->toFront();
+            } else {
+                frame->activate();
+            }
         });
     }
 
@@ -392,6 +529,16 @@ class UnoApplication : public Application {
   public:
     explicit UnoApplication(std::shared_ptr<Office> office) : office_(std::move(office)) {}
 
+    // The run is over: a document held for writes is let go, whoever still has ranges of it.
+    ~UnoApplication() override {
+        if (gWriting != office_.get()) return;
+        try {
+            EndWrites();
+        } catch (...) {
+            // The office refused or has gone away; nothing is left to give back.
+        }
+    }
+
     void SetVisible(bool visible) override {
         Uno([&] {
             Reference<css::frame::XFrame> frame = office_->desktop->getCurrentFrame();
@@ -407,11 +554,18 @@ class UnoApplication : public Application {
     }
 
     std::unique_ptr<Range> Cells(int row, int column) override {
-        return Uno([&] { return Wrap(Cell(row, column)); });
+        return Uno([&] {
+            // A cell that is read ahead is only looked up when used.
+            if (!InCellBlocks(row, column)) return Wrap(Cell(row, column));
+            return std::unique_ptr<Range>(std::make_unique<UnoRange>(office_, row, column));
+        });
     }
 
+    // The document is held (see WriteLocks) from the first of a series of cell writes until
+    // the next call of another kind: a write then costs no repaint and no recalculation.
     void SetCell(int row, int column, const CellValue& value) override {
-        Uno([&] {
+        Translated([&] {
+            HoldForWrites(*office_);
             Reference<css::table::XCell> cell = Cell(row, column);
             switch (value.kind) {
                 case CellValue::Kind::Text:
@@ -497,10 +651,12 @@ rtl::OUString FilterFor(const std::filesystem::path& path) {
 }
 
 std::unique_ptr<Application> MakeUnoApplication(const Reference<uno::XComponentContext>& context,
+                                                bool showWindows,
                                                 std::shared_ptr<const void> held) {
     return Uno([&] {
         auto office = std::make_shared<Office>();
         office->context = context;
+        office->showWindows = showWindows;
         office->held = std::move(held);
         office->desktop = css::frame::Desktop::create(context);
         return std::unique_ptr<Application>(std::make_unique<UnoApplication>(office));

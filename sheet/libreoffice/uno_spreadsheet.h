@@ -12,10 +12,11 @@
 namespace txrv::sheet {
 
 // The application object over the office behind the context; throws SpreadsheetError
-// when the office does not answer. `held` (the run lock) lives as long as the application
-// or any object it gave out.
+// when the office does not answer. Without showWindows (a headless office) Activate
+// brings no window forward. `held` (the run lock) lives as long as the application or any
+// object it gave out.
 std::unique_ptr<Application> MakeUnoApplication(
     const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office,
-    std::shared_ptr<const void> held = {});
+    bool showWindows = true, std::shared_ptr<const void> held = {});
 
 }  // namespace txrv::sheet

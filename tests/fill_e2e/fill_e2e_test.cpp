@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -322,10 +323,10 @@ TEST_F(FillTest, AllFirmsGoOnPastAFirmThatFailsAndReportIt) {
         result.out.find(std::string(kFirm) + "  PiR  zapisano " + (dir_ / RevenueName()).string()),
         std::string::npos);
     // The firm's NIP 526-000-12-34 fails the check (its sum leaves 10): filled, but named.
-    EXPECT_TRUE(
-        result.out.ends_with("Zapisano 2, nie zapisano 2 (firm: 2)\n"
-                             "Podejrzany NIP (sprawd\xC5\xBA w Podmiot1.TXT): " +
-                             std::string(kFirm) + " (526-000-12-34)\n"))
+    EXPECT_TRUE(std::regex_search(
+        result.out, std::regex("Zapisano 2, nie zapisano 2 \\(firm: 2\\), czas [0-9]+\\.[0-9] s\n"
+                               "Podejrzany NIP \\(sprawd\xC5\xBA w Podmiot1.TXT\\): " +
+                               std::string(kFirm) + " \\(526-000-12-34\\)\n$")))
         << result.out;
     EXPECT_TRUE(fs::exists(dir_ / TaxBookName()));
     EXPECT_TRUE(fs::exists(dir_ / RevenueName()));
@@ -494,6 +495,25 @@ TEST_F(FillTest, CheckOfAStatementNotSavedSaysItIsMissing) {
     EXPECT_EQ(outside.exitCode, 2);
     EXPECT_NE(outside.out.find("is not a file name of the working directory"), std::string::npos)
         << outside.out;
+}
+
+TEST_F(FillTest, AllFirmsNeverSaveTwoFirmsIntoOneStatement) {
+    // A copy of the firm under another folder: its entity file gives the same names.
+    const fs::path twin = dir_ / "Zlodzka2024";
+    fs::create_directory(twin);
+    fs::copy_file(dir_ / kFirm / "Podmiot1.TXT", twin / "Podmiot1.TXT");
+    WriteLedger(twin / "KSIEGA.DFX", {EntryOn("-0 -20", "020124", 7)});
+
+    const CliResult result = Cli({"fill", "--all", "--kind", "both"});
+    EXPECT_NE(result.exitCode, 0);
+    for (const std::string& name : {TaxBookName(), RevenueName()}) {
+        EXPECT_NE(result.out.find(name + " ma ju\xC5\xBC firma " + kFirm), std::string::npos)
+            << result.out;
+    }
+    EXPECT_NE(result.out.find("Zapisano 2, nie zapisano 2 (firm: 2)"), std::string::npos)
+        << result.out;
+    // The statement holds the first firm's figures, not the twin's.
+    ExpectNumber(ReadBack(RevenueName()), "B5", 1200.25);
 }
 
 }  // namespace

@@ -190,6 +190,41 @@ TEST_F(ReadLedgerTest, ReadsEveryRecordOfAFileOfManyBlocks) {
     }
 }
 
+TEST_F(ReadLedgerTest, ABlockHandedToManyReadsCarriesNothingFromOneToTheNext) {
+    const auto longer = Ledger({{"A", 1, 0, 1}, {"B", 2, 0, 2}, {"C", 3, 0, 3}});
+    const auto shorter = folder_ / "SHORT.DFX";
+    {
+        LedgerWriter writer(shorter);
+        writer.Write({"C", 4, 0, 4});
+        writer.WriteRaw(std::string(100, '\7'));  // a partial record where the longer had more
+        writer.Close();
+    }
+    LedgerBlock block;
+    const auto read = [&](const std::filesystem::path& file) {
+        std::vector<Seen> seen;
+        try {
+            ReadLedger(
+                file,
+                [&](LedgerRecord& r, bool isNew) {
+                    seen.push_back({std::string(r.Code), r.Date, r.Negative, r.Amount, isNew});
+                },
+                block);
+        } catch (const IoError& e) {
+            seen.push_back({e.what(), 0, 0, 0, false});
+        }
+        return seen;
+    };
+    EXPECT_EQ(read(longer).size(), 3u);
+    const auto seen = read(shorter);
+    ASSERT_EQ(seen.size(), 2u);
+    // The first code of a read is new, although the read before ended with the same one.
+    EXPECT_EQ(seen[0].code, "C");
+    EXPECT_TRUE(seen[0].codeIsNew);
+    EXPECT_EQ(seen[0].amount, 4);
+    EXPECT_EQ(seen[1].code, "Read beyond end of file");
+    EXPECT_EQ(read(longer).size(), 3u);
+}
+
 TEST_F(ReadLedgerTest, ReportsAMissingFileAndAFolder) {
     try {
         ReadAll(folder_ / "NONE.DFX");

@@ -6,11 +6,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 #include "platform/native_path.h"
+#include "sheet/libreoffice/document_lock_state.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/libreoffice/office_documents.h"
 #include "sheet/statement_run.h"
+#include "sheet/title_search.h"
 
 namespace txrv::sheet {
 namespace {
@@ -219,6 +223,90 @@ TEST_F(LibreOfficeTest, SecondRunReusesTheOpenStatementWorkbook) {
     auto templ = app_->GetWorkbooks()->Open(folder_ / "KPiR-XRV.xls");
     templ->Activate();
     EXPECT_EQ(app_->Cells(4, 2)->Value(), "");
+}
+
+TEST_F(LibreOfficeTest, CellsReadCellByCellGiveWhatEachCellGivesAlone) {
+    // Our templates hold titles, numbers and formulas; GetRange reads a cell on its own.
+    for (const char* name : {"KPiR-XRV.xls", "PiR-wPM.xls"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file(fs::path(TXRV_SOURCE_DIR) / "templates" / name, folder_ / name);
+        auto workbook = app_->GetWorkbooks()->Open(folder_ / name);
+        workbook->Activate();
+        app_->SetCell(70, 3, CellValue::Double(-1234.125));
+        app_->SetCell(71, 4, CellValue::Text("Za\xBF\xF3\xB3\xE6 za rok"));
+        int filled = 0;
+        for (int row = 1; row <= 72; ++row) {
+            for (int column = 1; column <= 18; ++column) {
+                const std::string value = app_->Cells(row, column)->Value();
+                EXPECT_EQ(value, app_->GetRange(CellAddress(row, column))->Value())
+                    << CellAddress(row, column);
+                filled += !value.empty();
+            }
+        }
+        EXPECT_GT(filled, 10);
+        // A write is seen by the next read, although its cell was read before.
+        app_->SetCell(70, 3, CellValue::Text(""));
+        EXPECT_EQ(app_->Cells(70, 3)->Value(), "");
+        EXPECT_EQ(app_->Cells(71, 4)->Value(), "Za\xBF\xF3\xB3\xE6 za rok");
+    }
+}
+
+TEST_F(LibreOfficeTest, RunFailingInTheMiddleOfItsWritesLeavesTheDocumentUnlockedAndCalculating) {
+    // A statement the user has open: a failed run leaves it open (one the run opened itself
+    // is closed), so its state can be looked at afterwards.
+    const fs::path statement = folder_ / "KPiR-2024-Weldan.xls";
+    CreateEmptyWorkbook(statement);
+    app_->GetWorkbooks()->Open(statement);
+    const DocumentLockState held{true, true, false};
+    const DocumentLockState free{false, false, true};
+    const struct {
+        const char* name;
+        std::function<void(Application&)> failure;
+    } cases[] = {
+        {"the layout throws", [](Application&) { throw std::runtime_error("layout failed"); }},
+        {"the office refuses a write",
+         [](Application& app) { app.SetCell(1, 1 << 20, CellValue::Double(1)); }},
+    };
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatementRequest request;
+        request.firm = "Weldan-20";
+        request.firmFolder = "Weldan-20";
+        request.ledgerFile = "2024.DFX";
+        request.statementYear = 2024;
+        request.statementName = "KPiR-2024-Weldan.xls";
+        DocumentLockState whileWriting;
+        StatementWriters writers;
+        writers.taxBook = [&](Application& app, const StatementContext&, std::uint16_t) {
+            app.SetCell(8, 3, CellValue::Double(2.5));
+            app.SetCell(8, 4, CellValue::Double(4));
+            whileWriting = LockStateOf(statement);
+            c.failure(app);
+            return TaxBookOutcome::Written;
+        };
+        EXPECT_ANY_THROW(RunStatement(
+            *source_, request, [](const std::string&) {}, writers));
+        EXPECT_EQ(whileWriting, held);
+        EXPECT_EQ(LockStateOf(statement), free);
+    }
+    fs::current_path(previous);
+
+    // Writes are given back before the next call of another kind, and when the application
+    // object goes.
+    auto workbooks = app_->GetWorkbooks();
+    for (int i = 1, n = workbooks->Count(); i <= n; ++i) {
+        auto workbook = workbooks->Item(i);
+        if (workbook->FullName() == statement) workbook->Activate();
+    }
+    app_->SetCell(9, 3, CellValue::Double(1.5));
+    EXPECT_EQ(LockStateOf(statement), held);
+    EXPECT_EQ(app_->Cells(9, 3)->Value(), "1.5");
+    EXPECT_EQ(LockStateOf(statement), free);
+    app_->SetCell(9, 4, CellValue::Double(3));
+    app_.reset();
+    EXPECT_EQ(LockStateOf(statement), free);
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/entity_file.h"
+#include "app/statement_names.h"
 #include "calendar/month_ends.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
@@ -134,6 +137,32 @@ TEST_F(SampleWorkDirTest, EntityFilesReadBackAsTheFirmsNameAndNip) {
         EXPECT_EQ(details->nip, firm.EntityNip);
     }
     fs::current_path(before);
+}
+
+// Copies for a working directory of many firms keep their year and read back under
+// names of their own, which give statement names of their own; the first four are the
+// usual ones.
+TEST_F(SampleWorkDirTest, ManyFirmsHaveFoldersAndNamesOfTheirOwn) {
+    const fs::path dir = root_ / "many";
+    const std::vector<SampleFirm> firms =
+        WriteSampleWorkDir(dir, fs::path(TXRV_SOURCE_DIR) / "templates", 9);
+    ASSERT_EQ(firms.size(), 9u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(firms[i].Folder, SampleFirms()[i].Folder);
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    std::set<std::string> folders, names;
+    for (const SampleFirm& firm : firms) {
+        SCOPED_TRACE(firm.Folder);
+        EXPECT_EQ(YearOfFolder(firm.Folder), firm.StatementYear);
+        const auto details = app::ReadEntityFile(firm.Folder);
+        ASSERT_TRUE(details.has_value());
+        EXPECT_EQ(Windows1250ToUtf8(details->name), firm.EntityName);
+        folders.insert(firm.Folder);
+        names.insert(app::ProposeStatementNames(firm.StatementYear, details->name).taxBook);
+    }
+    fs::current_path(before);
+    EXPECT_EQ(folders.size(), 9u);
+    EXPECT_EQ(names.size(), 9u);
 }
 
 TEST(MazoviaText, PolishLettersGetTheirMazoviaCodes) {

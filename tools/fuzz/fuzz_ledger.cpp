@@ -13,6 +13,7 @@
 #include <string>
 
 #include "calendar/month_ends.h"
+#include "ledger/reader.h"
 #include "ledger/record.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
@@ -59,6 +60,13 @@ bool SameTable(const long double (&a)[12][8], const long double (&b)[12][8]) {
 
 void RemoveLedgerFile() { std::filesystem::remove(LedgerFile()); }
 
+// One block for every read of every run: a fresh one per read would be mapped and unmapped
+// each time under the sanitizers, which costs more than the read.
+txrv::LedgerBlock& Block() {
+    static txrv::LedgerBlock block;
+    return block;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -78,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint16_t year : {std::uint16_t{2024}, std::uint16_t{1939}}) {
         const txrv::MonthEnds ends = txrv::BuildMonthEnds(year);
         try {
-            const txrv::RevenueTotals revenue = txrv::AddUpRevenue(LedgerFile(), ends);
+            const txrv::RevenueTotals revenue = txrv::AddUpRevenue(LedgerFile(), ends, Block());
             Check(readable, "AddUpRevenue read a ledger that is empty or has a partial record");
             for (const auto& month : revenue.at)
                 Check(month[6] == 0 && month[7] == 0, "revenue columns 7 and 8 are not zero");
@@ -88,11 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(!readable, "AddUpRevenue failed on a ledger of whole records");
             Check(error.code() == txrv::kIoReadBeyondEnd, "an I/O error other than 100");
         }
-        // Every read costs the reader's block allocation; the second year takes one limit.
+        // The second year takes one limit.
         static constexpr std::uint16_t kLimits[] = {12, 0, 3};
         for (std::uint16_t limit : std::span(kLimits, year == 2024 ? 3 : 1)) {
             try {
-                const txrv::TaxBookTotals book = txrv::AddUpTaxBook(LedgerFile(), ends, limit);
+                const txrv::TaxBookTotals book =
+                    txrv::AddUpTaxBook(LedgerFile(), ends, limit, Block());
                 Check(readable, "AddUpTaxBook read a ledger that is empty or has a partial record");
                 Check(AllZero(book.at, limit), "a month beyond the limit has a total");
                 if (limit == 0) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "calendar/month_ends.h"
@@ -249,6 +251,30 @@ SampleFirm FirmaHandlowa() {
 
 std::vector<SampleFirm> SampleFirms() {
     return {Weldan(), Kowalski(), Zielinska(), FirmaHandlowa()};
+}
+
+std::vector<SampleFirm> SampleFirms(int count) {
+    if (count < 1 || count > kMostSampleFirms) {
+        throw std::invalid_argument("the number of sample firms is 1 to " +
+                                    std::to_string(kMostSampleFirms));
+    }
+    const std::vector<SampleFirm> originals = SampleFirms();
+    std::vector<SampleFirm> firms;
+    for (int i = 0; i < count; ++i) {
+        SampleFirm firm = originals[i % originals.size()];
+        const int copy = i / static_cast<int>(originals.size());
+        if (copy > 0) {
+            const std::string letters{static_cast<char>('A' + copy / 26),
+                                      static_cast<char>('A' + copy % 26)};
+            firm.Folder.insert(firm.Folder.find_first_of("0123456789"), letters);
+            // In front, since a statement name takes only the name's first two words.
+            firm.EntityName.insert(0, letters + "-");
+            const std::size_t value = firm.EntityFile.find('=', firm.EntityFile.find("PNa")) + 1;
+            firm.EntityFile.insert(value, letters + "-");
+        }
+        firms.push_back(std::move(firm));
+    }
+    return firms;
 }
 
 }  // namespace txrv

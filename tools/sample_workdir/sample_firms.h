@@ -37,4 +37,13 @@ struct SampleFirm {
 // two columns, and a large trading firm.
 std::vector<SampleFirm> SampleFirms();
 
+// The most firms SampleFirms(count) makes.
+inline constexpr int kMostSampleFirms = 4 * 26 * 26;
+
+// `count` firms (1 to kMostSampleFirms) for trying many at once: the firms above again
+// and again, each copy with two letters of its own before the folder's year digits and
+// in front of the firm's name, so that no two share a folder or a statement name. The first
+// four are those of SampleFirms().
+std::vector<SampleFirm> SampleFirms(int count);
+
 }  // namespace txrv

@@ -24,7 +24,8 @@ void MakeFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 std::vector<SampleFirm> WriteSampleWorkDir(const std::filesystem::path& dir,
-                                           const std::filesystem::path& templatesDir) {
+                                           const std::filesystem::path& templatesDir,
+                                           int firmCount) {
     MakeFolder(dir);
     for (const char* name : kSampleTemplates) {
         const std::filesystem::path from = templatesDir / name;
@@ -35,7 +36,7 @@ std::vector<SampleFirm> WriteSampleWorkDir(const std::filesystem::path& dir,
             throw std::runtime_error("cannot copy the template " + from.string() + " into " +
                                      dir.string() + ": " + error.message());
     }
-    std::vector<SampleFirm> firms = SampleFirms();
+    std::vector<SampleFirm> firms = SampleFirms(firmCount);
     for (const SampleFirm& firm : firms) {
         const std::filesystem::path folder = dir / firm.Folder;
         MakeFolder(folder);

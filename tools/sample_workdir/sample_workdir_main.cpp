@@ -1,5 +1,7 @@
-// txrv-sample-workdir DIR [--templates DIR]: fills DIR with sample firm folders,
-// ledgers, entity files and the two templates, and lists what it wrote.
+// txrv-sample-workdir DIR [--templates DIR] [--firms N]: fills DIR with sample firm
+// folders (four, or N), ledgers, entity files and the two templates, and lists what it
+// wrote.
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -10,10 +12,13 @@
 int main(int argc, char** argv) {
     std::filesystem::path dir;
     std::filesystem::path templates = TXRV_SOURCE_DIR "/templates";
+    int firms = 4;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--templates" && i + 1 < argc) {
             templates = argv[++i];
+        } else if (arg == "--firms" && i + 1 < argc) {
+            firms = std::atoi(argv[++i]);
         } else if (dir.empty() && !arg.starts_with("--")) {
             dir = arg;
         } else {
@@ -22,11 +27,11 @@ int main(int argc, char** argv) {
         }
     }
     if (dir.empty()) {
-        std::cerr << "usage: txrv-sample-workdir DIR [--templates DIR]\n";
+        std::cerr << "usage: txrv-sample-workdir DIR [--templates DIR] [--firms N]\n";
         return 2;
     }
     try {
-        for (const txrv::SampleFirm& firm : txrv::WriteSampleWorkDir(dir, templates)) {
+        for (const txrv::SampleFirm& firm : txrv::WriteSampleWorkDir(dir, templates, firms)) {
             std::cout << firm.Folder << "  year " << firm.StatementYear << "  NIP "
                       << firm.EntityNip << "  " << firm.EntityName << '\n';
             for (const txrv::SampleLedger& ledger : firm.Ledgers)

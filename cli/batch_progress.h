@@ -1,0 +1,40 @@
+#pragma once
+
+// What `fill --all` shows while it works through the firms.
+
+#include <chrono>
+#include <ostream>
+#include <string>
+
+namespace txrv::cli {
+
+// The progress of a batch of statements. On a terminal one line, rewritten in place, says
+// which firm is being filled and how many statements are left; a failure is kept as a line
+// of its own. Elsewhere (a file, a pipe) each statement gets one plain line when it ends.
+// Texts are UTF-8.
+class BatchProgress {
+  public:
+    BatchProgress(std::ostream& out, bool terminal, int total);
+
+    // A statement of the firm (label: "KPiR" or "PiR") begins.
+    void Starting(const std::string& firm, const char* label);
+    // It ended: saved (what: the file written) or not (what: why).
+    void Finished(const std::string& firm, const char* label, bool saved, const std::string& what);
+    // The summary: how many were saved and not, of how many firms, and the time taken.
+    void Summary(int firms);
+
+    int Saved() const { return saved_; }
+    int Failed() const { return failed_; }
+
+  private:
+    void ClearLine();
+
+    std::ostream& out_;
+    bool terminal_;
+    int total_;
+    int saved_ = 0;
+    int failed_ = 0;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace txrv::cli

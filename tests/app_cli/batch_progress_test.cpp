@@ -1,0 +1,49 @@
+#include "cli/batch_progress.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace txrv::cli {
+namespace {
+
+// A batch of two statements, one saved and one not, as fill --all reports it.
+std::string Report(bool terminal) {
+    std::ostringstream out;
+    BatchProgress progress(out, terminal, 2);
+    progress.Starting("WELDAN24", "KPiR");
+    progress.Finished("WELDAN24", "KPiR", true, "/praca/KPiR-2024-Weldan.xls");
+    progress.Starting("Kowalski-23", "PiR");
+    progress.Finished("Kowalski-23", "PiR", false, "brak szablonu");
+    progress.Summary(2);
+    EXPECT_EQ(progress.Saved(), 1);
+    EXPECT_EQ(progress.Failed(), 1);
+    return out.str();
+}
+
+const std::regex kSummary("Zapisano 1, nie zapisano 1 \\(firm: 2\\), czas [0-9]+\\.[0-9] s\n$");
+
+TEST(BatchProgress, IntoAFileEachStatementGetsOnePlainLine) {
+    const std::string out = Report(false);
+    EXPECT_TRUE(
+        out.starts_with("WELDAN24  KPiR  zapisano /praca/KPiR-2024-Weldan.xls\n"
+                        "Kowalski-23  PiR  BŁĄD: brak szablonu\n"))
+        << out;
+    EXPECT_TRUE(std::regex_search(out, kSummary)) << out;
+    EXPECT_EQ(out.find('\r'), std::string::npos);
+}
+
+TEST(BatchProgress, OnATerminalOneLineMovesOnAndFailuresStay) {
+    const std::string out = Report(true);
+    EXPECT_NE(out.find("\r\x1B[K[1/2] WELDAN24  KPiR  (zostało 2)"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\x1B[K[2/2] Kowalski-23  PiR  (zostało 1)"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\x1B[KKowalski-23  PiR  BŁĄD: brak szablonu\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("zapisano /praca"), std::string::npos) << out;
+    EXPECT_TRUE(std::regex_search(out, kSummary)) << out;
+}
+
+}  // namespace
+}  // namespace txrv::cli
