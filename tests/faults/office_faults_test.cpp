@@ -185,6 +185,19 @@ TEST_F(OfficeFaults, OfficeKilledDuringCliRunEndsItWithAMessageAndTheNextRunStar
     EXPECT_GT(fs::file_size(dir_ / TaxBook()), 0u);
 }
 
+// A statement run of the test firm, as the window would hand it over.
+sheet::StatementRequest FirmRequest(const std::string& statement, const std::string& entity) {
+    sheet::StatementRequest request;
+    request.firm = kFirm;
+    request.firmFolder = kFirm;
+    request.ledgerFile = "KSIEGA.DFX";
+    request.statementName = statement;
+    request.statementYear = 2024;
+    request.entityName = entity;
+    request.entityNip = "526-000-12-34";
+    return request;
+}
+
 // The window keeps one spreadsheet source for its whole life: a run after the office died
 // must get a new office through it, not the dead connection.
 TEST_F(OfficeFaults, OfficeKilledDuringRunOfAKeptSourceAndTheNextRunOfItStartsANewOne) {
@@ -193,14 +206,7 @@ TEST_F(OfficeFaults, OfficeKilledDuringRunOfAKeptSourceAndTheNextRunOfItStartsAN
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
     const auto source = sheet::MakeLibreOfficeSource();
-    sheet::StatementRequest request;
-    request.firm = kFirm;
-    request.firmFolder = kFirm;
-    request.ledgerFile = "KSIEGA.DFX";
-    request.statementName = Revenue();
-    request.statementYear = 2024;
-    request.entityName = "Faulty " + suffix_;
-    request.entityNip = "526-000-12-34";
+    const sheet::StatementRequest request = FirmRequest(Revenue(), "Faulty " + suffix_);
     std::vector<std::string> messages;
     const auto showStatus = [&](const std::string& message) { messages.push_back(message); };
 
@@ -273,12 +279,7 @@ TEST_F(OfficeFaults, SaveRefusedByTheOfficeIsReportedAndTheNextRunSaves) {
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
     const auto source = sheet::MakeLibreOfficeSource();
-    sheet::StatementRequest request;
-    request.firm = kFirm;
-    request.firmFolder = kFirm;
-    request.ledgerFile = "KSIEGA.DFX";
-    request.statementName = TaxBook();
-    request.statementYear = 2024;
+    const sheet::StatementRequest request = FirmRequest(TaxBook(), "Faulty " + suffix_);
     std::vector<std::string> messages;
     const auto showStatus = [&](const std::string& message) { messages.push_back(message); };
     // Left open in the office, as the window leaves it.
@@ -499,18 +500,6 @@ sheet::StatementOutcome RunInWindow(const fs::path& workDir, sheet::StatementReq
     return outcome;
 }
 
-sheet::StatementRequest RevenueRequest(const std::string& statement, const std::string& entity) {
-    sheet::StatementRequest request;
-    request.firm = kFirm;
-    request.firmFolder = kFirm;
-    request.ledgerFile = "KSIEGA.DFX";
-    request.statementName = statement;
-    request.statementYear = 2024;
-    request.entityName = entity;
-    request.entityNip = "526-000-12-34";
-    return request;
-}
-
 const sheet::StatementWriters kLayouts{sheet::WriteRevenueSheet, sheet::WriteTaxBookSheet};
 
 // The NIP of a saved statement: B3 of a tax book, P3 of a revenue register.
@@ -525,7 +514,7 @@ TEST_F(OfficeFaults, SameFirmInAnotherFolderKeepsThatFoldersStatement) {
     PutNote(other / Revenue(), "note of the other folder");
 
     // This folder's statement of the same name stays open, as the window leaves it.
-    ASSERT_EQ(RunInWindow(dir_, RevenueRequest(Revenue(), "Faulty " + suffix_), kLayouts).ending,
+    ASSERT_EQ(RunInWindow(dir_, FirmRequest(Revenue(), "Faulty " + suffix_), kLayouts).ending,
               sheet::StatementOutcome::Ending::Saved);
 
     const ChildResult run = RunWithDeadline(other, kCli, FillArguments(Revenue()), kRunDeadline);
@@ -574,7 +563,7 @@ TEST_F(OfficeFaults, FileChangedOnDiskBetweenTwoFillsKeepsTheChange) {
 // With an office the user sees, the statement stays open after a run; when its file is then
 // replaced on disk, the next run must not save the stale copy over it.
 TEST_F(OfficeFaults, StatementReplacedOnDiskWhileOpenIsNotOverwritten) {
-    const auto request = RevenueRequest(Revenue(), "Faulty " + suffix_);
+    const auto request = FirmRequest(Revenue(), "Faulty " + suffix_);
     ASSERT_EQ(RunInWindow(dir_, request, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
     const std::string theirs = ReadBytes(kTemplates / "PiR-wPM.xls");
     std::ofstream(dir_ / Revenue(), std::ios::binary | std::ios::trunc) << theirs;
@@ -590,11 +579,11 @@ TEST_F(OfficeFaults, StatementReplacedOnDiskWhileOpenIsNotOverwritten) {
 // A revenue register that fails on its ledger after writing the title, then another firm's:
 // the second starts from the template on disk, not from what the first left.
 TEST_F(OfficeFaults, FailedRunLeavesNothingForTheNextFirm) {
-    sheet::StatementRequest broken = RevenueRequest(Revenue(), "Faulty " + suffix_);
+    sheet::StatementRequest broken = FirmRequest(Revenue(), "Faulty " + suffix_);
     broken.ledgerFile = "BRAK.DFX";
     EXPECT_THROW(RunInWindow(dir_, broken, kLayouts), std::exception);
 
-    sheet::StatementRequest next = RevenueRequest("PiR-2023-Next-" + suffix_ + ".xls", "Next");
+    sheet::StatementRequest next = FirmRequest("PiR-2023-Next-" + suffix_ + ".xls", "Next");
     next.statementYear = 2023;
     ASSERT_EQ(RunInWindow(dir_, next, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
     const std::string title = CellText(dir_ / next.statementName, 1, 1);
