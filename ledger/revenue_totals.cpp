@@ -1,7 +1,6 @@
 #include "ledger/revenue_totals.h"
 
 #include "ledger/reader.h"
-#include "platform/native_path.h"
 
 namespace txrv {
 
@@ -52,10 +51,6 @@ RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthE
 RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds) {
     LedgerBlock block;
     return AddUpRevenue(ledgerFile, monthEnds, block);
-}
-
-RevenueTotals AddUpRevenue(const std::string& ledgerPath, const MonthEnds& monthEnds) {
-    return AddUpRevenue(NativePath(ledgerPath), monthEnds);
 }
 
 }  // namespace txrv

@@ -26,9 +26,6 @@ inline constexpr float kRevenueSigns[2] = {1, -1};
 // The lump-sum rate of a rate column (1 to 6) in percent, as text: "20" ... "10".
 std::string_view RevenueRateText(int column);
 
-// Adds up the ledger at ledgerPath (a program name, see NativePath) for the year
-// of monthEnds. Throws IoError on any file error.
-RevenueTotals AddUpRevenue(const std::string& ledgerPath, const MonthEnds& monthEnds);
 
 // The same for a ledger given as a path on disk.
 RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds);

@@ -3,7 +3,6 @@
 #include <cassert>
 
 #include "ledger/reader.h"
-#include "platform/native_path.h"
 
 namespace txrv {
 namespace {
@@ -89,11 +88,6 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
                            std::uint16_t monthLimit) {
     LedgerBlock block;
     return AddUpTaxBook(ledgerFile, monthEnds, monthLimit, block);
-}
-
-TaxBookTotals AddUpTaxBook(const std::string& ledgerPath, const MonthEnds& monthEnds,
-                           std::uint16_t monthLimit) {
-    return AddUpTaxBook(NativePath(ledgerPath), monthEnds, monthLimit);
 }
 
 void MoveTaxBookColumns(TaxBookTotals& totals, std::uint16_t monthLimit) {

@@ -48,11 +48,6 @@ inline InventoryUse UseOfInventory(DayNumber date, const MonthEnds& monthEnds,
     return InventoryUse::None;
 }
 
-// Adds up the ledger at ledgerPath (a program name, see NativePath) for the year
-// of monthEnds, counting months 1 to monthLimit (0 to 12), then moves the
-// columns. Throws IoError on any file error.
-TaxBookTotals AddUpTaxBook(const std::string& ledgerPath, const MonthEnds& monthEnds,
-                           std::uint16_t monthLimit);
 
 // The same for a ledger given as a path on disk.
 TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,

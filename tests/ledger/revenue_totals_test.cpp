@@ -1,4 +1,5 @@
 #include "ledger/revenue_totals.h"
+#include "platform/native_path.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST_F(AddUpRevenueTest, ReadsAProgramNameWithBackslashes) {
     // A name that begins with "\" starts at the root.
     std::string name = (folder_ / "Firma 2024" / "KS.DFX").string();
     std::replace(name.begin(), name.end(), '/', '\\');
-    EXPECT_EQ(AddUpRevenue(name, ends_).at[0][0], 5);
+    EXPECT_EQ(AddUpRevenue(NativePath(name), ends_).at[0][0], 5);
 }
 
 TEST_F(AddUpRevenueTest, AnEmptyLedgerFails) { EXPECT_THROW(Totals({}), IoError); }
