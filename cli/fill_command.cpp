@@ -50,6 +50,8 @@ struct FillOutcome {
     std::filesystem::path savedPath;  // when saved
     std::string message;              // why nothing was saved, otherwise
     bool officeGone = false;          // the office does not answer: no use going on
+    // The firm's NIP when its entity file holds one that fails the check.
+    std::optional<std::string> suspiciousNip;
 };
 
 FillOutcome Failed(std::string message) { return {false, {}, std::move(message)}; }
@@ -73,102 +75,102 @@ struct IgnoringCase {
 // The statement names that firms of a batch have taken, with the firm that took each.
 using TakenNames = std::map<std::string, std::string, IgnoringCase>;
 
+// The statement run of Go for the firm as picking it describes it, with the window's
+// choices unless the request names its own. Throws what the run throws.
+FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillRequest& request,
+                              const app::FirmDescription& firm, TakenNames* taken) {
+    if (!firm.ledgers) {
+        return Failed(Polish("W folderze firmy ") + firm.firm +
+                      Polish(" nie ma pliku księgi (*.DFX)"));
+    }
+
+    sheet::StatementRequest run;
+    run.firm = firm.firm;
+    run.firmFolder = firm.folder;
+    if (request.ledgerFile) {
+        run.ledgerFile =
+            ResolveCase(firm.folder / *request.ledgerFile).lexically_relative(firm.folder);
+    } else if (firm.ledgers->selected) {
+        run.ledgerFile = firm.ledgers->files[*firm.ledgers->selected].native;
+    } else {
+        return Failed(Polish("W folderze firmy ") + firm.firm +
+                      Polish(" są tylko puste pliki księgi; wskaż plik opcją --ledger"));
+    }
+    if (request.statementName) {
+        run.statementName = *request.statementName;
+    } else if (!firm.statements) {
+        // Without an entity file the window's statement box shows the folder name, and
+        // saving under it always fails on the folder: better to ask for a name at once.
+        return Failed(Polish("W folderze firmy ") + firm.firm +
+                      Polish(" nie ma pliku Podmiot1.TXT; podaj nazwę zestawienia opcją "
+                             "--statement"));
+    } else if (!firm.statements->templateFound) {
+        return Failed(Trimmed(firm.statements->text));
+    } else if (request.kind == StatementKind::Revenue) {
+        run.statementName = firm.names->revenue;
+    } else {
+        run.statementName = firm.statements->text;
+    }
+    run.monthIndex = request.month - 1;
+    run.statementYear = firm.statementYear;
+    run.entityName = firm.entity.name;
+    run.entityNip = firm.entity.nip;
+    run.closeWhenDone = request.closeWhenDone;
+    if (taken) {
+        const auto [first, isNew] = taken->emplace(run.statementName, run.firm);
+        if (!isNew) {
+            return Failed(Polish("Zestawienie ") + run.statementName + Polish(" ma już firma ") +
+                          first->second + Polish(" (ta sama nazwa pliku); nic nie zapisano"));
+        }
+    }
+
+    std::string status;
+    const sheet::StatementOutcome outcome =
+        sheet::RunStatement(source, run, [&](const std::string& message) { status = message; });
+    switch (outcome.ending) {
+        case sheet::StatementOutcome::Ending::Saved:
+            return {true, outcome.savedPath, {}};
+        case sheet::StatementOutcome::Ending::Renamed:
+            return Failed(run.statementName +
+                          Polish(" to nazwa pliku wzorcowego; nic nie zapisano. "
+                                 "Proponowana nazwa zestawienia: ") +
+                          outcome.statementName);
+        case sheet::StatementOutcome::Ending::Reported:
+            return Failed(status);
+        case sheet::StatementOutcome::Ending::TitleElsewhere:
+            return Failed(Polish("Tytuł \"za rok\" arkusza ") + run.statementName +
+                          Polish(" nie stoi w komórce B4; nic nie zapisano"));
+    }
+    return Failed(status);
+}
+
 // The statement run of Go for one firm, with the window's choices after picking it
 // unless the request names its own. Every failure becomes the outcome's message, so
 // a caller that fills many firms goes on with the next. With `taken`, a statement name
 // that another firm of the batch took already is refused: both would be saved into one file.
 FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& request,
                      TakenNames* taken = nullptr) {
+    FillOutcome outcome;
+    std::optional<std::string> suspiciousNip;
     try {
         // An empty name would make the firm's folder the working directory's root.
         if (request.firmFolder.empty()) {
             return Failed(Polish("Nie wybrano firmy: podaj jej folder opcją --firm"));
         }
         const app::FirmDescription firm = app::DescribeFirm(request.firmFolder);
-        if (!firm.ledgers) {
-            return Failed(Polish("W folderze firmy ") + firm.firm +
-                          Polish(" nie ma pliku księgi (*.DFX)"));
+        // A warning only: the statement carries the NIP as the entity file writes it.
+        if (firm.entityFileRead && !app::IsValidNip(firm.entity.nip)) {
+            suspiciousNip = firm.entity.nip;
         }
-
-        sheet::StatementRequest run;
-        run.firm = firm.firm;
-        run.firmFolder = firm.folder;
-        if (request.ledgerFile) {
-            run.ledgerFile =
-                ResolveCase(firm.folder / *request.ledgerFile).lexically_relative(firm.folder);
-        } else if (firm.ledgers->selected) {
-            run.ledgerFile = firm.ledgers->files[*firm.ledgers->selected].native;
-        } else {
-            return Failed(Polish("W folderze firmy ") + firm.firm +
-                          Polish(" są tylko puste pliki księgi; wskaż plik opcją --ledger"));
-        }
-        if (request.statementName) {
-            run.statementName = *request.statementName;
-        } else if (!firm.statements) {
-            // Without an entity file the window's statement box shows the folder name, and
-            // saving under it always fails on the folder: better to ask for a name at once.
-            return Failed(Polish("W folderze firmy ") + firm.firm +
-                          Polish(" nie ma pliku Podmiot1.TXT; podaj nazwę zestawienia opcją "
-                                 "--statement"));
-        } else if (!firm.statements->templateFound) {
-            return Failed(Trimmed(firm.statements->text));
-        } else if (request.kind == StatementKind::Revenue) {
-            run.statementName = firm.names->revenue;
-        } else {
-            run.statementName = firm.statements->text;
-        }
-        run.monthIndex = request.month - 1;
-        run.statementYear = firm.statementYear;
-        run.entityName = firm.entity.name;
-        run.entityNip = firm.entity.nip;
-        run.closeWhenDone = request.closeWhenDone;
-        if (taken) {
-            const auto [first, isNew] = taken->emplace(run.statementName, run.firm);
-            if (!isNew) {
-                return Failed(Polish("Zestawienie ") + run.statementName +
-                              Polish(" ma już firma ") + first->second +
-                              Polish(" (ta sama nazwa pliku); nic nie zapisano"));
-            }
-        }
-
-        std::string status;
-        const sheet::StatementOutcome outcome =
-            sheet::RunStatement(source, run, [&](const std::string& message) { status = message; });
-        switch (outcome.ending) {
-            case sheet::StatementOutcome::Ending::Saved:
-                return {true, outcome.savedPath, {}};
-            case sheet::StatementOutcome::Ending::Renamed:
-                return Failed(run.statementName +
-                              Polish(" to nazwa pliku wzorcowego; nic nie zapisano. "
-                                     "Proponowana nazwa zestawienia: ") +
-                              outcome.statementName);
-            case sheet::StatementOutcome::Ending::Reported:
-                return Failed(status);
-            case sheet::StatementOutcome::Ending::TitleElsewhere:
-                return Failed(Polish("Tytuł \"za rok\" arkusza ") + run.statementName +
-                              Polish(" nie stoi w komórce B4; nic nie zapisano"));
-        }
-        return Failed(status);
+        outcome = FillDescribedFirm(source, request, firm, taken);
     } catch (const sheet::OfficeNotAnswering& e) {
-        FillOutcome outcome = Failed(e.what());
+        outcome = Failed(e.what());
         outcome.officeGone = true;
-        return outcome;
     } catch (const std::exception& e) {
-        return Failed(e.what());
+        outcome = Failed(e.what());
     }
-}
-
-// The firm's NIP when its entity file holds one that fails the check, else nothing.
-std::optional<std::string> SuspiciousNip(const std::filesystem::path& firmFolder) {
-    try {
-        const app::FirmDescription described = app::DescribeFirm(firmFolder);
-        if (described.entityFileRead && !app::IsValidNip(described.entity.nip)) {
-            return described.entity.nip;
-        }
-    } catch (const std::exception&) {
-        // The fill of the firm has said what is wrong with its entity file.
-    }
-    return std::nullopt;
+    outcome.suspiciousNip = suspiciousNip;
+    return outcome;
 }
 
 // Fills the chosen kinds of statement of every firm of the working directory, one
@@ -189,6 +191,7 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
     std::string suspicious;
     for (const app::FirmItem& item : *firms) {
         const std::string firm = Windows1250ToUtf8(app::ComboText(item.item));
+        std::optional<std::string> nip;
         for (StatementKind kind : kinds) {
             FillRequest request;
             request.firmFolder = item.folder;
@@ -197,6 +200,7 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
             const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
             progress.Starting(firm, label);
             const FillOutcome outcome = FillFirm(*source, request, &taken);
+            if (outcome.suspiciousNip) nip = outcome.suspiciousNip;
             progress.Finished(
                 firm, label, outcome.saved,
                 outcome.saved ? outcome.savedPath.string() : Windows1250ToUtf8(outcome.message));
@@ -207,13 +211,12 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
                                          " statements: the office does not answer");
             }
         }
-        if (const auto nip = SuspiciousNip(item.folder)) {
+        if (nip) {
             suspicious +=
                 (suspicious.empty() ? "" : ", ") + firm + " (" + Windows1250ToUtf8(*nip) + ")";
         }
     }
     progress.Summary(static_cast<int>(firms->size()));
-    // A warning only: the statements carry the NIP as the entity file writes it.
     if (!suspicious.empty()) {
         std::cout << "Podejrzany NIP (sprawdź w Podmiot1.TXT): " << suspicious << std::endl;
     }
