@@ -11,12 +11,12 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <vector>
 
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/office_watchdog.h"
 #include "sheet/libreoffice/uno_properties.h"
+#include "sheet/libreoffice/uno_spreadsheet.h"
 #include "sheet/libreoffice/uno_text.h"
 #include "sheet/spreadsheet.h"
 
@@ -28,15 +28,6 @@ namespace uno = css::uno;
 using uno::Reference;
 using uno::UNO_QUERY;
 using uno::UNO_QUERY_THROW;
-
-void Close(const Reference<uno::XInterface>& document) {
-    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-    if (closeable.is()) {
-        closeable->close(true);
-    } else {
-        Reference<css::lang::XComponent>(document, UNO_QUERY_THROW)->dispose();
-    }
-}
 
 }  // namespace
 
@@ -53,10 +44,10 @@ void CreateEmptyWorkbook(const std::filesystem::path& fullPath) {
                              Properties({Property("FilterName", uno::Any(FilterFor(fullPath))),
                                          Property("Overwrite", uno::Any(true))}));
         } catch (...) {
-            Close(document);
+            CloseDocument(document);
             throw;
         }
-        Close(document);
+        CloseDocument(document);
     } catch (const uno::Exception& e) {
         if (call.Overran()) ThrowOfficeNotAnswering();
         throw SpreadsheetError(Describe(e));
@@ -80,7 +71,7 @@ int CloseWorkbooksIn(const std::filesystem::path& folder) {
                 // closed by someone else meanwhile
             }
         }
-        for (const auto& model : inFolder) Close(model);
+        for (const auto& model : inFolder) CloseDocument(model);
         return static_cast<int>(inFolder.size());
     } catch (const uno::Exception& e) {
         if (call.Overran()) ThrowOfficeNotAnswering();

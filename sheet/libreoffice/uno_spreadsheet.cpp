@@ -187,16 +187,6 @@ Reference<css::sheet::XSpreadsheet> ActiveSheet(Office& office) {
     return office.sheet;
 }
 
-// Closes a document without saving (disposes what cannot be closed).
-void CloseDocument(const Reference<uno::XInterface>& document) {
-    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-    if (closeable.is()) {
-        closeable->close(true);
-    } else {
-        Reference<css::lang::XComponent>(document, UNO_QUERY_THROW)->dispose();
-    }
-}
-
 void MakeCurrent(Office& office, const Reference<css::frame::XModel>& model) {
     office.current = model;
     office.sheet.clear();
@@ -641,6 +631,15 @@ class UnoApplication : public Application {
 };
 
 }  // namespace
+
+void CloseDocument(const Reference<uno::XInterface>& document) {
+    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+    if (closeable.is()) {
+        closeable->close(true);
+    } else {
+        Reference<css::lang::XComponent>(document, UNO_QUERY_THROW)->dispose();
+    }
+}
 
 rtl::OUString FilterFor(const std::filesystem::path& path) {
     std::string extension = path.extension().string();

@@ -11,6 +11,9 @@
 
 namespace txrv::sheet {
 
+// Closes a document without saving (disposes what cannot be closed).
+void CloseDocument(const com::sun::star::uno::Reference<com::sun::star::uno::XInterface>& document);
+
 // The application object over the office behind the context; throws SpreadsheetError
 // when the office does not answer. Without showWindows (a headless office) Activate
 // brings no window forward. `held` (the run lock) lives as long as the application or any
