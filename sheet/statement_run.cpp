@@ -225,8 +225,9 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     statement->Activate();
 
     const auto monthLimit = static_cast<std::uint16_t>(request.monthIndex + 1);
+    StatementTally tally;
     const StatementContext context{request.statementYear, request.entityName, request.entityNip,
-                                   request.firmFolder / request.ledgerFile};
+                                   request.firmFolder / request.ledgerFile, &tally};
     if (name.starts_with("PiR")) {
         writers.revenue(*app, context);
     } else {
@@ -260,7 +261,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     }
     if (!statusText.empty()) return reported();
     closing.Succeeded();
-    return {StatementOutcome::Ending::Saved, name, savedPath};
+    return {StatementOutcome::Ending::Saved, name, savedPath, tally};
 }
 
 }  // namespace txrv::sheet

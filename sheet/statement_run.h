@@ -39,6 +39,7 @@ struct StatementOutcome {
     Ending ending = Ending::Saved;
     std::string statementName;        // the name the statement combo should show afterwards
     std::filesystem::path savedPath;  // the file written, when saved
+    StatementTally tally;             // what the ledger gave, when the statement was filled
 };
 
 // The working directory: the process's current directory, as the file system spells it.

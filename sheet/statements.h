@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -8,12 +9,26 @@
 
 namespace txrv::sheet {
 
+// What the ledger gave a statement besides its figures: what the run says when it ends.
+struct StatementTally {
+    std::size_t recordsInMonths = 0;  // records counted into a month of the statement
+    // Records of the statement's own form (a rate or a book-column code) that fall into no
+    // column of it, within the months it counts, and their amounts added up as counted.
+    std::size_t uncounted = 0;
+    long double uncountedSum = 0;
+};
+
+// The closing words on a tally (Windows-1250), empty when there is nothing to say: how many
+// records fell into no column and their sum, or that no record fell into the year's months.
+std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear);
+
 // What both statements write besides the totals. Texts are Windows-1250.
 struct StatementContext {
     std::uint16_t statementYear = 0;
     std::string entityName;
     std::string entityNip;
     std::filesystem::path ledgerFile;  // the ledger on disk: firm folder / ledger file
+    StatementTally* tally = nullptr;   // when given, the layout tells here what it counted
 };
 
 // Fills the revenue register on the active sheet: P1 and P3, the year after the title in
