@@ -116,9 +116,10 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
     run.entityName = firm.entity.name;
     run.entityNip = firm.entity.nip;
     run.closeWhenDone = request.closeWhenDone;
+    // A name is taken by the firm that saved under it: one refused as another firm's statement
+    // leaves the name to its owner, who may come later in the batch.
     if (taken) {
-        const auto [first, isNew] = taken->emplace(run.statementName, run.firm);
-        if (!isNew) {
+        if (const auto first = taken->find(run.statementName); first != taken->end()) {
             return Failed(Polish("Zestawienie ") + run.statementName + Polish(" ma już firma ") +
                           first->second + Polish(" (ta sama nazwa pliku); nic nie zapisano"));
         }
@@ -129,6 +130,7 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
         sheet::RunStatement(source, run, [&](const std::string& message) { status = message; });
     switch (outcome.ending) {
         case sheet::StatementOutcome::Ending::Saved:
+            if (taken) taken->emplace(run.statementName, run.firm);
             return {true, outcome.savedPath, {}};
         case sheet::StatementOutcome::Ending::Renamed:
             return Failed(run.statementName +

@@ -11,6 +11,7 @@
 #include "calendar/day_number.h"
 #include "platform/directory_search.h"
 #include "platform/native_path.h"
+#include "sheet/statement_owner.h"
 #include "sheet/statements.h"
 
 namespace txrv::sheet {
@@ -208,6 +209,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     std::unique_ptr<Workbook> statement =
         UsableOpenWorkbook(FindOpenWorkbook(*workbooks, name, savedPath), false, unseen);
     bool opened = false;
+    bool fromTemplate = false;
     if (!statement) {
         if (StatementFileExists(name)) {
             statement = workbooks->Open(savedPath);
@@ -215,6 +217,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         } else {
             statement = UsableOpenWorkbook(FindOpenWorkbook(*workbooks, templateName, templatePath),
                                            true, unseen);
+            fromTemplate = true;
         }
     }
     if (!statement) {
@@ -224,11 +227,22 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     CloseWhenDone closing{opened ? statement.get() : nullptr, request.closeWhenDone};
     statement->Activate();
 
+    const bool revenue = name.starts_with("PiR");
+    // A statement filled before names its firm: one of another firm (a name proposed alike for
+    // two firms) is not filled over. A template holds no firm of its own.
+    if (!fromTemplate) {
+        const std::optional<StatementOwner> owner = ReadStatementOwner(*app, revenue);
+        if (owner && BelongsToAnotherFirm(*owner, request.entityName, request.entityNip)) {
+            report(AnotherFirmsStatement(name, *owner));
+            return reported();
+        }
+    }
+
     const auto monthLimit = static_cast<std::uint16_t>(request.monthIndex + 1);
     StatementTally tally;
     const StatementContext context{request.statementYear, request.entityName, request.entityNip,
                                    request.firmFolder / request.ledgerFile, &tally};
-    if (name.starts_with("PiR")) {
+    if (revenue) {
         writers.revenue(*app, context);
     } else {
         switch (writers.taxBook(*app, context, monthLimit)) {

@@ -516,5 +516,37 @@ TEST_F(FillTest, AllFirmsNeverSaveTwoFirmsIntoOneStatement) {
     ExpectNumber(ReadBack(RevenueName()), "B5", 1200.25);
 }
 
+// Two firms whose names begin alike get one proposed name: the statement stays its owner's,
+// alone or in a batch where the other firm comes first.
+TEST_F(FillTest, StatementOfAnotherFirmIsNotFilledOver) {
+    ASSERT_EQ(Fill({}).exitCode, 0);
+    const fs::path statement = dir_ / TaxBookName();
+    const std::string saved = ReadBytes(statement);
+    const fs::path other = dir_ / "Alfa2024";
+    fs::create_directory(other);
+    std::ofstream(other / "Podmiot1.TXT", std::ios::binary)
+        << "[Podmiot]\r\nNIP    =111-111-11-11\r\nPNa    =\x9C\xA2"
+           "dzka "
+        << suffix_ << " Nowak\r\n";
+    WriteLedger(other / "KSIEGA.DFX", {EntryOn("-07", "150124", 7)});
+
+    const CliResult alone = Fill({}, "Alfa2024");
+    EXPECT_NE(alone.exitCode, 0);
+    const std::string owner = TaxBookName() + "\" to zestawienie firmy " + name_ +
+                              " (NIP 526-000-12-34); podaj inn\xC4\x85 nazw\xC4\x99";
+    EXPECT_NE(alone.err.find(owner), std::string::npos) << alone.err;
+    EXPECT_EQ(ReadBytes(statement), saved);
+
+    const CliResult batch = Cli({"fill", "--all"});
+    EXPECT_NE(batch.exitCode, 0);
+    EXPECT_NE(batch.out.find("Alfa2024  KPiR  B\xC5\x81\xC4\x84" "D: \"" + owner),
+              std::string::npos)
+        << batch.out;
+    EXPECT_NE(batch.out.find(std::string(kFirm) + "  KPiR  zapisano " + statement.string()),
+              std::string::npos)
+        << batch.out;
+    EXPECT_EQ(ReadBack(TaxBookName()).At("B3").text, "NIP: 526-000-12-34");
+}
+
 }  // namespace
 }  // namespace txrv::testing

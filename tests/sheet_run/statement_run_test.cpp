@@ -585,6 +585,68 @@ TEST_F(StatementRunTest, LinkMadeDuringTheRunIsNotWrittenThrough) {
     EXPECT_TRUE(memory_.CallsStartingWith("SaveAs").empty());
 }
 
+// A statement filled before names its firm in its header; one of another firm is not filled
+// over, whether it is open in the office or read from disk. A template is never asked.
+TEST_F(StatementRunTest, StatementOfAnotherFirmIsNotFilledOver) {
+    const struct {
+        std::string what, statement, name, nip, entityNip;
+        bool refused;
+    } cases[] = {
+        {"same firm", kStatement, "Weldan", "NIP: 123-456-78-90", "123-456-78-90", false},
+        {"another NIP", kStatement, "Nowak", "NIP: 987-654-32-10", "123-456-78-90", true},
+        {"same NIP, other name", kStatement, "Weldan Sp. z o.o.", "NIP: 1234567890",
+         "123-456-78-90", false},
+        {"no header", kStatement, "", "", "123-456-78-90", false},
+        {"a template copy", kStatement, "Nazwa podatnika", "NIP: ", "123-456-78-90", false},
+        {"no NIP on either side, other name", kStatement, "Nowak", "NIP: ", "", true},
+        {"no NIP on either side, same name", kStatement, "Weldan", "NIP:", "", false},
+        {"revenue register of another NIP", "PiR-2024-Weldan.xls", "Nowak",
+         "NIP: 987-654-32-10", "123-456-78-90", true},
+    };
+    for (const bool open : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what + (open ? ", open in the office" : ", on disk"));
+            const bool revenue = c.statement.starts_with("PiR");
+            const int column = revenue ? 16 : 2;
+            MemoryWorkbook& workbook =
+                open ? memory_.AddOpenWorkbook(c.statement) : PutOnDisk(c.statement);
+            workbook.SetText(revenue ? 1 : 2, column, c.name);
+            workbook.SetText(3, column, c.nip);
+            workbook.SetText(4, 2, "za rok");
+            StatementRequest request = Request(c.statement);
+            request.entityNip = c.entityNip;
+            statuses_.clear();
+            handed_.clear();
+            const size_t saves = memory_.Saves().size();
+
+            const StatementOutcome outcome = Run(request);
+            if (c.refused) {
+                EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Reported);
+                ASSERT_EQ(statuses_.size(), 1u);
+                EXPECT_NE(statuses_[0].find("firmy Nowak"), std::string::npos) << statuses_[0];
+                EXPECT_NE(statuses_[0].find("podaj inn\xB9 nazw\xEA"), std::string::npos);
+                EXPECT_TRUE(handed_.empty());
+                EXPECT_EQ(memory_.Saves().size(), saves);
+                // What the run opened it closed again; what was open stays as it was.
+                EXPECT_EQ(memory_.OpenWorkbooks().size(), open ? 1u : 0u);
+            } else {
+                EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
+                EXPECT_EQ(memory_.Saves().size(), saves + 1);
+            }
+            while (!memory_.OpenWorkbooks().empty()) {
+                memory_.Close(memory_.OpenWorkbooks().back());
+            }
+            fs::remove(dir_ / c.statement);
+        }
+    }
+
+    // Filled from the template, another firm's name in the template's header is no owner.
+    PutOnDisk("KPiR-XRV.xls").SetText(3, 2, "NIP: 987-654-32-10");
+    memory_.ClearCalls();
+    EXPECT_EQ(Run(kStatement).ending, StatementOutcome::Ending::Saved);
+    EXPECT_TRUE(memory_.CallsStartingWith("Cells(3,2)").empty());
+}
+
 // Nothing is read without a firm and a ledger (the window passes empty texts when none is
 // chosen), nor for a year whose days the day numbers cannot hold.
 TEST_F(StatementRunTest, NoFirmNoLedgerOrYearOutOfRangeIsReportedBeforeTheOffice) {
