@@ -22,7 +22,6 @@
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/libreoffice/libreoffice_source.h"
-#include "sheet/libreoffice/office_process.h"
 #include "sheet/statement_run.h"
 
 namespace txrv::cli {
@@ -39,9 +38,8 @@ struct FillRequest {
     std::optional<std::filesystem::path> ledgerFile;  // in the firm folder, as the disk spells it
     std::optional<std::string> statementName;
     int month = 12;  // the month limit, 1 to 12; 0 as Go with no month chosen
-    // Close what the run opened when it ends: nobody can see or close the documents of a
-    // headless office, and a later run would take them for the files on disk.
-    bool closeWhenDone = !sheet::DisplayAvailable();
+    // Close what the run opened once saved: a batch would leave a window per statement.
+    bool closeWhenDone = false;
 };
 
 // How filling one firm's statement ended. Texts are Windows-1250.
@@ -199,6 +197,7 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
             request.firmFolder = item.folder;
             request.kind = kind;
             request.month = month;
+            request.closeWhenDone = true;
             const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
             progress.Starting(firm, label);
             const FillOutcome outcome = FillFirm(*source, request, &taken);

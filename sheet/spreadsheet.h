@@ -106,6 +106,9 @@ class Application {
     virtual ~Application() = default;
     // Shows the application's window (reported as a failure when refused).
     virtual void SetVisible(bool visible) = 0;
+    // True when the application shows its documents on a screen, where the user may have one
+    // open; false for one that runs out of everyone's sight.
+    virtual bool ShowsWindows() = 0;
     virtual void SetScreenUpdating(bool updating) = 0;
     // The open workbooks.
     virtual std::unique_ptr<Workbooks> GetWorkbooks() = 0;

@@ -11,6 +11,7 @@
 #include "calendar/day_number.h"
 #include "platform/directory_search.h"
 #include "platform/native_path.h"
+#include "platform/windows1250.h"
 #include "sheet/statement_owner.h"
 #include "sheet/statements.h"
 
@@ -101,19 +102,11 @@ class CloseWhenDone {
     bool succeeded_ = false;
 };
 
-// An open workbook as the run's starting point. In an office nobody sees, a changed one is
-// left over from a run that broke off: it is closed and the file opened afresh. In an office
-// the user sees, a changed template is the user's work, not a start for a statement.
-std::unique_ptr<Workbook> UsableOpenWorkbook(std::unique_ptr<Workbook> workbook, bool isTemplate,
-                                             bool unseen) {
-    if (!workbook || !workbook->Modified()) return workbook;
-    if (unseen) {
-        workbook->Close();
-        return nullptr;
-    }
-    if (!isTemplate) return workbook;  // the user's open statement is filled as it stands
-    throw SpreadsheetError("The template " + workbook->Name() +
-                           " is open with unsaved changes; save or close it first");
+// The caption for a template open with changes not saved: the user's work, no start.
+std::string TemplateChanged(const std::string& templateName) {
+    return "\"" + templateName + "\"" +
+           Utf8ToWindows1250(" (wzorzec) jest otwarty ze zmianami, których nie zapisano; zapisz "
+                             "go lub zamknij i naciśnij Go ponownie; nic nie zapisano");
 }
 
 }  // namespace
@@ -204,10 +197,13 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
 
     const std::filesystem::path savedPath = workDir / NativePath(name);
     const std::filesystem::path templatePath = workDir / NativePath(templateName);
-    const bool unseen = request.closeWhenDone;
+    // Asked of the office, not of our own surroundings: a run without a display may drive an
+    // office that shows the user's documents.
+    const bool unseen = !app->ShowsWindows();
     std::unique_ptr<Workbooks> workbooks = app->GetWorkbooks();
-    std::unique_ptr<Workbook> statement =
-        UsableOpenWorkbook(FindOpenWorkbook(*workbooks, name, savedPath), false, unseen);
+    // An open statement is filled as it stands, with any change not saved yet: those are the
+    // user's, or a broken-off run's that this fill writes over.
+    std::unique_ptr<Workbook> statement = FindOpenWorkbook(*workbooks, name, savedPath);
     bool opened = false;
     bool fromTemplate = false;
     if (!statement) {
@@ -215,16 +211,26 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
             statement = workbooks->Open(savedPath);
             opened = true;
         } else {
-            statement = UsableOpenWorkbook(FindOpenWorkbook(*workbooks, templateName, templatePath),
-                                           true, unseen);
             fromTemplate = true;
+            statement = FindOpenWorkbook(*workbooks, templateName, templatePath);
+            if (statement && statement->Modified()) {
+                // Where the user sees it, it is the user's work. Nobody can change one in an
+                // office out of sight: there it is left over from a run that broke off, and
+                // the file is read afresh.
+                if (!unseen) {
+                    report(TemplateChanged(templateName));
+                    return reported();
+                }
+                statement->Close();
+                statement.reset();
+            }
         }
     }
     if (!statement) {
         statement = workbooks->Open(templatePath);
         opened = true;
     }
-    CloseWhenDone closing{opened ? statement.get() : nullptr, request.closeWhenDone};
+    CloseWhenDone closing{opened ? statement.get() : nullptr, request.closeWhenDone || unseen};
     statement->Activate();
 
     const bool revenue = name.starts_with("PiR");
@@ -273,7 +279,11 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     } catch (...) {
         report(name + kNotSaved);
     }
-    if (!statusText.empty()) return reported();
+    if (!statusText.empty()) {
+        // Where the user sees it, the filled workbook stays open to be saved by hand.
+        if (!unseen && !request.closeWhenDone) closing.Succeeded();
+        return reported();
+    }
     closing.Succeeded();
     return {StatementOutcome::Ending::Saved, name, savedPath, tally};
 }

@@ -21,10 +21,10 @@ struct StatementRequest {
     std::uint16_t statementYear = 0;
     std::string entityName;
     std::string entityNip;
-    // The office is one nobody sees: close the workbook the run opened once it ends, saved
-    // or not, so that a later run does not take it for the file on disk; and an open
-    // workbook changed but not saved is left over from a broken-off run, not a start.
-    // (Whatever the office, a workbook the run opened is closed when the run fails.)
+    // Close the workbook the run opened once it is saved, as a batch does: one statement after
+    // another would leave a window each. In an office nobody sees (Application::ShowsWindows)
+    // the run closes what it opened anyway, so that a later run does not take it for the file
+    // on disk. A workbook that was open before the run is never closed.
     bool closeWhenDone = false;
 };
 
@@ -48,7 +48,8 @@ std::filesystem::path WorkDir();
 // Runs one statement from start to end, as Go does. Guarded failures are
 // reported through showStatus, with the application's reason after the caption text;
 // every other failure throws (IoError, SpreadsheetError, ...). A workbook the run opened is
-// closed again when it fails; one that was open before stays open, unsaved. An office that
+// closed again when it fails, except after a refused save in an office the user sees, where
+// it stays open and filled; one that was open before stays open, its changes kept. An office that
 // does not answer throws OfficeNotAnswering from any step, guarded or not. No firm or
 // ledger, a statement name that StatementFileRefusal refuses, or a year the day numbers
 // cannot hold is reported before the office is contacted.

@@ -29,7 +29,7 @@ class LibreOfficeSource : public ApplicationSource {
         auto lock = HoldOfficeRunLock(wait);
         if (connection_.is()) {
             try {
-                return MakeUnoApplication(connection_, DisplayAvailable(), lock);
+                return MakeUnoApplication(connection_, lock);
             } catch (const OfficeNotAnswering&) {
                 throw;  // a frozen office would keep a new connection waiting as long
             } catch (const SpreadsheetError&) {
@@ -37,7 +37,7 @@ class LibreOfficeSource : public ApplicationSource {
             }
         }
         auto connection = ConnectOffice();
-        auto app = MakeUnoApplication(connection, DisplayAvailable(), std::move(lock));
+        auto app = MakeUnoApplication(connection, std::move(lock));
         connection_ = connection;
         return app;
     }

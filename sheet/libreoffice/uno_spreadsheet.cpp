@@ -41,7 +41,9 @@
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XMacroExpander.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/theMacroExpander.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <filesystem>
 #include <initializer_list>
@@ -515,6 +517,20 @@ class UnoWorkbooks : public Workbooks {
     std::vector<Reference<css::frame::XModel>> documents_;
 };
 
+// Whether the office shows its documents on a screen. Our office is started headless exactly
+// when there is no display to show them on, so the office's own surroundings tell: asked of
+// the office, they hold for whoever drives it, from a desktop or from a shell without one.
+bool OfficeShowsWindows(const Reference<uno::XComponentContext>& context) {
+    const Reference<css::util::XMacroExpander> expander =
+        css::util::theMacroExpander::get(context);
+    for (const char* display : {"$DISPLAY", "$WAYLAND_DISPLAY"}) {
+        if (!expander->expandMacros(rtl::OUString::createFromAscii(display)).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class UnoApplication : public Application {
   public:
     explicit UnoApplication(std::shared_ptr<Office> office) : office_(std::move(office)) {}
@@ -535,6 +551,8 @@ class UnoApplication : public Application {
             if (frame.is()) frame->getContainerWindow()->setVisible(visible);
         });
     }
+
+    bool ShowsWindows() override { return office_->showWindows; }
 
     // LibreOffice never stops drawing for us, so there is nothing to switch back on.
     void SetScreenUpdating(bool) override {}
@@ -650,12 +668,11 @@ rtl::OUString FilterFor(const std::filesystem::path& path) {
 }
 
 std::unique_ptr<Application> MakeUnoApplication(const Reference<uno::XComponentContext>& context,
-                                                bool showWindows,
                                                 std::shared_ptr<const void> held) {
     return Uno([&] {
         auto office = std::make_shared<Office>();
         office->context = context;
-        office->showWindows = showWindows;
+        office->showWindows = OfficeShowsWindows(context);
         office->held = std::move(held);
         office->desktop = css::frame::Desktop::create(context);
         return std::unique_ptr<Application>(std::make_unique<UnoApplication>(office));

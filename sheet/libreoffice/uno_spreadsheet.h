@@ -15,11 +15,11 @@ namespace txrv::sheet {
 void CloseDocument(const com::sun::star::uno::Reference<com::sun::star::uno::XInterface>& document);
 
 // The application object over the office behind the context; throws SpreadsheetError
-// when the office does not answer. Without showWindows (a headless office) Activate
-// brings no window forward. `held` (the run lock) lives as long as the application or any
-// object it gave out.
+// when the office does not answer. The office is asked whether it shows windows (see
+// Application::ShowsWindows); in one that does not, Activate brings no window forward.
+// `held` (the run lock) lives as long as the application or any object it gave out.
 std::unique_ptr<Application> MakeUnoApplication(
     const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office,
-    bool showWindows = true, std::shared_ptr<const void> held = {});
+    std::shared_ptr<const void> held = {});
 
 }  // namespace txrv::sheet

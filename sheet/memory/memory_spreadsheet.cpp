@@ -147,6 +147,10 @@ class MemoryApplication : public Application, Counted {
     explicit MemoryApplication(MemorySpreadsheet& spreadsheet) : Counted(spreadsheet) {}
 
     void SetVisible(bool visible) override { spreadsheet_.Call("SetVisible", visible ? "1" : "0"); }
+    bool ShowsWindows() override {
+        spreadsheet_.Call("ShowsWindows", {}, false);
+        return spreadsheet_.ShowsWindows();
+    }
     void SetScreenUpdating(bool updating) override {
         spreadsheet_.Call("SetScreenUpdating", updating ? "1" : "0");
     }

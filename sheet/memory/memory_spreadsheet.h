@@ -5,7 +5,7 @@
 // any member made to fail with a description.
 //
 // The call log holds one line per call of the interface, named as the member:
-//   application: "SetVisible(1)", "SetScreenUpdating(1)", "GetWorkbooks", "Cells(4,2)",
+//   application: "SetVisible(1)", "ShowsWindows", "SetScreenUpdating(1)", "GetWorkbooks", "Cells(4,2)",
 //                "SetCell(4,2,Text:abc)" (also TextByReference:, Double:1234.5, Currency),
 //                "AllCells", "GetRange(B4)", "Columns(T:AA)", "Selection", "LastUsedRow"
 //   workbooks:   "Count", "Item(1)", "Open(<path>)", "OpenReadOnly(<path>)"
@@ -58,6 +58,10 @@ class MemorySpreadsheet {
     };
     const std::vector<Save>& Saves() const { return saves_; }
 
+    // Whether the application shows its windows (ShowsWindows); true unless set.
+    void SetShowsWindows(bool shows) { showsWindows_ = shows; }
+    bool ShowsWindows() const { return showsWindows_; }
+
     // Makes the member fail with that description after `after` calls of it succeeded
     // (0: every call fails). The member is named as in the call log, without parentheses:
     // "SetVisible", "Open", "SaveAs", "SetCell", "Value", ... "ObtainRunning", "StartNew".
@@ -107,6 +111,7 @@ class MemorySpreadsheet {
     std::map<std::string, int> callCounts_;
     std::vector<std::string> calls_;
     int live_ = 0;
+    bool showsWindows_ = true;
 };
 
 // Where a test's statement run gets the in-memory application from.

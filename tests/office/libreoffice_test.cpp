@@ -13,8 +13,10 @@
 #include "sheet/libreoffice/document_lock_state.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/libreoffice/office_documents.h"
+#include "sheet/libreoffice/office_process.h"
 #include "sheet/statement_run.h"
 #include "sheet/title_search.h"
+#include "support/scoped_env.h"
 
 namespace txrv::sheet {
 namespace {
@@ -223,6 +225,47 @@ TEST_F(LibreOfficeTest, SecondRunReusesTheOpenStatementWorkbook) {
     auto templ = app_->GetWorkbooks()->Open(folder_ / "KPiR-XRV.xls");
     templ->Activate();
     EXPECT_EQ(app_->Cells(4, 2)->Value(), "");
+}
+
+// A statement the user opened and changed in the office is filled as it stands, whatever
+// the surroundings of the run: it stays open with the change, and the change is saved too.
+TEST_F(LibreOfficeTest, StatementTheUserChangedKeepsTheChange) {
+    const testing::ScopedEnv noDisplay("DISPLAY", "");
+    // The office is asked, not our surroundings; the test office is headless.
+    if (!DisplayAvailable()) EXPECT_FALSE(app_->ShowsWindows());
+    const std::string name = "KPiR-2024-Weldan-" + dir_.filename().string() + ".xls";
+    CreateEmptyWorkbook(folder_ / name);
+    auto open = app_->GetWorkbooks()->Open(folder_ / name);
+    open->Activate();
+    app_->SetCell(1, 1, CellValue::Text("the user's change"));
+    ASSERT_TRUE(open->Modified());
+
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    StatementRequest request;
+    request.firm = "Weldan-20";
+    request.ledgerFile = "2024.DFX";
+    request.statementName = name;
+    request.statementYear = 2024;
+    StatementWriters writers;
+    writers.taxBook = [&](Application& app, const StatementContext&, std::uint16_t) {
+        app.SetCell(4, 2, CellValue::Text("filled"));
+        return TaxBookOutcome::Written;
+    };
+    std::vector<std::string> statuses;
+    const StatementOutcome outcome = RunStatement(
+        *source_, request, [&](const std::string& m) { statuses.push_back(m); }, writers);
+    fs::current_path(previous);
+    EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved) << ::testing::PrintToString(statuses);
+
+    // Still open, with the change, in the office.
+    open->Activate();
+    EXPECT_EQ(app_->Cells(1, 1)->Value(), "the user's change");
+    EXPECT_EQ(app_->Cells(4, 2)->Value(), "filled");
+    CloseWorkbooksIn(dir_);
+    auto saved = app_->GetWorkbooks()->Open(folder_ / name);
+    saved->Activate();
+    EXPECT_EQ(app_->Cells(1, 1)->Value(), "the user's change");
 }
 
 TEST_F(LibreOfficeTest, CellsReadCellByCellGiveWhatEachCellGivesAlone) {

@@ -193,8 +193,8 @@ TEST_F(StatementRunTest, SuccessfulRunSavesAndReleasesEverything) {
     EXPECT_EQ(outcome.statementName, kStatement);
     EXPECT_EQ(memory_.Calls(),
               (std::vector<std::string>{
-                  "ObtainRunning", "SetVisible(1)", "SetScreenUpdating(1)", "GetWorkbooks", "Count",
-                  "Item(1)", "Name(KPiR-XRV.xls)", "Count", "Item(1)", "Name(KPiR-XRV.xls)",
+                  "ObtainRunning", "SetVisible(1)", "SetScreenUpdating(1)", "ShowsWindows",
+                  "GetWorkbooks", "Count", "Item(1)", "Name(KPiR-XRV.xls)", "Count", "Item(1)", "Name(KPiR-XRV.xls)",
                   "FullName(KPiR-XRV.xls)", "Modified(KPiR-XRV.xls)", "Activate(KPiR-XRV.xls)",
                   "SetCell(4,2,Text:tax book)", "SaveAs(" + workDir_ + kStatement + ")"}));
     EXPECT_EQ(memory_.LiveObjects(), 0);
@@ -348,28 +348,30 @@ TEST_F(StatementRunTest, OpenWorkbookOfAnotherFolderDoesNotCount) {
 
 // A template changed and not saved is no start for a statement: in an office nobody sees it
 // is left over from a run that broke off and the file is opened afresh; in one the user
-// sees it is the user's work, and the run stops saying so.
+// sees it is the user's work, and the run stops saying so in the caption.
 TEST_F(StatementRunTest, ChangedOpenTemplateIsNotTheStart) {
     PutOnDisk("KPiR-XRV.xls").SetText(1, 1, "from disk");
     MemoryWorkbook& left = memory_.AddOpenWorkbook("KPiR-XRV.xls");
     left.SetText(1, 1, "half filled");
     left.modified = true;
-    try {
-        Run(kStatement);
-        ADD_FAILURE() << "no exception";
-    } catch (const SpreadsheetError& e) {
-        EXPECT_NE(std::string(e.what()).find("unsaved changes"), std::string::npos) << e.what();
-    }
+    EXPECT_EQ(Run(kStatement).ending, StatementOutcome::Ending::Reported);
+    EXPECT_EQ(statuses_, std::vector<std::string>{
+                             "\"KPiR-XRV.xls\" (wzorzec) jest otwarty ze zmianami, kt\xF3rych nie "
+                             "zapisano; zapisz go lub zamknij i naci\x9Cnij Go ponownie; nic nie "
+                             "zapisano"});
     EXPECT_TRUE(memory_.Saves().empty());
     EXPECT_EQ(memory_.FindOpen("KPiR-XRV.xls")->Text(1, 1), "half filled");
 
-    Run(kStatement, 11, true);
+    memory_.SetShowsWindows(false);
+    Run(kStatement);
     ASSERT_EQ(memory_.Saves().size(), 1u);
     EXPECT_EQ(memory_.Saves()[0].snapshot.Text(1, 1), "from disk");
     EXPECT_TRUE(memory_.OpenWorkbooks().empty());
 }
 
 // Whatever the office, a failed run closes what it opened: the next run starts from the file.
+// A refused save leaves the filled workbook open where the user sees it, to be saved by hand;
+// out of sight, or in a batch, it is closed too.
 TEST_F(StatementRunTest, FailedRunClosesWhatItOpened) {
     PutOnDisk("KPiR-XRV.xls").SetText(4, 2, "za rok");
     memory_.FailOn("SetCell", "refused");
@@ -380,8 +382,36 @@ TEST_F(StatementRunTest, FailedRunClosesWhatItOpened) {
     memory_.FailOn("SaveAs", "disk full");
     Run(kStatement);
     EXPECT_EQ(statuses_, std::vector<std::string>{kStatement + " nie zapisany: disk full"});
+    ASSERT_EQ(memory_.OpenWorkbooks().size(), 1u);
+    EXPECT_EQ(memory_.OpenWorkbooks()[0]->Text(4, 2), "tax book");
+    memory_.Close(memory_.OpenWorkbooks()[0]);
+
+    Run(kStatement, 11, true);
+    EXPECT_TRUE(memory_.OpenWorkbooks().empty());
+    memory_.SetShowsWindows(false);
+    Run(kStatement);
     EXPECT_TRUE(memory_.OpenWorkbooks().empty());
     EXPECT_EQ(memory_.LiveObjects(), 0);
+}
+
+// A statement open with changes not saved is filled as it stands and stays open, whatever the
+// office: the changes may be the user's, and are never thrown away.
+TEST_F(StatementRunTest, ChangedOpenStatementIsFilledAsItStandsAndStaysOpen) {
+    for (const bool shows : {true, false}) {
+        SCOPED_TRACE(shows ? "an office the user sees" : "an office out of sight");
+        memory_.SetShowsWindows(shows);
+        PutOnDisk(kStatement).SetText(1, 1, "from disk");
+        MemoryWorkbook& open = memory_.AddOpenWorkbook(kStatement);
+        open.SetText(1, 1, "the user's change");
+        open.modified = true;
+        Run(kStatement, 11, true);
+        ASSERT_EQ(memory_.OpenWorkbooks().size(), 1u);
+        EXPECT_EQ(memory_.OpenWorkbooks()[0]->Text(1, 1), "the user's change");
+        EXPECT_EQ(memory_.Saves().back().snapshot.Text(1, 1), "the user's change");
+        EXPECT_TRUE(memory_.CallsStartingWith("Open").empty());
+        memory_.Close(memory_.OpenWorkbooks()[0]);
+        memory_.ClearCalls();
+    }
 }
 
 TEST_F(StatementRunTest, OpenWorkbookInAnotherLetterCaseDoesNotCount) {
