@@ -1,6 +1,8 @@
 // txrv-cli check: saved statements compared with what a fill would write now.
 #include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@ struct CheckOptions {
     std::string ledger;
     std::string statement;
     std::string kind = "kpir";
-    int month = 12;
+    std::optional<int> month;  // none: the month the statement's file notes, else December
     bool all = false;
     bool json = false;
 };
@@ -82,7 +84,7 @@ std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const app::FirmItem&
     sheet::CheckRequest request;
     request.firm = firm;
     request.firmFolder = item.folder;
-    request.monthLimit = static_cast<std::uint16_t>(options.month);
+    if (options.month) request.monthLimit = static_cast<std::uint16_t>(*options.month);
     try {
         const app::FirmDescription described = app::DescribeFirm(item.folder);
         if (!described.ledgers) {
@@ -217,16 +219,12 @@ void RunCheck(const CheckOptions& options) {
         firms.push_back({" " + ProgramName(folder), folder});
     }
     LazyOffice office;
-    bool anyDifferent = false;
-    bool anyUnchecked = false;
+    std::map<sheet::CheckStatus, int> counts;
     bool first = true;
     if (options.json) std::cout << "{\"statements\":[";
     for (const app::FirmItem& firm : firms) {
         for (const CheckedStatement& checked : CheckFirm(office, firm, options)) {
-            const sheet::CheckStatus status = checked.outcome.status;
-            anyDifferent = anyDifferent || status == sheet::CheckStatus::Different;
-            anyUnchecked = anyUnchecked || status == sheet::CheckStatus::Missing ||
-                           status == sheet::CheckStatus::Error;
+            ++counts[checked.outcome.status];
             if (options.json) {
                 if (!first) std::cout << ',';
                 PrintJson(checked);
@@ -237,11 +235,29 @@ void RunCheck(const CheckOptions& options) {
             std::cout.flush();
         }
     }
-    if (options.json) std::cout << "]}\n";
+    std::string summary;
+    for (const sheet::CheckStatus status :
+         {sheet::CheckStatus::Same, sheet::CheckStatus::Different, sheet::CheckStatus::Missing,
+          sheet::CheckStatus::Error}) {
+        if (options.json) {
+            summary += std::string(summary.empty() ? "" : ",") + "\"" + StatusName(status) +
+                       "\":" + std::to_string(counts[status]);
+        } else {
+            summary += std::string(summary.empty() ? "" : ", ") + StatusName(status) + " " +
+                       std::to_string(counts[status]);
+        }
+    }
+    if (options.json) {
+        std::cout << "],\"summary\":{" << summary << "}}\n";
+    } else {
+        std::cout << "Summary: " << summary << '\n';
+    }
     std::cout.flush();
     // 2 outweighs 1: a statement not checked may differ too.
-    if (anyUnchecked) throw CLI::RuntimeError(2);
-    if (anyDifferent) throw CLI::RuntimeError(1);
+    if (counts[sheet::CheckStatus::Missing] + counts[sheet::CheckStatus::Error] > 0) {
+        throw CLI::RuntimeError(2);
+    }
+    if (counts[sheet::CheckStatus::Different] > 0) throw CLI::RuntimeError(1);
 }
 
 }  // namespace
@@ -264,7 +280,8 @@ void AddCheckCommand(CLI::App& app) {
             ->check(CLI::IsMember({"kpir", "pir", "both"}));
     check
         ->add_option("--month", options->month,
-                     "the last month the tax book counted when it was filled (default 12)")
+                     "the last month the tax book counted when it was filled (default: the "
+                     "month its file notes, else 12)")
         ->check(CLI::Range(1, 12));
     check->add_flag("--json", options->json, "Print JSON");
     all->excludes(ledger)->excludes(statement);

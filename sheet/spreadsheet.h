@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -84,6 +85,11 @@ class Workbook {
     virtual void Close() = 0;
     // True when it was changed since it was opened or last saved.
     virtual bool Modified() = 0;
+    // A note kept in its file and shown nowhere in the sheet (a user-defined document
+    // property, which the Excel 97 format keeps): set to a text, overwriting one of that name.
+    virtual void SetFileNote(const std::string& name, const std::string& value) = 0;
+    // The note of that name as text; none when the file holds none.
+    virtual std::optional<std::string> FileNote(const std::string& name) = 0;
 };
 
 // The open workbooks.

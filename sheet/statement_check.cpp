@@ -36,6 +36,18 @@ std::unique_ptr<Workbook> FindOpenFile(Workbooks& workbooks, const std::filesyst
     return nullptr;
 }
 
+// The months the workbook's file notes its fill counted (0 to 12); none without such a note.
+std::optional<std::uint16_t> CountedMonths(Workbook& workbook) {
+    const std::optional<std::string> note = workbook.FileNote(kCountedMonthsNote);
+    if (!note) return std::nullopt;
+    unsigned months = 0;
+    const auto [end, error] = std::from_chars(note->data(), note->data() + note->size(), months);
+    if (error != std::errc() || end != note->data() + note->size() || months > 12) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(months);
+}
+
 }  // namespace
 
 std::vector<CellDifference> CompareFigures(Application& app,
@@ -52,18 +64,26 @@ std::vector<CellDifference> CompareFigures(Application& app,
 
 StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path& file,
                                    const std::vector<FigureValue>& figures) {
+    return CheckSavedStatement(app, file, [&](std::optional<std::uint16_t>) { return figures; });
+}
+
+StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path& file,
+                                   const FiguresFor& figuresFor) {
     std::unique_ptr<Workbooks> workbooks = app.GetWorkbooks();
     if (std::unique_ptr<Workbook> open = FindOpenFile(*workbooks, file)) {
         // Opening it again would hand back the same document, and closing that would take
         // it from whoever has it open.
         open->Activate();
-        return {CompareFigures(app, figures), true};
+        const std::optional<std::uint16_t> counted = CountedMonths(*open);
+        return {CompareFigures(app, figuresFor(counted)), true, counted};
     }
     std::unique_ptr<Workbook> statement = workbooks->OpenReadOnly(file);
     std::vector<CellDifference> differences;
+    std::optional<std::uint16_t> counted;
     try {
         statement->Activate();
-        differences = CompareFigures(app, figures);
+        counted = CountedMonths(*statement);
+        differences = CompareFigures(app, figuresFor(counted));
     } catch (...) {
         try {
             statement->Close();
@@ -73,7 +93,7 @@ StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path
         throw;
     }
     statement->Close();
-    return {std::move(differences), false};
+    return {std::move(differences), false, counted};
 }
 
 CheckOutcome CheckStatement(const std::function<Application&()>& office,
@@ -104,25 +124,26 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
     outcome.ledger = request.firmFolder / request.ledgerFile;
     const std::string ledgerName = ProgramName(outcome.ledger);
     outcome.monthEnds = BuildMonthEnds(request.statementYear);
-    outcome.monthLimit = request.monthLimit;
-    std::vector<FigureValue> figures;
-    try {
-        figures = outcome.kind == StatementKind::Revenue
-                      ? RevenueFigures(AddUpRevenue(outcome.ledger, outcome.monthEnds))
-                      : TaxBookFigures(
-                            AddUpTaxBook(outcome.ledger, outcome.monthEnds, request.monthLimit));
-    } catch (const IoError& e) {
-        return failed(CheckStatus::Error, "cannot read the ledger " + ledgerName + ": " + e.what());
-    }
+    outcome.monthLimit = request.monthLimit.value_or(12);
+    // An explicit month wins over the one the file notes.
+    const FiguresFor figuresFor = [&](std::optional<std::uint16_t> counted) {
+        if (outcome.kind == StatementKind::Revenue) {
+            return RevenueFigures(AddUpRevenue(outcome.ledger, outcome.monthEnds));
+        }
+        if (!request.monthLimit && counted) outcome.monthLimit = *counted;
+        return TaxBookFigures(AddUpTaxBook(outcome.ledger, outcome.monthEnds, outcome.monthLimit));
+    };
 
     try {
-        const StatementCheck check = CheckSavedStatement(office(), file, figures);
+        const StatementCheck check = CheckSavedStatement(office(), file, figuresFor);
         outcome.differences = check.differences;
         if (check.readWhereOpen) {
             outcome.message = name +
                               " is open in the office: its cells were read there, "
                               "with any change not saved yet";
         }
+    } catch (const IoError& e) {
+        return failed(CheckStatus::Error, "cannot read the ledger " + ledgerName + ": " + e.what());
     } catch (const std::exception& e) {
         return failed(CheckStatus::Error, "cannot read " + name + ": " + e.what());
     }

@@ -32,12 +32,23 @@ struct StatementCheck {
     // The statement was open in the office already: its cells were read there (with any
     // change not saved yet), and it was left open.
     bool readWhereOpen = false;
+    // The months its fill counted, as its file notes them (kCountedMonthsNote); none when it
+    // does not.
+    std::optional<std::uint16_t> countedMonths;
 };
+
+// The figures a statement is compared with, given the months its file says its fill counted.
+using FiguresFor =
+    std::function<std::vector<FigureValue>(std::optional<std::uint16_t> countedMonths)>;
 
 // Compares the statement saved at `file` with the figures. Opens it read-only and out of
 // sight, reads it and closes it again, also when a read fails; the file is not written.
 // A workbook of that file open in the office already is read where it is and left open.
-// Throws SpreadsheetError when the office rejects a call.
+// Throws SpreadsheetError when the office rejects a call, and what figuresFor throws.
+StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path& file,
+                                   const FiguresFor& figuresFor);
+
+// The same with figures that do not depend on the months counted.
 StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path& file,
                                    const std::vector<FigureValue>& figures);
 
@@ -49,7 +60,9 @@ struct CheckRequest {
     std::filesystem::path ledgerFile;  // a ledger file of the firm's folder
     std::string statementName;         // a file of the working directory; "PiR..." is the register
     std::uint16_t statementYear = 0;
-    std::uint16_t monthLimit = 12;  // the tax book's last month, as the fill had it
+    // The tax book's last month, as the fill had it; none: as the statement's file notes it,
+    // else December.
+    std::optional<std::uint16_t> monthLimit;
 };
 
 enum class CheckStatus {
@@ -66,7 +79,7 @@ struct CheckOutcome {
     StatementKind kind = StatementKind::TaxBook;
     std::filesystem::path ledger;  // the ledger on disk, for listing the records
     MonthEnds monthEnds{};
-    std::uint16_t monthLimit = 12;
+    std::uint16_t monthLimit = 12;  // the tax book's last month the figures were made for
     std::vector<CellDifference> differences;
 };
 

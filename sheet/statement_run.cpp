@@ -253,6 +253,8 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     } else {
         switch (writers.taxBook(*app, context, monthLimit)) {
             case TaxBookOutcome::Written:
+                // The sheet shows no trace of the months counted; the file keeps them.
+                statement->SetFileNote(kCountedMonthsNote, std::to_string(monthLimit));
                 break;
             case TaxBookOutcome::TitleElsewhere:
                 closing.Succeeded();  // nothing was written: the workbook stays for the user

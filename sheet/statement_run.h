@@ -42,6 +42,10 @@ struct StatementOutcome {
     StatementTally tally;             // what the ledger gave, when the statement was filled
 };
 
+// The file note (Workbook::SetFileNote) in which a tax book keeps the months its fill counted:
+// "6" for January to June. `check` reads it back.
+inline constexpr const char* kCountedMonthsNote = "TXRV.MonthsCounted";
+
 // The working directory: the process's current directory, as the file system spells it.
 std::filesystem::path WorkDir();
 

@@ -5,11 +5,15 @@
 #include <charconv>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertyContainer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -431,7 +435,40 @@ class UnoWorkbook : public Workbook {
         });
     }
 
+    void SetFileNote(const std::string& name, const std::string& value) override {
+        Uno([&] {
+            const Reference<css::beans::XPropertyContainer> notes = UserProperties();
+            const Reference<css::beans::XPropertySet> set(notes, UNO_QUERY_THROW);
+            const rtl::OUString key = ToOffice(name);
+            if (set->getPropertySetInfo()->hasPropertyByName(key)) notes->removeProperty(key);
+            notes->addProperty(key, css::beans::PropertyAttribute::REMOVABLE,
+                               uno::Any(ToOffice(value)));
+            Reference<css::util::XModifiable>(model_, UNO_QUERY_THROW)->setModified(true);
+        });
+    }
+
+    std::optional<std::string> FileNote(const std::string& name) override {
+        return Uno([&]() -> std::optional<std::string> {
+            const Reference<css::beans::XPropertySet> set(UserProperties(), UNO_QUERY_THROW);
+            const rtl::OUString key = ToOffice(name);
+            if (!set->getPropertySetInfo()->hasPropertyByName(key)) return std::nullopt;
+            const uno::Any value = set->getPropertyValue(key);
+            rtl::OUString text;
+            if (value >>= text) return FromOffice(text);
+            // A file format may hand a number back as a number.
+            double number = 0;
+            if (value >>= number) return NumberText(number);
+            return std::nullopt;
+        });
+    }
+
   private:
+    Reference<css::beans::XPropertyContainer> UserProperties() {
+        return Reference<css::document::XDocumentPropertiesSupplier>(model_, UNO_QUERY_THROW)
+            ->getDocumentProperties()
+            ->getUserDefinedProperties();
+    }
+
     std::shared_ptr<Office> office_;
     Reference<css::frame::XModel> model_;
 };

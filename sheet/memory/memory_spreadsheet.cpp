@@ -108,6 +108,17 @@ class MemoryWorkbookObject : public Workbook, Counted {
         spreadsheet_.Call("Modified", workbook_->name);
         return workbook_->modified;
     }
+    void SetFileNote(const std::string& name, const std::string& value) override {
+        spreadsheet_.Call("SetFileNote", name + "=" + value);
+        workbook_->notes[name] = value;
+        workbook_->modified = true;
+    }
+    std::optional<std::string> FileNote(const std::string& name) override {
+        spreadsheet_.Call("FileNote", name);
+        const auto it = workbook_->notes.find(name);
+        if (it == workbook_->notes.end()) return std::nullopt;
+        return it->second;
+    }
 
   private:
     std::shared_ptr<MemoryWorkbook> workbook_;

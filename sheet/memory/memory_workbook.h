@@ -58,6 +58,7 @@ struct MemoryWorkbook {
     CellArea selection = CellAt(1, 1);
     bool readOnly = false;  // opened by OpenReadOnly
     bool modified = false;  // a cell was set through the application since it was opened or saved
+    std::map<std::string, std::string> notes;  // SetFileNote's notes, kept with the file
 
     // Puts a value; an empty text (by value or reference) empties the cell.
     void Set(int row, int column, const CellValue& value);

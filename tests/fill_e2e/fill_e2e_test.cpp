@@ -221,6 +221,19 @@ TEST_F(FillTest, TaxBookUpToMay) {
     ExpectEmpty(sheet, "C18");  // June is past the limit
     ExpectNumber(sheet, "E31", 1200.5);
     ExpectNumber(sheet, "J48", -300);
+
+    // The file keeps the months counted: check takes them from there, unless told otherwise.
+    const CliResult same = Cli({"check", "--firm", kFirm, "--statement", statement});
+    EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
+    EXPECT_EQ(same.out, std::string(kFirm) + "  " + statement +
+                            "  same\nSummary: same 1, different 0, missing 0, error 0\n");
+    const CliResult december =
+        Cli({"check", "--firm", kFirm, "--statement", statement, "--month", "12", "--json"});
+    EXPECT_EQ(december.exitCode, 1) << december.out << december.err;
+    EXPECT_NE(december.out.find("],\"summary\":{\"same\":0,\"different\":1,\"missing\":0,"
+                                "\"error\":0}}"),
+              std::string::npos)
+        << december.out;
 }
 
 TEST_F(FillTest, RevenueRegisterWithHiddenHelperColumnsAndOneYearInTheTitle) {
@@ -430,7 +443,8 @@ TEST_F(FillTest, CheckComparesTheSavedStatementWithTheLedgerNow) {
 
     const CliResult same = Cli({"check", "--firm", kFirm});
     EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
-    EXPECT_EQ(same.out, std::string(kFirm) + "  " + TaxBookName() + "  same\n");
+    EXPECT_EQ(same.out, std::string(kFirm) + "  " + TaxBookName() +
+                            "  same\nSummary: same 1, different 0, missing 0, error 0\n");
 
     // Entries made late for March: one sale, one cost.
     {

@@ -186,6 +186,22 @@ TEST_F(LibreOfficeTest, SaveAsFormatFollowsTheExtension) {
     }
 }
 
+// A file note is shown nowhere in the sheet and comes back from the saved .xls file.
+TEST_F(LibreOfficeTest, FileNoteSurvivesTheExcel97File) {
+    auto workbook = OpenNew("note.xls");
+    EXPECT_EQ(workbook->FileNote(kCountedMonthsNote), std::nullopt);
+    workbook->SetFileNote(kCountedMonthsNote, "5");
+    workbook->SetFileNote(kCountedMonthsNote, "6");  // a second fill writes over the first
+    EXPECT_TRUE(workbook->Modified());
+    workbook->SaveAs(folder_ / "saved.xls");
+    EXPECT_EQ(app_->LastUsedRow(), 0);
+    CloseWorkbooksIn(dir_);
+
+    auto saved = app_->GetWorkbooks()->OpenReadOnly(folder_ / "saved.xls");
+    EXPECT_EQ(saved->FileNote(kCountedMonthsNote), "6");
+    EXPECT_EQ(saved->FileNote("another"), std::nullopt);
+}
+
 // The frame of Go on the real office: the template from disk first, the open statement
 // workbook the second time.
 TEST_F(LibreOfficeTest, SecondRunReusesTheOpenStatementWorkbook) {

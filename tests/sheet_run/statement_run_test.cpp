@@ -615,6 +615,20 @@ TEST_F(StatementRunTest, LinkMadeDuringTheRunIsNotWrittenThrough) {
     EXPECT_TRUE(memory_.CallsStartingWith("SaveAs").empty());
 }
 
+// A tax book's file keeps the months its fill counted, out of the sheet; a revenue register,
+// which always shows the whole year, keeps none.
+TEST_F(StatementRunTest, TaxBookFileKeepsTheMonthsCounted) {
+    PutOnDisk("KPiR-XRV.xls");
+    PutOnDisk("PiR-wPM.xls");
+    Run(kStatement, 5);
+    Run("PiR-2024-Weldan.xls");
+    ASSERT_EQ(memory_.Saves().size(), 2u);
+    EXPECT_EQ(memory_.Saves()[0].snapshot.notes,
+              (std::map<std::string, std::string>{{kCountedMonthsNote, "6"}}));
+    EXPECT_TRUE(memory_.Saves()[1].snapshot.notes.empty());
+    EXPECT_TRUE(memory_.Saves()[1].snapshot.cells.count({1, 16}));
+}
+
 // A statement filled before names its firm in its header; one of another firm is not filled
 // over, whether it is open in the office or read from disk. A template is never asked.
 TEST_F(StatementRunTest, StatementOfAnotherFirmIsNotFilledOver) {
