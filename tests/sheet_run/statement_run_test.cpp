@@ -196,7 +196,8 @@ TEST_F(StatementRunTest, SuccessfulRunSavesAndReleasesEverything) {
                   "ObtainRunning", "SetVisible(1)", "SetScreenUpdating(1)", "ShowsWindows",
                   "GetWorkbooks", "Count", "Item(1)", "Name(KPiR-XRV.xls)", "Count", "Item(1)", "Name(KPiR-XRV.xls)",
                   "FullName(KPiR-XRV.xls)", "Modified(KPiR-XRV.xls)", "Activate(KPiR-XRV.xls)",
-                  "SetCell(4,2,Text:tax book)", "SaveAs(" + workDir_ + kStatement + ")"}));
+                  "SetCell(4,2,Text:tax book)", "SetFileNote(TXRV.MonthsCounted=12)",
+                  "SaveAs(" + workDir_ + kStatement + ")"}));
     EXPECT_EQ(memory_.LiveObjects(), 0);
     EXPECT_TRUE(statuses_.empty());
 }
