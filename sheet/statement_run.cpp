@@ -282,8 +282,10 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         report(name + kNotSaved);
     }
     if (!statusText.empty()) {
-        // Where the user sees it, the filled workbook stays open to be saved by hand.
-        if (!unseen && !request.closeWhenDone) closing.Succeeded();
+        // Where the user sees it, the filled statement stays open to be saved by hand. A filled
+        // copy of the template is closed all the same: open under the template's name, it
+        // would stand in the template's place and stop every later run.
+        if (!unseen && !request.closeWhenDone && !fromTemplate) closing.Succeeded();
         return reported();
     }
     closing.Succeeded();

@@ -52,8 +52,9 @@ std::filesystem::path WorkDir();
 // Runs one statement from start to end, as Go does. Guarded failures are
 // reported through showStatus, with the application's reason after the caption text;
 // every other failure throws (IoError, SpreadsheetError, ...). A workbook the run opened is
-// closed again when it fails, except after a refused save in an office the user sees, where
-// it stays open and filled; one that was open before stays open, its changes kept. An office that
+// closed again when it fails, except a statement file after a refused save in an office the
+// user sees, which stays open and filled; one that was open before stays open, its changes
+// kept. An office that
 // does not answer throws OfficeNotAnswering from any step, guarded or not. No firm or
 // ledger, a statement name that StatementFileRefusal refuses, or a year the day numbers
 // cannot hold is reported before the office is contacted.

@@ -371,8 +371,8 @@ TEST_F(StatementRunTest, ChangedOpenTemplateIsNotTheStart) {
 }
 
 // Whatever the office, a failed run closes what it opened: the next run starts from the file.
-// A refused save leaves the filled workbook open where the user sees it, to be saved by hand;
-// out of sight, or in a batch, it is closed too.
+// A refused save leaves a statement file's filled workbook open where the user sees it, to be
+// saved by hand; out of sight, or in a batch, it is closed too, and so is a filled template.
 TEST_F(StatementRunTest, FailedRunClosesWhatItOpened) {
     PutOnDisk("KPiR-XRV.xls").SetText(4, 2, "za rok");
     memory_.FailOn("SetCell", "refused");
@@ -383,6 +383,10 @@ TEST_F(StatementRunTest, FailedRunClosesWhatItOpened) {
     memory_.FailOn("SaveAs", "disk full");
     Run(kStatement);
     EXPECT_EQ(statuses_, std::vector<std::string>{kStatement + " nie zapisany: disk full"});
+    EXPECT_TRUE(memory_.OpenWorkbooks().empty());
+
+    PutOnDisk(kStatement);
+    Run(kStatement);
     ASSERT_EQ(memory_.OpenWorkbooks().size(), 1u);
     EXPECT_EQ(memory_.OpenWorkbooks()[0]->Text(4, 2), "tax book");
     memory_.Close(memory_.OpenWorkbooks()[0]);
