@@ -138,8 +138,7 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
         case sheet::StatementOutcome::Ending::Reported:
             return Failed(status);
         case sheet::StatementOutcome::Ending::TitleElsewhere:
-            return Failed(Polish("Tytuł \"za rok\" arkusza ") + run.statementName +
-                          Polish(" nie stoi w komórce B4; nic nie zapisano"));
+            return Failed(sheet::EndingCaption(run, outcome));
     }
     return Failed(status);
 }

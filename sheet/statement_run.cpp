@@ -109,7 +109,43 @@ std::string TemplateChanged(const std::string& templateName) {
                              "go lub zamknij i naciśnij Go ponownie; nic nie zapisano");
 }
 
+// The months a tax book counted, as the caption tells them: "miesiące 01-06".
+std::string MonthsCounted(int monthLimit) {
+    if (monthLimit < 1) return Utf8ToWindows1250("bez miesięcy");
+    std::string last = std::to_string(monthLimit);
+    if (last.size() < 2) last.insert(0, "0");
+    if (monthLimit == 1) return Utf8ToWindows1250("miesiąc 01");
+    return Utf8ToWindows1250("miesiące 01-") + last;
+}
+
 }  // namespace
+
+std::string EndingCaption(const StatementRequest& request, const StatementOutcome& outcome) {
+    switch (outcome.ending) {
+        case StatementOutcome::Ending::Saved: {
+            std::string caption = "Zapisano " + outcome.statementName;
+            if (!outcome.statementName.starts_with("PiR")) {
+                caption += " (" + MonthsCounted(request.monthIndex + 1) + ")";
+            }
+            const std::string notes = TallyNotes(outcome.tally, request.statementYear);
+            if (!notes.empty()) caption += "; " + notes;
+            if (request.defaultEntity) {
+                caption += Utf8ToWindows1250(
+                    "; nazwa i NIP domyślne: firma nie ma pliku Podmiot1.TXT");
+            }
+            return caption;
+        }
+        case StatementOutcome::Ending::Renamed:
+            return Utf8ToWindows1250("To nazwa pliku wzorcowego; proponowana nazwa zestawienia: ") +
+                   outcome.statementName + Utf8ToWindows1250("; naciśnij Go");
+        case StatementOutcome::Ending::TitleElsewhere:
+            return Utf8ToWindows1250("Tytuł \"za rok\" arkusza ") + outcome.statementName +
+                   Utf8ToWindows1250(" nie stoi w komórce B4; nic nie zapisano");
+        case StatementOutcome::Ending::Reported:
+            break;
+    }
+    return {};
+}
 
 std::filesystem::path WorkDir() { return std::filesystem::current_path(); }
 
@@ -138,18 +174,18 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         report(kNoFirm);
         return reported();
     }
-    if (request.ledgerFile.empty()) {
-        report(kNoLedger);
-        return reported();
-    }
-
     const std::string templateName = app::TemplateName(name);
     if (UpperAscii(name) == UpperAscii(templateName)) {
         // The firm goes in front of the extension, so the template itself is never overwritten.
+        // Proposing a name needs no ledger.
         const size_t at = name.size() - 4;
         return {StatementOutcome::Ending::Renamed,
                 name.substr(0, at) + "-" + request.firm + name.substr(at),
                 {}};
+    }
+    if (request.ledgerFile.empty()) {
+        report(kNoLedger);
+        return reported();
     }
     // Refused before the office is contacted: nothing is opened, filled or written.
     if (const std::optional<std::string> refusal = app::StatementFileRefusal(name)) {

@@ -21,6 +21,8 @@ struct StatementRequest {
     std::uint16_t statementYear = 0;
     std::string entityName;
     std::string entityNip;
+    // The firm has no entity file: entityName and entityNip are the defaults.
+    bool defaultEntity = false;
     // Close the workbook the run opened once it is saved, as a batch does: one statement after
     // another would leave a window each. In an office nobody sees (Application::ShowsWindows)
     // the run closes what it opened anyway, so that a later run does not take it for the file
@@ -45,6 +47,11 @@ struct StatementOutcome {
 // The file note (Workbook::SetFileNote) in which a tax book keeps the months its fill counted:
 // "6" for January to June. `check` reads it back.
 inline constexpr const char* kCountedMonthsNote = "TXRV.MonthsCounted";
+
+// What a Go that ended so says in the caption (Windows-1250); empty for a reported failure,
+// which said its own. After a save: the file's name, the months a tax book counted, the
+// tally's notes, and that the name and NIP are the defaults of a firm without an entity file.
+std::string EndingCaption(const StatementRequest& request, const StatementOutcome& outcome);
 
 // The working directory: the process's current directory, as the file system spells it.
 std::filesystem::path WorkDir();

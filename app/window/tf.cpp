@@ -201,7 +201,8 @@ void TF::EC() { close(); }
 
 void TF::GC() {
     closeAbandoned_ = false;
-    StatusText.clear();
+    // Every Go ends with its own words: an earlier Go's are gone at once.
+    ShowStatus("");
     sheet::StatementRequest request;
     request.firm = ComboText(FromQString(Fo->currentText()));
     request.firmFolder = NativeOf(Fo);
@@ -211,9 +212,13 @@ void TF::GC() {
     request.statementYear = StatementYear;
     request.entityName = EntityName;
     request.entityNip = EntityNip;
+    request.defaultEntity = defaultEntity_;
     const sheet::StatementOutcome outcome = sheet::RunStatement(source_, request, ShowStatus);
     if (outcome.ending == sheet::StatementOutcome::Ending::Renamed) {
         Ze->setEditText(ToQString(outcome.statementName));
+    }
+    if (outcome.ending != sheet::StatementOutcome::Ending::Reported) {
+        ShowStatus(sheet::EndingCaption(request, outcome));
     }
 }
 
@@ -236,6 +241,7 @@ void TF::Ch() {
     EntityName = kDefaultEntityName;
     EntityNip = kDefaultEntityNip;
     const std::optional<EntityDetails> entity = ReadEntityFile(folder);
+    defaultEntity_ = !entity;
     if (!entity) return;
     EntityName = entity->name;
     EntityNip = entity->nip;

@@ -47,6 +47,8 @@ class TF : public QWidget {
     sheet::ApplicationSource& source_;
     // The last close was abandoned because the settings file could not be written.
     bool closeAbandoned_ = false;
+    // The picked firm has no entity file: its name and NIP are the defaults.
+    bool defaultEntity_ = false;
 };
 
 }  // namespace txrv::app

@@ -348,7 +348,45 @@ TEST_F(Window, GoHandsTheSelectionsToTheStatementRun) {
         nipWritten = nipWritten || call.find("526-10-20-300") != std::string::npos;
     }
     EXPECT_TRUE(nipWritten);
-    EXPECT_EQ(StatusText, "");
+    EXPECT_TRUE(StatusText.starts_with("Zapisano " + name)) << StatusText;
+}
+
+// Every Go ends with a caption that says what it did.
+TEST_F(Window, GoSaysWhatItDid) {
+    WorkDir::File("Bezimienna20/K.DFX", std::string(250, '\0'));
+    sheet::MemorySpreadsheet spreadsheet;
+    spreadsheet.AddFile((sheet::WorkDir() / "KPiR-XRV.xls").string()).SetText(4, 2, "za rok");
+    sheet::MemoryApplicationSource memorySource(spreadsheet);
+    const struct {
+        const char* what;
+        const char* remembered;
+        const char* statement;  // typed into Ze; the proposed name without it
+        int month;              // the month combo's index; -1: as proposed
+        bool noLedger;
+        const char* caption;  // how it begins
+    } cases[] = {
+        {"a tax book up to June", " WELDAN20", "KPiR-2020-Firma.xls", 5, false,
+         "Zapisano KPiR-2020-Firma.xls (miesi\xC4\x85" "ce 01-06)"},
+        {"a firm without an entity file", " Bezimienna20", "KPiR-2020-Bez.xls", -1, false,
+         "Zapisano KPiR-2020-Bez.xls (bez miesi\xC4\x99" "cy); nazwa i NIP domy\xC5\x9B" "lne: "
+         "firma nie ma pliku Podmiot1.TXT"},
+        {"the template's name without a ledger", " WELDAN20", "KPiR-XRV.xls", -1, true,
+         "To nazwa pliku wzorcowego; proponowana nazwa zestawienia: KPiR-XRV-WELDAN20.xls"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkDir::File("TXRV.INI", c.remembered);
+        TF form(memorySource);
+        ShowStatus("an old error");
+        form.Ze->setEditText(QString::fromUtf8(c.statement));
+        if (c.month >= 0) form.Max->setCurrentIndex(c.month);
+        if (c.noLedger) form.Pl->setCurrentIndex(-1);
+        form.Go->click();
+        EXPECT_TRUE(form.windowTitle().startsWith(QString::fromUtf8("   TXRV 2.2   ") +
+                                                  QString::fromUtf8(c.caption)))
+            << form.windowTitle().toStdString();
+    }
+    EXPECT_TRUE(errorBoxes_.isEmpty()) << errorBoxes_.join("; ").toStdString();
 }
 
 // What Go cannot do is said in the caption, with no office contacted and nothing read.

@@ -46,7 +46,9 @@ TEST(WindowFaults, StatementNotSavedShowsInTheCaptionAndTheNextGoSavesIt) {
     form.Go->click();
     ASSERT_EQ(spreadsheet.Saves().size(), 1u);
     EXPECT_EQ(spreadsheet.Saves()[0].path, (sheet::WorkDir() / "PiR-2024-Firma.xls").string());
-    EXPECT_EQ(StatusText, "");
+    // The caption says what this Go did: the old error is gone.
+    EXPECT_TRUE(StatusText.starts_with("Zapisano PiR-2024-Firma.xls")) << StatusText;
+    EXPECT_TRUE(form.windowTitle().startsWith("   TXRV 2.2   Zapisano PiR-2024-Firma.xls"));
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join("; ").toStdString();
     SetErrorBoxHook({});
 }

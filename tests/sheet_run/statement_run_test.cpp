@@ -136,12 +136,16 @@ TEST_F(StatementRunTest, TemplateNameGetsTheFirmAndNothingElseHappens) {
         {"KPIR-XRV.XLS", "KPIR-XRV-Weldan-20.XLS"},
         {"PiR-wPM.xls", "PiR-wPM-Weldan-20.xls"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const StatementOutcome outcome = Run(c.name);
-        EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Renamed);
-        EXPECT_EQ(outcome.statementName, c.renamed);
-        EXPECT_TRUE(outcome.savedPath.empty());
+    for (const bool ledger : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name + (ledger ? "" : ", no ledger chosen"));
+            StatementRequest request = Request(c.name);
+            if (!ledger) request.ledgerFile.clear();  // proposing a name needs none
+            const StatementOutcome outcome = Run(request);
+            EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Renamed);
+            EXPECT_EQ(outcome.statementName, c.renamed);
+            EXPECT_TRUE(outcome.savedPath.empty());
+        }
     }
     EXPECT_TRUE(memory_.Calls().empty()) << memory_.Calls().front();
     EXPECT_TRUE(statuses_.empty());
