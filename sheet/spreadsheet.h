@@ -58,6 +58,8 @@ class Range {
     virtual ~Range() = default;
     // The content as text; an empty cell gives the empty text.
     virtual std::string Value() = 0;
+    // True when its first cell holds a text (a formula's text result too), not a number.
+    virtual bool HoldsText() = 0;
     // Makes the range the selection.
     virtual void Select() = 0;
     // The whole columns of the range.
@@ -102,7 +104,8 @@ class Workbooks {
     virtual std::unique_ptr<Workbook> Item(int i) = 0;
     // Opens the workbook at the full path.
     virtual std::unique_ptr<Workbook> Open(const std::filesystem::path& fullPath) = 0;
-    // Opens the workbook at the full path for reading only, out of the user's sight.
+    // Opens the workbook at the full path for reading only, out of the user's sight: a copy of
+    // its own, read from disk even when the workbook is open already.
     virtual std::unique_ptr<Workbook> OpenReadOnly(const std::filesystem::path& fullPath) = 0;
 };
 

@@ -54,8 +54,12 @@ std::vector<CellDifference> CompareFigures(Application& app,
                                            const std::vector<FigureValue>& figures) {
     std::vector<CellDifference> differences;
     for (const FigureValue& figure : figures) {
-        const std::string text = app.Cells(figure.cell.row, figure.cell.column)->Value();
-        const std::optional<double> saved = CellNumber(text);
+        const std::unique_ptr<Range> cell = app.Cells(figure.cell.row, figure.cell.column);
+        const std::string text = cell->Value();
+        // A fill writes numbers: a figure kept as text ("47090.78") is not added up by the
+        // sheet's sums, however it reads.
+        const std::optional<double> saved =
+            !text.empty() && cell->HoldsText() ? std::nullopt : CellNumber(text);
         if (saved && *saved == figure.value) continue;
         differences.push_back({figure.cell, saved, text, figure.value});
     }
@@ -70,13 +74,9 @@ StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path
 StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path& file,
                                    const FiguresFor& figuresFor) {
     std::unique_ptr<Workbooks> workbooks = app.GetWorkbooks();
-    if (std::unique_ptr<Workbook> open = FindOpenFile(*workbooks, file)) {
-        // Opening it again would hand back the same document, and closing that would take
-        // it from whoever has it open.
-        open->Activate();
-        const std::optional<std::uint16_t> counted = CountedMonths(*open);
-        return {CompareFigures(app, figuresFor(counted)), true, counted};
-    }
+    // What is on disk is checked, not a copy the office holds open (the user's, changed, or
+    // one an earlier run left): the read-only load is a copy of its own, which alone is closed.
+    const bool open = FindOpenFile(*workbooks, file) != nullptr;
     std::unique_ptr<Workbook> statement = workbooks->OpenReadOnly(file);
     std::vector<CellDifference> differences;
     std::optional<std::uint16_t> counted;
@@ -93,7 +93,7 @@ StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path
         throw;
     }
     statement->Close();
-    return {std::move(differences), false, counted};
+    return {std::move(differences), open, counted};
 }
 
 CheckOutcome CheckStatement(const std::function<Application&()>& office,
@@ -113,8 +113,22 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
     }
     const std::filesystem::path file = WorkDir() / NativePath(name);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
-        return failed(CheckStatus::Missing, name + " is not in the working directory");
+    switch (std::filesystem::status(file, error).type()) {
+        case std::filesystem::file_type::regular:
+            break;
+        case std::filesystem::file_type::not_found:
+            return failed(CheckStatus::Missing, name + " is not in the working directory");
+        case std::filesystem::file_type::directory:
+            return failed(CheckStatus::Error, name + " is a folder, not a statement file");
+        case std::filesystem::file_type::fifo:
+            return failed(CheckStatus::Error, name + " is a FIFO, not a statement file");
+        default:
+            return failed(CheckStatus::Error, name + " is not an ordinary file: " +
+                                                  (error ? error.message() : "a device or socket"));
+    }
+    if (std::filesystem::file_size(file, error) == 0 && !error) {
+        return failed(CheckStatus::Error,
+                      name + " is empty (0 bytes): no statement was saved whole; fill it again");
     }
 
     if (!DayNumbersHoldYear(request.statementYear)) {
@@ -137,10 +151,10 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
     try {
         const StatementCheck check = CheckSavedStatement(office(), file, figuresFor);
         outcome.differences = check.differences;
-        if (check.readWhereOpen) {
+        if (check.openInOffice) {
             outcome.message = name +
-                              " is open in the office: its cells were read there, "
-                              "with any change not saved yet";
+                              " is open in the office: the file on disk was read, "
+                              "without any change not saved yet";
         }
     } catch (const IoError& e) {
         return failed(CheckStatus::Error, "cannot read the ledger " + ledgerName + ": " + e.what());

@@ -22,16 +22,17 @@ struct CellDifference {
 
 // Reads the figure cells of the active sheet and lists, in the order given, those whose
 // number differs from the figure's value; the numbers are compared exactly, an empty cell
-// counting as 0. Throws SpreadsheetError when a read is rejected.
+// counting as 0, a cell holding a text as no number. Throws SpreadsheetError when a read is
+// rejected.
 std::vector<CellDifference> CompareFigures(Application& app,
                                            const std::vector<FigureValue>& figures);
 
 // What checking one saved statement found.
 struct StatementCheck {
     std::vector<CellDifference> differences;
-    // The statement was open in the office already: its cells were read there (with any
-    // change not saved yet), and it was left open.
-    bool readWhereOpen = false;
+    // The statement was open in the office already; its file was read all the same, and the
+    // open one left as it was.
+    bool openInOffice = false;
     // The months its fill counted, as its file notes them (kCountedMonthsNote); none when it
     // does not.
     std::optional<std::uint16_t> countedMonths;
@@ -42,9 +43,10 @@ using FiguresFor =
     std::function<std::vector<FigureValue>(std::optional<std::uint16_t> countedMonths)>;
 
 // Compares the statement saved at `file` with the figures. Opens it read-only and out of
-// sight, reads it and closes it again, also when a read fails; the file is not written.
-// A workbook of that file open in the office already is read where it is and left open.
-// Throws SpreadsheetError when the office rejects a call, and what figuresFor throws.
+// sight (a copy of its own, also when the office holds that file open already, which is left
+// as it is), reads it and closes it again, also when a read fails; the file is not written.
+// A cell holding a text where a fill writes a number differs. Throws SpreadsheetError when
+// the office rejects a call, and what figuresFor throws.
 StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path& file,
                                    const FiguresFor& figuresFor);
 

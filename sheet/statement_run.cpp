@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/statement_file.h"
+#include "sheet/statement_file.h"
 #include "app/statement_names.h"
 #include "calendar/day_number.h"
 #include "platform/directory_search.h"
@@ -188,7 +188,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         return reported();
     }
     // Refused before the office is contacted: nothing is opened, filled or written.
-    if (const std::optional<std::string> refusal = app::StatementFileRefusal(name)) {
+    if (const std::optional<std::string> refusal = StatementFileRefusal(name)) {
         report(*refusal);
         return reported();
     }
@@ -304,7 +304,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     }
 
     // The run took its time: what now lies under the name may have changed since the start.
-    if (const std::optional<std::string> refusal = app::StatementFileRefusal(name)) {
+    if (const std::optional<std::string> refusal = StatementFileRefusal(name)) {
         report(*refusal);
         return reported();
     }

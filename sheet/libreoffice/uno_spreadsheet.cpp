@@ -301,6 +301,24 @@ class UnoRange : public Range {
         });
     }
 
+    bool HoldsText() override {
+        return Uno([&] {
+            Reference<css::table::XCell> cell = CellRange()->getCellByPosition(0, 0);
+            switch (cell->getType()) {
+                case css::table::CellContentType_TEXT:
+                    return true;
+                case css::table::CellContentType_FORMULA: {
+                    sal_Int32 result = 0;
+                    Reference<css::beans::XPropertySet>(cell, UNO_QUERY_THROW)
+                        ->getPropertyValue("FormulaResultType2") >>= result;
+                    return result == css::sheet::FormulaResult::STRING;
+                }
+                default:
+                    return false;
+            }
+        });
+    }
+
     void Select() override {
         Uno([&] {
             Reference<css::view::XSelectionSupplier> selection(ControllerOf(model_),
@@ -473,6 +491,12 @@ class UnoWorkbook : public Workbook {
     Reference<css::frame::XModel> model_;
 };
 
+// Where a load goes: a read-only load gets a frame and a document of its own, so that it reads
+// the file on disk even when the office holds that file open already, changed or not.
+rtl::OUString ReadOnlyTarget(bool readOnly) {
+    return rtl::OUString::createFromAscii(readOnly ? "_blank" : "_default");
+}
+
 class UnoWorkbooks : public Workbooks {
   public:
     explicit UnoWorkbooks(std::shared_ptr<Office> office) : office_(std::move(office)) {}
@@ -530,7 +554,8 @@ class UnoWorkbooks : public Workbooks {
              Property("MacroExecutionMode",
                       uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
         Reference<css::lang::XComponent> component =
-            loader->loadComponentFromURL(FileUrlOf(fullPath), "_default", 0, properties);
+            loader->loadComponentFromURL(FileUrlOf(fullPath), ReadOnlyTarget(readOnly), 0,
+                                         properties);
         if (!component.is()) throw SpreadsheetError("the office did not load it as a workbook");
         Reference<css::sheet::XSpreadsheetDocument> document(component, UNO_QUERY);
         if (!document.is()) {

@@ -51,6 +51,12 @@ class MemoryRange : public Range, Counted {
         spreadsheet_.Call("Value", Address());
         return workbook_->Text(area_.firstRow, area_.firstColumn);
     }
+    bool HoldsText() override {
+        spreadsheet_.Call("HoldsText", Address());
+        const CellValue* value = workbook_->Find(area_.firstRow, area_.firstColumn);
+        return value && (value->kind == CellValue::Kind::Text ||
+                         value->kind == CellValue::Kind::TextByReference);
+    }
     void Select() override {
         spreadsheet_.Call("Select", Address());
         workbook_->selection = area_;

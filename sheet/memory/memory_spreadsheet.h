@@ -12,7 +12,7 @@
 //   workbook:    "Name(<its name>)", "FullName(<its name>)", "Activate(<its name>)",
 //                "SaveAs(<path>)", "Close(<its name>)", "Modified(<its name>)",
 //                "SetFileNote(<name>=<value>)", "FileNote(<name>)"
-//   range:       "Value(B4)", "Select(B4)", "EntireColumn(B4)", "AutoFit(A:Z)", "SetHidden(1)"
+//   range:       "Value(B4)", "HoldsText(B4)", "Select(B4)", "EntireColumn(B4)", "AutoFit(A:Z)", "SetHidden(1)"
 //                (the range's address in parentheses; "Cells" for the whole sheet)
 //   source:      "ObtainRunning", "StartNew"
 // A call that fails is logged as well, before it throws.

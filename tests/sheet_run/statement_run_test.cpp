@@ -574,6 +574,8 @@ TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched
     fs::create_directory(work / "Folder.xls");
     ASSERT_EQ(mkfifo((work / "Fifo.xls").c_str(), 0600), 0);
     fs::create_symlink("../important.xls", work / "Link.xls");
+    fs::create_hard_link(work / "KPiR-XRV.xls", work / "TemplateTwin.xls");
+    fs::create_hard_link(dir_ / "important.xls", work / "OutsideTwin.xls");
     fs::current_path(work);
     const std::map<fs::path, std::string> before = Contents(dir_);
 
@@ -596,6 +598,10 @@ TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched
         {"Folder.xls", "nie jest zwyk\xB3ym plikiem"},
         {"Fifo.xls", "nie jest zwyk\xB3ym plikiem"},
         {"link.XLS", "dowi\xB9zaniem symbolicznym"},
+        {"TemplateTwin.xls", "(dowi\xB9zanie twarde)"},
+        {"OutsideTwin.xls", "(dowi\xB9zanie twarde)"},
+        {"KPiR-XRV.xls ", "ko\xF1" "czy si\xEA spacj\xB9 lub kropk\xB9"},
+        {"KPiR-XRV.xls.", "ko\xF1" "czy si\xEA spacj\xB9 lub kropk\xB9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("\"" + c.name + "\"");
@@ -616,12 +622,27 @@ TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched
 TEST_F(StatementRunTest, LinkMadeDuringTheRunIsNotWrittenThrough) {
     memory_.AddOpenWorkbook("KPiR-XRV.xls");
     std::ofstream(dir_ / "important.xls") << "someone's workbook";
-    duringTaxBook_ = [this] { fs::create_symlink(dir_ / "important.xls", dir_ / kStatement); };
-    const StatementOutcome outcome = Run(kStatement);
-    EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Reported);
-    ASSERT_EQ(statuses_.size(), 1u);
-    EXPECT_NE(statuses_[0].find("dowi\xB9zaniem symbolicznym"), std::string::npos);
-    EXPECT_TRUE(memory_.CallsStartingWith("SaveAs").empty());
+    const struct {
+        std::function<void(const fs::path&, const fs::path&)> link;
+        std::string says;
+    } cases[] = {
+        {[](const fs::path& a, const fs::path& b) { fs::create_symlink(a, b); },
+         "dowi\xB9zaniem symbolicznym"},
+        {[](const fs::path& a, const fs::path& b) { fs::create_hard_link(a, b); },
+         "(dowi\xB9zanie twarde)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        statuses_.clear();
+        memory_.FindOpen("KPiR-XRV.xls")->modified = false;  // as the last run found it
+        duringTaxBook_ = [&] { c.link(dir_ / "important.xls", dir_ / kStatement); };
+        const StatementOutcome outcome = Run(kStatement);
+        EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Reported);
+        ASSERT_EQ(statuses_.size(), 1u);
+        EXPECT_NE(statuses_[0].find(c.says), std::string::npos) << statuses_[0];
+        EXPECT_TRUE(memory_.CallsStartingWith("SaveAs").empty());
+        fs::remove(dir_ / kStatement);
+    }
 }
 
 // A tax book's file keeps the months its fill counted, out of the sheet; a revenue register,

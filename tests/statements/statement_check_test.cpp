@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -90,7 +94,7 @@ TEST_F(StatementCheckTest, ASavedStatementIsOpenedReadOnlyAndClosed) {
 
     const StatementCheck check = CheckSavedStatement(*app_, path, TaxBookNow());
     EXPECT_EQ(Cells(check.differences), (std::vector<std::string>{"F14"}));
-    EXPECT_FALSE(check.readWhereOpen);
+    EXPECT_FALSE(check.openInOffice);
     EXPECT_EQ(spreadsheet_.CallsStartingWith("OpenReadOnly"),
               (std::vector<std::string>{"OpenReadOnly(" + path + ")"}));
     EXPECT_EQ(spreadsheet_.CallsStartingWith("Close").size(), 1u);
@@ -105,15 +109,73 @@ TEST_F(StatementCheckTest, ASavedStatementIsOpenedReadOnlyAndClosed) {
     EXPECT_EQ(spreadsheet_.OpenWorkbooks().size(), 1u);
 }
 
-TEST_F(StatementCheckTest, AStatementOpenInTheOfficeIsReadThereAndLeftOpen) {
+// What is on disk is checked: a copy the office holds open, changed since or left half filled
+// by a run that broke off, is neither read nor closed.
+TEST_F(StatementCheckTest, AStatementOpenInTheOfficeIsReadFromDiskAndLeftOpen) {
     ASSERT_EQ(WriteTaxBookSheet(*app_, context_, 12), TaxBookOutcome::Written);
     workbook_.path = "/work/Statement.xls";
+    MemoryWorkbook& file = spreadsheet_.AddFile(workbook_.path);
+    file.cells = workbook_.cells;
+    workbook_.Set(8, 3, CellValue::Double(1));  // changed in the office, not saved
+    workbook_.modified = true;
     spreadsheet_.ClearCalls();
     const StatementCheck check = CheckSavedStatement(*app_, workbook_.path, TaxBookNow());
     EXPECT_TRUE(check.differences.empty());
-    EXPECT_TRUE(check.readWhereOpen);
-    EXPECT_TRUE(spreadsheet_.CallsStartingWith("OpenReadOnly").empty());
-    EXPECT_TRUE(spreadsheet_.CallsStartingWith("Close").empty());
+    EXPECT_TRUE(check.openInOffice);
+    EXPECT_EQ(spreadsheet_.CallsStartingWith("OpenReadOnly").size(), 1u);
+    EXPECT_EQ(spreadsheet_.CallsStartingWith("Close").size(), 1u);
+    ASSERT_EQ(spreadsheet_.OpenWorkbooks().size(), 1u);
+    EXPECT_EQ(spreadsheet_.OpenWorkbooks()[0]->Text(8, 3), "1");
+}
+
+// A fill writes numbers; a figure kept as text is a difference however it reads, since the
+// sheet's sums pass it by.
+TEST_F(StatementCheckTest, FigureKeptAsTextDiffers) {
+    ASSERT_EQ(WriteTaxBookSheet(*app_, context_, 12), TaxBookOutcome::Written);
+    workbook_.Set(8, 3, CellValue::Text("1000.5"));
+    workbook_.Set(10, 3, CellValue::Text(""));  // an empty text is an empty cell: 0
+    const std::vector<CellDifference> differences = CompareFigures(*app_, TaxBookNow());
+    ASSERT_EQ(Cells(differences), (std::vector<std::string>{"C8"}));
+    EXPECT_FALSE(differences[0].saved.has_value());
+    EXPECT_EQ(differences[0].savedText, "1000.5");
+}
+
+// What lies under the statement's name is said for what it is, before the office is asked.
+TEST_F(StatementCheckTest, WhatIsNoSavedStatementIsSaidForWhatItIs) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    std::filesystem::create_directory("Folder.xls");
+    ASSERT_EQ(mkfifo("Fifo.xls", 0600), 0);
+    std::ofstream("Empty.xls").flush();
+    const struct {
+        std::string name;
+        CheckStatus status;
+        std::string says;
+    } cases[] = {
+        {"Missing.xls", CheckStatus::Missing, "is not in the working directory"},
+        {"Folder.xls", CheckStatus::Error, "is a folder"},
+        {"Fifo.xls", CheckStatus::Error, "is a FIFO"},
+        {"Empty.xls", CheckStatus::Error, "is empty (0 bytes)"},
+    };
+    int asked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckRequest request;
+        request.firmFolder = folder_;
+        request.ledgerFile = "LEDGER.DFX";
+        request.statementName = c.name;
+        request.statementYear = 2024;
+        const CheckOutcome outcome = CheckStatement(
+            [&]() -> Application& {
+                ++asked;
+                return *app_;
+            },
+            request);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_NE(outcome.message.find(c.says), std::string::npos) << outcome.message;
+    }
+    EXPECT_EQ(asked, 0);
+    std::filesystem::current_path(previous);
 }
 
 }  // namespace

@@ -4,14 +4,15 @@
 #include <string>
 #include <string_view>
 
-namespace txrv::app {
+namespace txrv::sheet {
 
 // Why a statement may not be saved under the name, as a caption (Windows-1250);
 // nullopt when it may. A statement name is the name of a file in the working
 // directory and nothing else: no folder part, no "." or "..", no wildcard, not
 // empty; not a template's, a ledger's or the settings file's name in any letter
-// case; and it names an ordinary file (not reached through a symbolic link) or
-// nothing yet. Reads nothing but the working directory's entry of that name.
+// case; not ending in a blank or a dot; and it names an ordinary file with no other name
+// (not reached through a symbolic link, no second hard link) or nothing yet. Reads nothing
+// but the working directory's entry of that name.
 std::optional<std::string> StatementFileRefusal(std::string_view name);
 
-}  // namespace txrv::app
+}  // namespace txrv::sheet

@@ -1,4 +1,4 @@
-#include "app/statement_file.h"
+#include "sheet/statement_file.h"
 
 #include <filesystem>
 #include <system_error>
@@ -9,7 +9,7 @@
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 
-namespace txrv::app {
+namespace txrv::sheet {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,14 +34,20 @@ std::string Refused(std::string_view name, const std::string& whyUtf8) {
 std::optional<std::string> StatementFileRefusal(std::string_view name) {
     if (name.empty()) return Utf8ToWindows1250("Nie podano nazwy zestawienia; nic nie zapisano");
     if (!IsPlainFileName(name)) return Refused(name, " to nie nazwa pliku w katalogu roboczym");
-    for (const char* templateName : {kTaxBookTemplate, kRevenueTemplate}) {
+    // Windows drops a trailing blank or dot: such a name is another file's there (the
+    // template's, say) and this one's here.
+    if (name.back() == ' ' || name.back() == '.') {
+        return Refused(name, " kończy się spacją lub kropką, których Windows w nazwie pliku nie "
+                             "zachowuje; podaj nazwę bez nich");
+    }
+    for (const char* templateName : {app::kTaxBookTemplate, app::kRevenueTemplate}) {
         if (SameIgnoringCase(name, templateName)) {
             return Refused(name, std::string(" to plik wzorcowy ") + templateName);
         }
     }
     if (HasLedgerExtension(name)) return Refused(name, " to nazwa pliku księgi (*.DFX)");
-    if (SameIgnoringCase(name, kSettingsFileName)) {
-        return Refused(name, std::string(" to plik ustawień ") + kSettingsFileName);
+    if (SameIgnoringCase(name, app::kSettingsFileName)) {
+        return Refused(name, std::string(" to plik ustawień ") + app::kSettingsFileName);
     }
 
     // The entry the office would write, found in any letter case as every file is.
@@ -53,7 +59,15 @@ std::optional<std::string> StatementFileRefusal(std::string_view name) {
     }
     switch (type) {
         case fs::file_type::not_found:
+            return std::nullopt;
         case fs::file_type::regular:
+            // The office rewrites such a file in place: the other names (the template, a file
+            // outside the working directory) would change with it.
+            if (fs::hard_link_count(NativePath(name), error) > 1 && !error) {
+                return Refused(name, " ma w systemie plików więcej niż jedną nazwę (dowiązanie "
+                                     "twarde), a zapis zmieniłby plik pod inną nazwą; podaj inną "
+                                     "nazwę zestawienia");
+            }
             return std::nullopt;
         case fs::file_type::symlink:
             return Refused(name, " jest dowiązaniem symbolicznym");
@@ -62,4 +76,4 @@ std::optional<std::string> StatementFileRefusal(std::string_view name) {
     }
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::sheet
