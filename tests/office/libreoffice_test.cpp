@@ -14,6 +14,7 @@
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/libreoffice/office_documents.h"
 #include "sheet/libreoffice/office_process.h"
+#include "sheet/statement_check.h"
 #include "sheet/statement_run.h"
 #include "sheet/title_search.h"
 #include "support/scoped_env.h"
@@ -200,6 +201,30 @@ TEST_F(LibreOfficeTest, FileNoteSurvivesTheExcel97File) {
     auto saved = app_->GetWorkbooks()->OpenReadOnly(folder_ / "saved.xls");
     EXPECT_EQ(saved->FileNote(kCountedMonthsNote), "6");
     EXPECT_EQ(saved->FileNote("another"), std::nullopt);
+}
+
+// Check reads the file on disk, never the copy the office holds open, and a figure kept as
+// text differs.
+TEST_F(LibreOfficeTest, CheckReadsTheFileOnDiskAndTakesNoTextForANumber) {
+    auto workbook = OpenNew("checked.xls");
+    app_->SetCell(8, 3, CellValue::Double(1000.5));
+    app_->SetCell(10, 3, CellValue::Text("47090.78"));
+    workbook->SaveAs(folder_ / "checked.xls");
+    app_->SetCell(8, 3, CellValue::Double(1));  // changed in the office, not saved
+    ASSERT_TRUE(workbook->Modified());
+
+    const std::vector<FigureValue> figures = {{{8, 3, 1, 7}, 1000.5}, {{10, 3, 2, 7}, 47090.78}};
+    const StatementCheck check = CheckSavedStatement(*app_, folder_ / "checked.xls", figures);
+    EXPECT_TRUE(check.openInOffice);
+    ASSERT_EQ(check.differences.size(), 1u);
+    EXPECT_EQ(check.differences[0].cell.row, 10);
+    EXPECT_FALSE(check.differences[0].saved.has_value());
+    EXPECT_EQ(check.differences[0].savedText, "47090.78");
+
+    // The open copy stays as it was, change and all.
+    EXPECT_TRUE(workbook->Modified());
+    workbook->Activate();
+    EXPECT_EQ(app_->Cells(8, 3)->Value(), "1");
 }
 
 // The frame of Go on the real office: the template from disk first, the open statement
