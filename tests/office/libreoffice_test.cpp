@@ -283,19 +283,14 @@ TEST_F(LibreOfficeTest, StatementTheUserChangedKeepsTheChange) {
 
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
-    StatementRequest request;
-    request.firm = "Weldan-20";
-    request.ledgerFile = "2024.DFX";
-    request.statementName = name;
-    request.statementYear = 2024;
-    StatementWriters writers;
-    writers.taxBook = [&](Application& app, const StatementContext&, std::uint16_t) {
-        app.SetCell(4, 2, CellValue::Text("filled"));
-        return TaxBookOutcome::Written;
-    };
     std::vector<std::string> statuses;
     const StatementOutcome outcome = RunStatement(
-        *source_, request, [&](const std::string& m) { statuses.push_back(m); }, writers);
+        *source_, {"Weldan-20", {}, "2024.DFX", name, 11, 2024},
+        [&](const std::string& m) { statuses.push_back(m); },
+        {{}, [](Application& app, const StatementContext&, std::uint16_t) {
+             app.SetCell(4, 2, CellValue::Text("filled"));
+             return TaxBookOutcome::Written;
+         }});
     fs::current_path(previous);
     EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved) << ::testing::PrintToString(statuses);
 
