@@ -37,8 +37,9 @@ std::optional<std::string> StatementFileRefusal(std::string_view name) {
     // Windows drops a trailing blank or dot: such a name is another file's there (the
     // template's, say) and this one's here.
     if (name.back() == ' ' || name.back() == '.') {
-        return Refused(name, " kończy się spacją lub kropką, których Windows w nazwie pliku nie "
-                             "zachowuje; podaj nazwę bez nich");
+        return Refused(name,
+                       " kończy się spacją lub kropką, których Windows w nazwie pliku nie "
+                       "zachowuje; podaj nazwę bez nich");
     }
     for (const char* templateName : {app::kTaxBookTemplate, app::kRevenueTemplate}) {
         if (SameIgnoringCase(name, templateName)) {
@@ -64,9 +65,10 @@ std::optional<std::string> StatementFileRefusal(std::string_view name) {
             // The office rewrites such a file in place: the other names (the template, a file
             // outside the working directory) would change with it.
             if (fs::hard_link_count(NativePath(name), error) > 1 && !error) {
-                return Refused(name, " ma w systemie plików więcej niż jedną nazwę (dowiązanie "
-                                     "twarde), a zapis zmieniłby plik pod inną nazwą; podaj inną "
-                                     "nazwę zestawienia");
+                return Refused(name,
+                               " ma w systemie plików więcej niż jedną nazwę (dowiązanie "
+                               "twarde), a zapis zmieniłby plik pod inną nazwą; podaj inną "
+                               "nazwę zestawienia");
             }
             return std::nullopt;
         case fs::file_type::symlink:

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "sheet/statement_file.h"
 #include "app/statement_names.h"
 #include "calendar/day_number.h"
 #include "platform/directory_search.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
+#include "sheet/statement_file.h"
 #include "sheet/statement_owner.h"
 #include "sheet/statements.h"
 
@@ -105,8 +105,9 @@ class CloseWhenDone {
 // The caption for a template open with changes not saved: the user's work, no start.
 std::string TemplateChanged(const std::string& templateName) {
     return "\"" + templateName + "\"" +
-           Utf8ToWindows1250(" (wzorzec) jest otwarty ze zmianami, których nie zapisano; zapisz "
-                             "go lub zamknij i naciśnij Go ponownie; nic nie zapisano");
+           Utf8ToWindows1250(
+               " (wzorzec) jest otwarty ze zmianami, których nie zapisano; zapisz "
+               "go lub zamknij i naciśnij Go ponownie; nic nie zapisano");
 }
 
 // The months a tax book counted, as the caption tells them: "miesiące 01-06".
@@ -130,8 +131,8 @@ std::string EndingCaption(const StatementRequest& request, const StatementOutcom
             const std::string notes = TallyNotes(outcome.tally, request.statementYear);
             if (!notes.empty()) caption += "; " + notes;
             if (request.defaultEntity) {
-                caption += Utf8ToWindows1250(
-                    "; nazwa i NIP domyślne: firma nie ma pliku Podmiot1.TXT");
+                caption +=
+                    Utf8ToWindows1250("; nazwa i NIP domyślne: firma nie ma pliku Podmiot1.TXT");
             }
             return caption;
         }

@@ -553,9 +553,8 @@ class UnoWorkbooks : public Workbooks {
              Property("FilterName", uno::Any(FilterFor(fullPath))),
              Property("MacroExecutionMode",
                       uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
-        Reference<css::lang::XComponent> component =
-            loader->loadComponentFromURL(FileUrlOf(fullPath), ReadOnlyTarget(readOnly), 0,
-                                         properties);
+        Reference<css::lang::XComponent> component = loader->loadComponentFromURL(
+            FileUrlOf(fullPath), ReadOnlyTarget(readOnly), 0, properties);
         if (!component.is()) throw SpreadsheetError("the office did not load it as a workbook");
         Reference<css::sheet::XSpreadsheetDocument> document(component, UNO_QUERY);
         if (!document.is()) {
@@ -583,8 +582,7 @@ class UnoWorkbooks : public Workbooks {
 // when there is no display to show them on, so the office's own surroundings tell: asked of
 // the office, they hold for whoever drives it, from a desktop or from a shell without one.
 bool OfficeShowsWindows(const Reference<uno::XComponentContext>& context) {
-    const Reference<css::util::XMacroExpander> expander =
-        css::util::theMacroExpander::get(context);
+    const Reference<css::util::XMacroExpander> expander = css::util::theMacroExpander::get(context);
     for (const char* display : {"$DISPLAY", "$WAYLAND_DISPLAY"}) {
         if (!expander->expandMacros(rtl::OUString::createFromAscii(display)).isEmpty()) {
             return true;

@@ -5,14 +5,16 @@
 // any member made to fail with a description.
 //
 // The call log holds one line per call of the interface, named as the member:
-//   application: "SetVisible(1)", "ShowsWindows", "SetScreenUpdating(1)", "GetWorkbooks", "Cells(4,2)",
+//   application: "SetVisible(1)", "ShowsWindows", "SetScreenUpdating(1)", "GetWorkbooks",
+//                "Cells(4,2)",
 //                "SetCell(4,2,Text:abc)" (also TextByReference:, Double:1234.5, Currency),
 //                "AllCells", "GetRange(B4)", "Columns(T:AA)", "Selection", "LastUsedRow"
 //   workbooks:   "Count", "Item(1)", "Open(<path>)", "OpenReadOnly(<path>)"
 //   workbook:    "Name(<its name>)", "FullName(<its name>)", "Activate(<its name>)",
 //                "SaveAs(<path>)", "Close(<its name>)", "Modified(<its name>)",
 //                "SetFileNote(<name>=<value>)", "FileNote(<name>)"
-//   range:       "Value(B4)", "HoldsText(B4)", "Select(B4)", "EntireColumn(B4)", "AutoFit(A:Z)", "SetHidden(1)"
+//   range:       "Value(B4)", "HoldsText(B4)", "Select(B4)", "EntireColumn(B4)",
+//                "AutoFit(A:Z)", "SetHidden(1)"
 //                (the range's address in parentheses; "Cells" for the whole sheet)
 //   source:      "ObtainRunning", "StartNew"
 // A call that fails is logged as well, before it throws.

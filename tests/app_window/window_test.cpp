@@ -366,9 +366,12 @@ TEST_F(Window, GoSaysWhatItDid) {
         const char* caption;  // how it begins
     } cases[] = {
         {"a tax book up to June", " WELDAN20", "KPiR-2020-Firma.xls", 5, false,
-         "Zapisano KPiR-2020-Firma.xls (miesi\xC4\x85" "ce 01-06)"},
+         "Zapisano KPiR-2020-Firma.xls (miesi\xC4\x85"
+         "ce 01-06)"},
         {"a firm without an entity file", " Bezimienna20", "KPiR-2020-Bez.xls", -1, false,
-         "Zapisano KPiR-2020-Bez.xls (bez miesi\xC4\x99" "cy); nazwa i NIP domy\xC5\x9B" "lne: "
+         "Zapisano KPiR-2020-Bez.xls (bez miesi\xC4\x99"
+         "cy); nazwa i NIP domy\xC5\x9B"
+         "lne: "
          "firma nie ma pliku Podmiot1.TXT"},
         {"the template's name without a ledger", " WELDAN20", "KPiR-XRV.xls", -1, true,
          "To nazwa pliku wzorcowego; proponowana nazwa zestawienia: KPiR-XRV-WELDAN20.xls"},

@@ -553,7 +553,9 @@ TEST_F(FillTest, StatementOfAnotherFirmIsNotFilledOver) {
 
     const CliResult batch = Cli({"fill", "--all"});
     EXPECT_NE(batch.exitCode, 0);
-    EXPECT_NE(batch.out.find("Alfa2024  KPiR  B\xC5\x81\xC4\x84" "D: \"" + owner),
+    EXPECT_NE(batch.out.find("Alfa2024  KPiR  B\xC5\x81\xC4\x84"
+                             "D: \"" +
+                             owner),
               std::string::npos)
         << batch.out;
     EXPECT_NE(batch.out.find(std::string(kFirm) + "  KPiR  zapisano " + statement.string()),

@@ -284,15 +284,16 @@ TEST_F(LibreOfficeTest, StatementTheUserChangedKeepsTheChange) {
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
     std::vector<std::string> statuses;
-    const StatementOutcome outcome = RunStatement(
-        *source_, {"Weldan-20", {}, "2024.DFX", name, 11, 2024},
-        [&](const std::string& m) { statuses.push_back(m); },
-        {{}, [](Application& app, const StatementContext&, std::uint16_t) {
-             app.SetCell(4, 2, CellValue::Text("filled"));
-             return TaxBookOutcome::Written;
-         }});
+    const StatementOutcome outcome =
+        RunStatement(*source_, {"Weldan-20", {}, "2024.DFX", name, 11, 2024},
+                     [&](const std::string& m) { statuses.push_back(m); },
+                     {{}, [](Application& app, const StatementContext&, std::uint16_t) {
+                          app.SetCell(4, 2, CellValue::Text("filled"));
+                          return TaxBookOutcome::Written;
+                      }});
     fs::current_path(previous);
-    EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved) << ::testing::PrintToString(statuses);
+    EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved)
+        << ::testing::PrintToString(statuses);
 
     // Still open, with the change, in the office.
     open->Activate();

@@ -198,10 +198,10 @@ TEST_F(StatementRunTest, SuccessfulRunSavesAndReleasesEverything) {
     EXPECT_EQ(memory_.Calls(),
               (std::vector<std::string>{
                   "ObtainRunning", "SetVisible(1)", "SetScreenUpdating(1)", "ShowsWindows",
-                  "GetWorkbooks", "Count", "Item(1)", "Name(KPiR-XRV.xls)", "Count", "Item(1)", "Name(KPiR-XRV.xls)",
-                  "FullName(KPiR-XRV.xls)", "Modified(KPiR-XRV.xls)", "Activate(KPiR-XRV.xls)",
-                  "SetCell(4,2,Text:tax book)", "SetFileNote(TXRV.MonthsCounted=12)",
-                  "SaveAs(" + workDir_ + kStatement + ")"}));
+                  "GetWorkbooks", "Count", "Item(1)", "Name(KPiR-XRV.xls)", "Count", "Item(1)",
+                  "Name(KPiR-XRV.xls)", "FullName(KPiR-XRV.xls)", "Modified(KPiR-XRV.xls)",
+                  "Activate(KPiR-XRV.xls)", "SetCell(4,2,Text:tax book)",
+                  "SetFileNote(TXRV.MonthsCounted=12)", "SaveAs(" + workDir_ + kStatement + ")"}));
     EXPECT_EQ(memory_.LiveObjects(), 0);
     EXPECT_TRUE(statuses_.empty());
 }
@@ -600,8 +600,12 @@ TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched
         {"link.XLS", "dowi\xB9zaniem symbolicznym"},
         {"TemplateTwin.xls", "(dowi\xB9zanie twarde)"},
         {"OutsideTwin.xls", "(dowi\xB9zanie twarde)"},
-        {"KPiR-XRV.xls ", "ko\xF1" "czy si\xEA spacj\xB9 lub kropk\xB9"},
-        {"KPiR-XRV.xls.", "ko\xF1" "czy si\xEA spacj\xB9 lub kropk\xB9"},
+        {"KPiR-XRV.xls ",
+         "ko\xF1"
+         "czy si\xEA spacj\xB9 lub kropk\xB9"},
+        {"KPiR-XRV.xls.",
+         "ko\xF1"
+         "czy si\xEA spacj\xB9 lub kropk\xB9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("\"" + c.name + "\"");
@@ -674,8 +678,8 @@ TEST_F(StatementRunTest, StatementOfAnotherFirmIsNotFilledOver) {
         {"a template copy", kStatement, "Nazwa podatnika", "NIP: ", "123-456-78-90", false},
         {"no NIP on either side, other name", kStatement, "Nowak", "NIP: ", "", true},
         {"no NIP on either side, same name", kStatement, "Weldan", "NIP:", "", false},
-        {"revenue register of another NIP", "PiR-2024-Weldan.xls", "Nowak",
-         "NIP: 987-654-32-10", "123-456-78-90", true},
+        {"revenue register of another NIP", "PiR-2024-Weldan.xls", "Nowak", "NIP: 987-654-32-10",
+         "123-456-78-90", true},
     };
     for (const bool open : {false, true}) {
         for (const auto& c : cases) {

@@ -2,7 +2,6 @@
 #include "sheet/statement_check.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
