@@ -275,6 +275,13 @@ bool SetImmutable(const fs::path& file, bool immutable) {
 // The office's own save fails (the statement is open in the office, its file immutable):
 // the caption says so, the file keeps its bytes, and once it can be written the next run
 // saves it.
+// Opens the statement in the office as the user has it open there (a headless office closes
+// what a run opened once it is saved).
+void OpenAsTheUser(const fs::path& file) {
+    const auto app = sheet::MakeLibreOfficeSource()->ObtainRunning();
+    app->GetWorkbooks()->Open(file);
+}
+
 TEST_F(OfficeFaults, SaveRefusedByTheOfficeIsReportedAndTheNextRunSaves) {
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
@@ -282,11 +289,12 @@ TEST_F(OfficeFaults, SaveRefusedByTheOfficeIsReportedAndTheNextRunSaves) {
     const sheet::StatementRequest request = FirmRequest(TaxBook(), "Faulty " + suffix_);
     std::vector<std::string> messages;
     const auto showStatus = [&](const std::string& message) { messages.push_back(message); };
-    // Left open in the office, as the window leaves it.
     EXPECT_EQ(sheet::RunStatement(*source, request, showStatus).ending,
               sheet::StatementOutcome::Ending::Saved);
-
     const fs::path file = dir_ / TaxBook();
+    // Open in the office, as a desktop's office keeps it after Go.
+    OpenAsTheUser(file);
+
     const std::string saved = ReadBytes(file);
     if (!SetImmutable(file, true)) {
         fs::current_path(previous);
@@ -565,6 +573,7 @@ TEST_F(OfficeFaults, FileChangedOnDiskBetweenTwoFillsKeepsTheChange) {
 TEST_F(OfficeFaults, StatementReplacedOnDiskWhileOpenIsNotOverwritten) {
     const auto request = FirmRequest(Revenue(), "Faulty " + suffix_);
     ASSERT_EQ(RunInWindow(dir_, request, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
+    OpenAsTheUser(dir_ / Revenue());  // as a desktop's office keeps it after Go
     const std::string theirs = ReadBytes(kTemplates / "PiR-wPM.xls");
     std::ofstream(dir_ / Revenue(), std::ios::binary | std::ios::trunc) << theirs;
     fs::last_write_time(dir_ / Revenue(), fs::file_time_type::clock::now() + 1h);
