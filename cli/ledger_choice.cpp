@@ -6,7 +6,9 @@
 
 #include "app/ledger_list.h"
 #include "calendar/day_number.h"
+#include "platform/link_reach.h"
 #include "platform/native_path.h"
+#include "platform/windows1250.h"
 
 namespace txrv::cli {
 namespace {
@@ -36,7 +38,12 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
     } else {
         // Names on the command line are the names on disk.
         const std::filesystem::path folder = ResolveCase(choice.firm);
-        const auto ledgers = app::ListLedgers(folder);
+        std::optional<app::LedgerList> ledgers;
+        try {
+            ledgers = app::ListLedgers(folder);
+        } catch (const LinkOutOfWorkingDirectory& e) {
+            throw std::runtime_error(Windows1250ToUtf8(e.what()));
+        }
         if (!ledgers) throw std::runtime_error("the firm " + choice.firm + " has no ledger file");
         std::filesystem::path ledger = choice.ledger;
         if (ledger.empty()) {

@@ -13,6 +13,8 @@
 #include "cli/record_text.h"
 #include "ledger/counted_records.h"
 #include "platform/io_error.h"
+#include "platform/link_reach.h"
+#include "platform/windows1250.h"
 
 namespace txrv::cli {
 namespace {
@@ -79,6 +81,9 @@ void RunRecords(const RecordsOptions& asked) {
         } else {
             PrintTable(ledger, kind, choice.year, monthEnds, filter);
         }
+    } catch (const LinkOutOfWorkingDirectory& e) {
+        std::cout.flush();
+        throw std::runtime_error(Windows1250ToUtf8(e.what()));
     } catch (const IoError& e) {
         std::cout.flush();
         throw std::runtime_error("cannot read the ledger " + choice.ledger + ": " + e.what());

@@ -13,6 +13,8 @@
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
 #include "platform/io_error.h"
+#include "platform/link_reach.h"
+#include "platform/windows1250.h"
 
 namespace txrv::cli {
 namespace {
@@ -97,6 +99,9 @@ void RunTotals(const TotalsOptions& asked) {
                 std::cout, options,
                 AddUpTaxBook(ledger, monthEnds, static_cast<std::uint16_t>(options.month)));
         }
+    } catch (const LinkOutOfWorkingDirectory& e) {
+        std::cout.flush();
+        throw std::runtime_error(Windows1250ToUtf8(e.what()));
     } catch (const IoError& e) {
         throw std::runtime_error("cannot read the ledger " + options.choice.ledger + ": " +
                                  e.what());

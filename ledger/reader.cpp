@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/link_reach.h"
+
 namespace txrv {
 
 LedgerFile::LedgerFile(const std::filesystem::path& file) {
@@ -24,6 +26,13 @@ LedgerFile::LedgerFile(const std::filesystem::path& file) {
     if (!S_ISREG(info.st_mode)) {
         ::close(fd_);
         throw IoError(kIoAccessDenied);
+    }
+    try {
+        // A firm's ledger linked to another client's file is not this firm's.
+        RefuseLinkOutOfWorkingDirectory(fd_, file);
+    } catch (...) {
+        ::close(fd_);
+        throw;
     }
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }

@@ -24,7 +24,8 @@ class LedgerFile {
     static constexpr std::size_t kBlockRecords = (256 << 10) / kLedgerRecordSize;
     static constexpr std::size_t kBlockSize = kBlockRecords * kLedgerRecordSize;
 
-    // Opens the existing ordinary file at `file` (a path on disk) for reading.
+    // Opens the existing ordinary file at `file` (a path on disk) for reading; throws
+    // LinkOutOfWorkingDirectory when a link leads it out of the working directory.
     explicit LedgerFile(const std::filesystem::path& file);
     // Closes the file if Close() was not called; never throws.
     ~LedgerFile();

@@ -83,16 +83,20 @@ TEST_F(FirmsCommand, ASuspiciousNipIsShownWithAWarning) {
 }
 
 TEST_F(FirmsCommand, AFirmThatCannotBeReadCarriesItsErrorAndTheOthersAreListed) {
-    // Opens as an ordinary file, then every read fails with EIO.
+    // An entity file linked out of the working directory (here to a file whose every read
+    // fails) is not even opened for reading: the firm says why.
     WorkDir::File("BAD24/A.DFX", "x");
     std::filesystem::create_symlink("/proc/self/mem", "BAD24/Podmiot1.TXT");
+    const std::string error =
+        "BAD24/Podmiot1.TXT to dowi\xC4\x85zanie symboliczne prowadz\xC4\x85"
+        "ce poza "
+        "katalog roboczy; nie czytam go. Skopiuj tu sam plik lub folder zamiast dowi\xC4\x85zania";
     const Result text = Cli("firms");
     EXPECT_EQ(text.status, 0) << text.out;
-    EXPECT_NE(text.out.find("BAD24\n  error:      I/O error 1005\n"), std::string::npos)
-        << text.out;
+    EXPECT_NE(text.out.find("BAD24\n  error:      " + error + "\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("WELDAN20\n"), std::string::npos) << text.out;
     const Result json = Cli("firms --json");
-    EXPECT_NE(json.out.find("\"error\":\"I/O error 1005\"}"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"error\":\"" + error + "\"}"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"firm\":\"WELDAN20\""), std::string::npos) << json.out;
 }
 
