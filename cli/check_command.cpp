@@ -174,14 +174,14 @@ void PrintJson(const CheckedStatement& checked) {
 
 void PrintTable(const CheckedStatement& checked) {
     const sheet::CheckOutcome& outcome = checked.outcome;
-    std::cout << Windows1250ToUtf8(checked.firm) << "  " << Windows1250ToUtf8(checked.statement)
-              << "  " << StatusName(outcome.status);
+    std::cout << TerminalText(checked.firm) << "  " << TerminalText(checked.statement) << "  "
+              << StatusName(outcome.status);
     if (outcome.status == sheet::CheckStatus::Different) {
         std::cout << " (" << outcome.differences.size()
                   << (outcome.differences.size() == 1 ? " cell)" : " cells)");
     }
     std::cout << '\n';
-    if (!outcome.message.empty()) std::cout << "  " << Windows1250ToUtf8(outcome.message) << '\n';
+    if (!outcome.message.empty()) std::cout << "  " << TerminalText(outcome.message) << '\n';
     for (const sheet::CellDifference& difference : outcome.differences) {
         const sheet::FigureCell& cell = difference.cell;
         std::cout << "  " << sheet::CellAddress(cell.row, cell.column);
@@ -189,7 +189,7 @@ void PrintTable(const CheckedStatement& checked) {
         std::cout << (outcome.kind == StatementKind::Revenue ? "  rate " : "  column ")
                   << ColumnText(outcome.kind, cell.ledgerColumn) << "  saved "
                   << (difference.saved ? JsonNumber(*difference.saved)
-                                       : "\"" + Windows1250ToUtf8(difference.savedText) + "\"")
+                                       : "\"" + TerminalText(difference.savedText) + "\"")
                   << "  now " << JsonNumber(difference.now);
         if (difference.saved)
             std::cout << "  difference " << JsonNumber(difference.now - *difference.saved);

@@ -18,6 +18,7 @@
 #include "app/nip.h"
 #include "cli/batch_progress.h"
 #include "cli/commands.h"
+#include "cli/output_text.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
@@ -190,7 +191,7 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
     TakenNames taken;
     std::string suspicious;
     for (const app::FirmItem& item : *firms) {
-        const std::string firm = Windows1250ToUtf8(app::ComboText(item.item));
+        const std::string firm = TerminalText(app::ComboText(item.item));
         std::optional<std::string> nip;
         for (StatementKind kind : kinds) {
             FillRequest request;
@@ -201,9 +202,9 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
             progress.Starting(firm, label);
             const FillOutcome outcome = FillFirm(*source, request, &taken);
             if (outcome.suspiciousNip) nip = outcome.suspiciousNip;
-            progress.Finished(
-                firm, label, outcome.saved,
-                outcome.saved ? outcome.savedPath.string() : Windows1250ToUtf8(outcome.message));
+            progress.Finished(firm, label, outcome.saved,
+                              outcome.saved ? TerminalUtf8(outcome.savedPath.string())
+                                            : TerminalText(outcome.message));
             if (outcome.officeGone) {
                 // Every further firm would wait for it as long again.
                 throw std::runtime_error("stopped after " +
@@ -212,8 +213,7 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
             }
         }
         if (nip) {
-            suspicious +=
-                (suspicious.empty() ? "" : ", ") + firm + " (" + Windows1250ToUtf8(*nip) + ")";
+            suspicious += (suspicious.empty() ? "" : ", ") + firm + " (" + TerminalText(*nip) + ")";
         }
     }
     progress.Summary(static_cast<int>(firms->size()));
@@ -279,7 +279,7 @@ void AddFillCommand(CLI::App& app) {
         const auto source = sheet::MakeLibreOfficeSource();
         const FillOutcome outcome = FillFirm(*source, *request);
         if (!outcome.saved) throw std::runtime_error(Windows1250ToUtf8(outcome.message));
-        std::cout << outcome.savedPath.string() << '\n';
+        std::cout << TerminalUtf8(outcome.savedPath.string()) << '\n';
     });
 }
 

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/output_text.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"txrv-cli: the ledger's totals and statements without a window"};
@@ -17,8 +18,9 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const std::exception& e) {
         // Messages inside are Windows-1250; each command converts its own output,
-        // so what reaches here is an error text that is plain ASCII or UTF-8 already.
-        std::cerr << "txrv-cli: " << e.what() << '\n';
+        // so what reaches here is an error text that is plain ASCII or UTF-8 already; it
+        // may name a client's file, whose name must not drive the terminal.
+        std::cerr << "txrv-cli: " << txrv::cli::TerminalUtf8(e.what()) << '\n';
         return 1;
     }
     return 0;

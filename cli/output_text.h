@@ -12,6 +12,11 @@ std::string JsonString(std::string_view windows1250);
 // \xNN so that a name cannot move the cursor or clear the screen.
 std::string TerminalText(std::string_view windows1250);
 
+// The same for a text that is UTF-8 already (a name on disk, a message made for output):
+// control characters, C1 ones included, and bytes that are not UTF-8 written as \xNN.
+// Every text txrv-cli prints for a reader goes through one of the two.
+std::string TerminalUtf8(std::string_view utf8);
+
 // An amount rounded to the nearest double, as the shortest JSON number that reads back
 // as that double; 0 for either zero, null when it is not finite.
 std::string JsonNumber(long double amount);

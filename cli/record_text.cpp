@@ -18,13 +18,12 @@ std::string Padded(const std::string& text, std::size_t width, bool right) {
     return right ? pad + text : text + pad;
 }
 
-// The code for a terminal: control bytes shown as "?", padded in characters.
+// The code for a terminal, control bytes escaped, padded in characters.
 std::string CodeCell(std::string_view code, std::size_t width) {
-    std::string shown(code);
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return Windows1250ToUtf8(Padded(shown, width, false));
+    const std::string shown = TerminalText(code);
+    std::size_t characters = 0;
+    for (char c : shown) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters >= width ? shown : shown + std::string(width - characters, ' ');
 }
 
 std::string DateOf(const CountedRecord& counted) {

@@ -516,5 +516,42 @@ TEST_F(FillTest, AllFirmsNeverSaveTwoFirmsIntoOneStatement) {
     ExpectNumber(ReadBack(RevenueName()), "B5", 1200.25);
 }
 
+TEST_F(FillTest, AFolderNameCannotDriveTheTerminal) {
+    // Escapes that would move the cursor home and clear the screen; one firm is filled,
+    // the other fails with a message that names it.
+    const std::string firm = "EV\x1B[H\x1B[JIL24";
+    const std::string shown = "EV\\x1B[H\\x1B[JIL24";
+    fs::create_directory(dir_ / firm);
+    std::ofstream(dir_ / firm / "Podmiot1.TXT", std::ios::binary)
+        << "PNa=Ewil" << suffix_ << "\r\n";
+    WriteLedger(dir_ / firm / "K.DFX", {EntryOn("-0 -20", "020124", 5)});
+    fs::create_directory(dir_ / (firm + "x"));
+    WriteLedger(dir_ / (firm + "x") / "K.DFX", {EntryOn("-0 -20", "020124", 5)});
+
+    const CliResult filled = Cli({"fill", "--all", "--kind", "pir"});
+    const CliResult one = Cli({"fill", "--firm", firm + "x"});
+    const CliResult checked = Cli({"check", "--all", "--kind", "pir"});
+    for (const CliResult* result : {&filled, &one, &checked}) {
+        EXPECT_EQ((result->out + result->err).find('\x1B'), std::string::npos)
+            << result->out << result->err;
+    }
+    EXPECT_NE(filled.out.find(shown + "  PiR  zapisano "), std::string::npos) << filled.out;
+    EXPECT_NE(filled.out.find(shown +
+                              "x  PiR  B\xC5\x81\xC4\x84"
+                              "D: W folderze firmy " +
+                              shown + "x nie ma"),
+              std::string::npos)
+        << filled.out;
+    EXPECT_NE(one.err.find("W folderze firmy " + shown + "x nie ma"), std::string::npos) << one.err;
+    EXPECT_NE(checked.out.find(shown + "  PiR-2024-Ewil" + suffix_ + ".xls  same\n"),
+              std::string::npos)
+        << checked.out;
+    // JSON escapes by its own rules and stays a document a script can read.
+    const QJsonArray statements =
+        CheckedStatements(Cli({"check", "--all", "--kind", "pir", "--json"}));
+    ASSERT_EQ(statements.size(), 3);
+    EXPECT_EQ(statements[0].toObject()["firm"].toString().toStdString(), firm);
+}
+
 }  // namespace
 }  // namespace txrv::testing
