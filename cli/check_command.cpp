@@ -9,6 +9,7 @@
 #include "app/firm_description.h"
 #include "app/firm_list.h"
 #include "cli/commands.h"
+#include "cli/firm_argument.h"
 #include "cli/output_text.h"
 #include "cli/record_text.h"
 #include "platform/native_path.h"
@@ -213,7 +214,7 @@ void RunCheck(const CheckOptions& options) {
         }
     } else {
         // The firm on the command line is its folder's name on disk.
-        const std::filesystem::path folder = ResolveCase(options.firm);
+        const std::filesystem::path folder = FirmFolderArgument(options.firm);
         firms.push_back({" " + ProgramName(folder), folder});
     }
     LazyOffice office;

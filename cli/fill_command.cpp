@@ -18,6 +18,7 @@
 #include "app/nip.h"
 #include "cli/batch_progress.h"
 #include "cli/commands.h"
+#include "cli/firm_argument.h"
 #include "cli/output_text.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
@@ -271,7 +272,7 @@ void AddFillCommand(CLI::App& app) {
         }
         // The firm and ledger on the command line are names on disk; the statement's name
         // is a text of the program's (Windows-1250), as typed into the window.
-        request->firmFolder = *firm;
+        request->firmFolder = FirmFolderArgument(*firm);
         request->kind = *kind == "pir" ? StatementKind::Revenue : StatementKind::TaxBook;
         if (fill->count("--ledger")) request->ledgerFile = *ledger;
         if (fill->count("--statement")) request->statementName = Utf8ToWindows1250(*statement);

@@ -6,6 +6,7 @@
 
 #include "app/ledger_list.h"
 #include "calendar/day_number.h"
+#include "cli/firm_argument.h"
 #include "platform/link_reach.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
@@ -37,7 +38,7 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
         }
     } else {
         // Names on the command line are the names on disk.
-        const std::filesystem::path folder = ResolveCase(choice.firm);
+        const std::filesystem::path folder = FirmFolderArgument(choice.firm);
         std::optional<app::LedgerList> ledgers;
         try {
             ledgers = app::ListLedgers(folder);

@@ -10,8 +10,12 @@
 namespace txrv::cli {
 
 std::string JsonString(std::string_view windows1250) {
+    return JsonUtf8String(Windows1250ToUtf8(windows1250));
+}
+
+std::string JsonUtf8String(std::string_view utf8) {
     std::string out = "\"";
-    for (char c : Windows1250ToUtf8(windows1250)) {
+    for (char c : utf8) {
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -41,10 +45,7 @@ std::string JsonString(std::string_view windows1250) {
     return out + "\"";
 }
 
-namespace {
-
-// The length of the UTF-8 sequence that starts at text[at]: 0 when none starts there.
-std::size_t SequenceLength(std::string_view text, std::size_t at) {
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     const std::size_t length = lead < 0x80                   ? 1
                                : lead >= 0xC2 && lead < 0xE0 ? 2
@@ -58,6 +59,8 @@ std::size_t SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
+namespace {
+
 void AppendEscaped(std::string& out, unsigned char byte) {
     char escaped[8];
     std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
@@ -69,7 +72,7 @@ void AppendEscaped(std::string& out, unsigned char byte) {
 std::string TerminalUtf8(std::string_view utf8) {
     std::string out;
     for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t length = SequenceLength(utf8, at);
+        const std::size_t length = Utf8SequenceLength(utf8, at);
         const auto lead = static_cast<unsigned char>(utf8[at]);
         // C0, DEL and C1 (U+0080 to U+009F, which some terminals obey as well), and any
         // byte that starts no character.

@@ -193,7 +193,7 @@ void TF::FC() {
     const std::optional<std::string> remembered = ReadSettings();
     if (!remembered) return;
     resize(495, 128);
-    Fo->setCurrentIndex(FindItemIgnoringCase(items, *remembered));
+    Fo->setCurrentIndex(FindItem(items, *remembered));
     Ch();
 }
 

@@ -116,7 +116,12 @@ TEST_F(Window, WithSettingsFileResizesAndSelectsTheRememberedFirm) {
         {"other letter case", " weldan20\r\n", " WELDAN20"},
         {"no longer listed", " Gone", ""},
         {"empty", "", ""},
+        {"the exact one of two alike", " Firma24", " Firma24"},
+        {"the other exact one", " FIRMA24", " FIRMA24"},
+        {"letter case alone, two alike", " firma24", ""},
     };
+    WorkDir::File("Firma24/A.DFX");
+    WorkDir::File("FIRMA24/A.DFX");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         ResetUnitGlobals();
