@@ -34,6 +34,7 @@ LedgerFile::LedgerFile(const std::filesystem::path& file) {
         ::close(fd_);
         throw;
     }
+    size_ = static_cast<std::uint64_t>(info.st_size);
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
