@@ -24,6 +24,7 @@
 #include "app/window/app_icon.h"
 #include "app/window/error_box.h"
 #include "app/window/qt_text.h"
+#include "app/window/read_progress_view.h"
 #include "app/window/uxrv.h"
 #include "platform/native_path.h"
 #include "sheet/statement_run.h"
@@ -211,9 +212,14 @@ void TF::GC() {
     request.statementYear = StatementYear;
     request.entityName = EntityName;
     request.entityNip = EntityNip;
-    const sheet::StatementOutcome outcome = sheet::RunStatement(source_, request, ShowStatus);
-    if (outcome.ending == sheet::StatementOutcome::Ending::Renamed) {
-        Ze->setEditText(ToQString(outcome.statementName));
+    try {
+        const ReadProgressView progress(*this, *En);
+        const sheet::StatementOutcome outcome = sheet::RunStatement(source_, request, ShowStatus);
+        if (outcome.ending == sheet::StatementOutcome::Ending::Renamed) {
+            Ze->setEditText(ToQString(outcome.statementName));
+        }
+    } catch (const ReadCancelled& stopped) {
+        ShowStatus(stopped.what());  // asked for: a caption, not an error box
     }
 }
 

@@ -116,6 +116,16 @@ TEST_F(WorkingDirectory, LedgersAreListedSortedAndTheLargestPreselected) {
     EXPECT_EQ(SelectedItem(list), " A.DFX");
 }
 
+TEST_F(WorkingDirectory, ASparseLedgerOf20GBIsListedAndPreselectedByItsSize) {
+    WorkDir::File("F/A.DFX", std::string(250, 'x'));
+    WorkDir::File("F/HUGE.DFX");
+    std::filesystem::resize_file("F/HUGE.DFX", 20'000'000'000);  // a hole: nothing to read
+    const auto list = ListLedgers("F");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(SelectedItem(list), " HUGE.DFX");
+    EXPECT_EQ(list->files[1].size, 20'000'000'000u);
+}
+
 TEST_F(WorkingDirectory, OfLedgersOfEqualSizeTheFirstFoundIsPreselected) {
     for (const char* name : {"F/M.DFX", "F/K.DFX", "F/Z.DFX", "F/A.DFX"}) {
         WorkDir::File(name, std::string(500, 'x'));
