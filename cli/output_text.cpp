@@ -56,6 +56,12 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     for (std::size_t k = 1; k < length; ++k) {
         if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
     }
+    // Overlong forms, UTF-16 surrogates and code points beyond U+10FFFF are no characters.
+    const auto second = length > 1 ? static_cast<unsigned char>(text[at + 1]) : 0;
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {
+        return 0;
+    }
     return length;
 }
 
