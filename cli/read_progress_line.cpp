@@ -26,7 +26,8 @@ void ReadProgressLine::Progress(const std::filesystem::path& file, std::uint64_t
         ClearLine();
         return;
     }
-    out_ << "\r\x1B[K" << "Czytam księgę " << TerminalUtf8(file.string()) << ": " << *percent << "%"
+    out_ << "\r\x1B[K"
+         << "Czytam księgę " << TerminalUtf8(file.string()) << ": " << *percent << "%"
          << std::flush;
     shown_ = true;
 }

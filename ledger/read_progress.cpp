@@ -5,8 +5,7 @@
 namespace txrv {
 
 ReadCancelled::ReadCancelled()
-    : std::runtime_error(
-          Utf8ToWindows1250("Przerwano czytanie pliku księgi; nic nie zapisano")) {}
+    : std::runtime_error(Utf8ToWindows1250("Przerwano czytanie pliku księgi; nic nie zapisano")) {}
 
 ProgressPacer::ProgressPacer(std::chrono::milliseconds delay, std::chrono::milliseconds interval)
     : delay_(delay), interval_(interval) {}

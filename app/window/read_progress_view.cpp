@@ -29,8 +29,8 @@ void ReadProgressView::Progress(const std::filesystem::path& file, std::uint64_t
     const std::optional<int> percent = pacer_.Due(done, size);
     if (!percent) return;
     if (captionShown_.isEmpty()) captionBefore_ = window_.windowTitle();
-    const std::string message = Utf8ToWindows1250("Czytam księgę ") +
-                                ProgramName(file.filename()) + ": " + std::to_string(*percent) +
+    const std::string message = Utf8ToWindows1250("Czytam księgę ") + ProgramName(file.filename()) +
+                                ": " + std::to_string(*percent) +
                                 Utf8ToWindows1250("%  (Esc lub The End przerywa)");
     captionShown_ = ToQString(StatusCaption(VersionText, message));
     window_.setWindowTitle(captionShown_);
@@ -47,7 +47,8 @@ bool ReadProgressView::eventFilter(QObject* watched, QEvent* event) {
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) stopAsked_ = true;
             return true;
         case QEvent::MouseButtonRelease:
-            if (watched == &theEnd_ && theEnd_.rect().contains(static_cast<QMouseEvent*>(event)->pos())) {
+            if (watched == &theEnd_ &&
+                theEnd_.rect().contains(static_cast<QMouseEvent*>(event)->pos())) {
                 stopAsked_ = true;
             }
             return true;

@@ -33,7 +33,9 @@ TEST(TerminalUtf8, WritesControlCharactersAndStrayBytesAsEscapes) {
         {"", ""},
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(TerminalUtf8(text), shown) << shown;
-    EXPECT_EQ(TerminalText("A\x1B" "\xB3"), "A\\x1B\xC5\x82");  // Windows-1250 "ł"
+    EXPECT_EQ(TerminalText("A\x1B"
+                           "\xB3"),
+              "A\\x1B\xC5\x82");  // Windows-1250 "ł"
 }
 
 }  // namespace

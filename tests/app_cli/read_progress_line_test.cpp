@@ -11,8 +11,8 @@ namespace {
 TEST(ReadProgressLine, OneLineRewrittenInPlaceAndGoneAtTheEnd) {
     std::ostringstream out;
     {
-        ReadProgressLine line(out, ProgressPacer(std::chrono::milliseconds(0),
-                                                 std::chrono::milliseconds(0)));
+        ReadProgressLine line(
+            out, ProgressPacer(std::chrono::milliseconds(0), std::chrono::milliseconds(0)));
         line.Progress("F24/A\x1B[2J.DFX", 0, 1000);
         line.Progress("F24/A\x1B[2J.DFX", 400, 1000);
         line.Progress("F24/A\x1B[2J.DFX", 1000, 1000);
@@ -21,8 +21,9 @@ TEST(ReadProgressLine, OneLineRewrittenInPlaceAndGoneAtTheEnd) {
         line.Progress("B.DFX", 0, 1000);
         line.Progress("B.DFX", 500, 1000);
     }
-    EXPECT_EQ(out.str(), "\r\x1B[KCzytam ksi\xC4\x99g\xC4\x99 F24/A\\x1B[2J.DFX: 40%\r\x1B[K"
-                         "\r\x1B[KCzytam ksi\xC4\x99g\xC4\x99 B.DFX: 50%\r\x1B[K");
+    EXPECT_EQ(out.str(),
+              "\r\x1B[KCzytam ksi\xC4\x99g\xC4\x99 F24/A\\x1B[2J.DFX: 40%\r\x1B[K"
+              "\r\x1B[KCzytam ksi\xC4\x99g\xC4\x99 B.DFX: 50%\r\x1B[K");
 }
 
 TEST(ReadProgressLine, AShortReadShowsNothing) {

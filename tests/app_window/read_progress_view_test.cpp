@@ -7,8 +7,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -28,10 +28,9 @@ void PostClick(QWidget& button) {
     const QPointF at(5, 5);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QCoreApplication::postEvent(
-            &button, new QMouseEvent(type, at, button.mapToGlobal(at), Qt::LeftButton,
-                                     type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                      : Qt::NoButton,
-                                     {}));
+            &button,
+            new QMouseEvent(type, at, button.mapToGlobal(at), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {}));
     }
 }
 
@@ -81,8 +80,8 @@ TEST_F(ReadProgressViewTest, EscTheEndAndTheCloseBoxStopTheRead) {
                                          new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
          }},
         {"The End", [](QWidget&, QPushButton& theEnd) { PostClick(theEnd); }},
-        {"close box",
-         [](QWidget& window, QPushButton&) { QCoreApplication::postEvent(&window, new QCloseEvent); }},
+        {"close box", [](QWidget& window,
+                         QPushButton&) { QCoreApplication::postEvent(&window, new QCloseEvent); }},
     };
     for (const auto& [title, userDoes] : cases) {
         SCOPED_TRACE(title);

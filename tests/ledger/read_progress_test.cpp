@@ -49,7 +49,10 @@ TEST_F(ReadProgressTest, TheObserverHearsTheStartAndEveryBlockUpToTheSize) {
         ReadLedger(file, [](LedgerRecord&, bool) {});
     }
     const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected = {
-        {0, size}, {LedgerFile::kBlockSize, size}, {2 * LedgerFile::kBlockSize, size}, {size, size}};
+        {0, size},
+        {LedgerFile::kBlockSize, size},
+        {2 * LedgerFile::kBlockSize, size},
+        {size, size}};
     EXPECT_EQ(listener.heard, expected);
     EXPECT_EQ(listener.files.front(), file);
     // Out of the scope nobody listens.
