@@ -13,6 +13,7 @@
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
 #include "platform/io_error.h"
+#include "sheet/statements.h"
 
 namespace txrv::cli {
 namespace {
@@ -52,6 +53,14 @@ void PrintJsonMonths(std::ostream& out, const long double (&at)[12][8], int colu
     out << ']';
 }
 
+// The tally as JSON fields, after the totals: records of the year's months, and those of the
+// statement's form that fall into no column.
+void PrintJsonTally(std::ostream& out, const RecordTally& tally) {
+    out << ",\"records_in_months\":" << tally.recordsInMonths
+        << ",\"uncounted_records\":" << tally.uncounted
+        << ",\"uncounted_sum\":" << JsonNumber(tally.uncountedSum);
+}
+
 void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBookTotals& totals) {
     if (options.json) {
         out << "{\"kind\":\"kpir\",\"year\":" << options.choice.year
@@ -59,7 +68,9 @@ void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBook
         PrintJsonMonths(out, totals.at, 8);
         out << ",\"year_start_sum\":" << JsonNumber(totals.YearStartSum)
             << ",\"period_last_amount\":" << JsonNumber(totals.PeriodLastAmount)
-            << ",\"code19_sum\":" << JsonNumber(totals.Code19Sum) << "}\n";
+            << ",\"code19_sum\":" << JsonNumber(totals.Code19Sum);
+        PrintJsonTally(out, totals.tally);
+        out << "}\n";
         return;
     }
     out << "Tax book (KPiR) " << options.choice.year << ", months 1 to " << options.month
@@ -75,6 +86,7 @@ void PrintRevenue(std::ostream& out, const TotalsOptions& options, const Revenue
     if (options.json) {
         out << "{\"kind\":\"pir\",\"year\":" << options.choice.year << ',';
         PrintJsonMonths(out, totals.at, 6);
+        PrintJsonTally(out, totals.tally);
         out << "}\n";
         return;
     }
@@ -89,13 +101,22 @@ void RunTotals(const TotalsOptions& asked) {
     options.choice = ResolveLedgerChoice(asked.choice);
     const std::filesystem::path ledger(options.choice.ledger);
     const MonthEnds monthEnds = BuildMonthEnds(static_cast<std::uint16_t>(options.choice.year));
+    const auto year = static_cast<std::uint16_t>(options.choice.year);
+    // What a fill would say after saving goes to stderr, apart from the figures.
+    const auto sayNotes = [&](const RecordTally& tally) {
+        const std::string notes = sheet::TallyNotes(tally, year);
+        if (!notes.empty()) std::cerr << TerminalText(notes) << '\n';
+    };
     try {
         if (options.kind == "pir") {
-            PrintRevenue(std::cout, options, AddUpRevenue(ledger, monthEnds));
+            const RevenueTotals totals = AddUpRevenue(ledger, monthEnds);
+            PrintRevenue(std::cout, options, totals);
+            sayNotes(totals.tally);
         } else {
-            PrintTaxBook(
-                std::cout, options,
-                AddUpTaxBook(ledger, monthEnds, static_cast<std::uint16_t>(options.month)));
+            const TaxBookTotals totals =
+                AddUpTaxBook(ledger, monthEnds, static_cast<std::uint16_t>(options.month));
+            PrintTaxBook(std::cout, options, totals);
+            sayNotes(totals.tally);
         }
     } catch (const IoError& e) {
         throw std::runtime_error("cannot read the ledger " + options.choice.ledger + ": " +

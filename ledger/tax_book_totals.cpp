@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "ledger/reader.h"
+#include "ledger/revenue_totals.h"
 
 namespace txrv {
 namespace {
@@ -24,6 +25,11 @@ int TaxBookColumn(std::string_view code) {
     return column >= 7 && column <= 14 ? column : 0;
 }
 
+bool IsUncountedTaxBookCode(std::string_view code) {
+    return code.size() >= 3 && code[0] == '-' && IsDigit(code[1]) && IsDigit(code[2]) &&
+           TaxBookColumn(code) == 0 && !code.starts_with("-17-I") && RevenueColumn(code) == 0;
+}
+
 TaxBookCode ClassifyTaxBookCode(std::string_view code) {
     TaxBookCode rule;
     rule.column = TaxBookColumn(code);
@@ -31,6 +37,7 @@ TaxBookCode ClassifyTaxBookCode(std::string_view code) {
     rule.signs[1] = -rule.signs[0];
     rule.inventory = code.size() >= 5 && code.starts_with("-17-I");
     rule.code19 = code.size() == 2 && code == "19";
+    rule.uncounted = IsUncountedTaxBookCode(code);
     return rule;
 }
 
@@ -41,8 +48,11 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
     // Records that reach no month or no column are added into a spare row or
     // column that is then dropped: one unconditional addition per record keeps the
     // loop free of branches that codes and dates out of order would mispredict.
-    // cells[month][column - 6]; month 0 and column index 0 are the spare ones.
-    long double cells[13][9] = {};
+    // cells[month][column - 6]; month 0 and column index 0 are the spare ones. Column
+    // index 9 gathers the codes of an unknown book column, which the statement leaves out.
+    constexpr int kUnknownColumn = 9;
+    long double cells[13][10] = {};
+    std::size_t inMonths = 0, uncounted = 0;
     const MonthLookup monthIndex(monthEnds);
     int rowOfMonth[14];
     for (int j = 0; j < 14; ++j) rowOfMonth[j] = j >= 1 && j <= monthLimit ? j : 0;
@@ -55,7 +65,7 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
         [&](LedgerRecord& record, bool codeIsNew) {
             if (codeIsNew) {
                 code = ClassifyTaxBookCode(record.Code);
-                cellColumn = code.column == 0 ? 0 : code.column - 6;
+                cellColumn = code.column != 0 ? code.column - 6 : code.uncounted ? kUnknownColumn : 0;
             }
             if (code.inventory || code.code19) {
                 if (code.code19) {
@@ -73,13 +83,19 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
                     }
                 }
             }
-            const int row = rowOfMonth[monthIndex(record.Date)];
+            const int month = monthIndex(record.Date);
+            const int row = rowOfMonth[month];
+            inMonths += static_cast<unsigned>(month - 1) < 12u;
+            uncounted += (row != 0) & (cellColumn == kUnknownColumn);
             cells[row][cellColumn] += code.signs[record.Negative != 0] * record.Amount;
         },
         block);
     for (int m = 1; m <= 12; ++m) {
         for (int c = 1; c <= 8; ++c) totals.at[m - 1][c - 1] = cells[m][c];
+        totals.tally.uncountedSum += cells[m][kUnknownColumn];
     }
+    totals.tally.recordsInMonths = inMonths;
+    totals.tally.uncounted = uncounted;
     MoveTaxBookColumns(totals, monthLimit);
     return totals;
 }

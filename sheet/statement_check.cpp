@@ -4,7 +4,6 @@
 #include <exception>
 #include <memory>
 
-#include "calendar/day_number.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "sheet/statement_run.h"
@@ -97,10 +96,6 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
         return failed(CheckStatus::Missing, name + " is not in the working directory");
     }
 
-    if (!DayNumbersHoldYear(request.statementYear)) {
-        return failed(CheckStatus::Error, "the ledger's day numbers cannot hold the year " +
-                                              std::to_string(request.statementYear));
-    }
     outcome.ledger = request.firmFolder / request.ledgerFile;
     const std::string ledgerName = ProgramName(outcome.ledger);
     outcome.monthEnds = BuildMonthEnds(request.statementYear);

@@ -103,7 +103,8 @@ TEST_F(TotalsCommandTest, TaxBookJsonHasTheStableShape) {
               "[0,0,0,0,0,0,0,0]," +
                   zero + "," + zero + "," + zero + "," + zero + "," + zero + "," + zero + "," +
                   zero + "," + zero +
-                  "],\"year_start_sum\":100,\"period_last_amount\":77.7,\"code19_sum\":19}\n");
+                  "],\"year_start_sum\":100,\"period_last_amount\":77.7,\"code19_sum\":19,"
+                  "\"records_in_months\":11,\"uncounted_records\":0,\"uncounted_sum\":0}\n");
 }
 
 TEST_F(TotalsCommandTest, RevenueJsonHasTheStableShape) {
@@ -120,7 +121,9 @@ TEST_F(TotalsCommandTest, RevenueJsonHasTheStableShape) {
     std::string months = "[1,2,3,4,5,0]";
     for (int m = 2; m <= 11; ++m) months += ",[0,0,0,0,0,0]";
     months += ",[0,0,0,0,0,6.25]";
-    EXPECT_EQ(run.out, "{\"kind\":\"pir\",\"year\":2024,\"months\":[" + months + "]}\n");
+    EXPECT_EQ(run.out, "{\"kind\":\"pir\",\"year\":2024,\"months\":[" + months +
+                           "],\"records_in_months\":6,\"uncounted_records\":0,"
+                           "\"uncounted_sum\":0}\n");
 }
 
 TEST_F(TotalsCommandTest, PrintsATableByDefault) {
@@ -173,38 +176,65 @@ TEST_F(TotalsCommandTest, RejectsBadInputWithAMessage) {
     }
 }
 
-// Day numbers run from 1 January 1920 to June 2099: another year would be added up with the
-// days of a year the numbers wrapped to.
-TEST_F(TotalsCommandTest, YearsTheDayNumbersCannotHoldAreRefused) {
-    const auto ledger = Ledger({EntryOn("-07", "150124", 5)});
-    fs::create_directories(folder_ / "Firma2-24");
-    Ledger({EntryOn("-07", "150124", 5)}, "Firma2-24/K.DFX");
+// A year counts by its last two digits (1940 to 2039): the folder WELDAN98 gives the year
+// 2098 and the figures of 1998, WELDAN99 those of 1999, Firma2-24 (2224) those of 2024.
+TEST_F(TotalsCommandTest, AnyYearTakesTheMonthsOfItsLastTwoDigits) {
+    const std::vector<LedgerEntry> entries = {
+        EntryOn("-07", "150398", 98), EntryOn("-07", "150399", 99), EntryOn("-07", "150324", 24),
+        EntryOn("-0 -20", "150398", 1998)};
+    for (const char* firm : {"WELDAN98", "WELDAN99", "Firma2-24"}) {
+        fs::create_directories(folder_ / firm);
+        Ledger(entries, std::string(firm) + "/K.DFX");
+    }
+    const auto ledger = Ledger(entries);
     const struct {
         std::vector<std::string> args;
-        std::string refusal;  // empty: accepted
+        std::string start;  // the JSON up to the figures of March
     } cases[] = {
-        {{"--ledger", ledger.string(), "--year", "1919"}, "year 1919"},
-        {{"--ledger", ledger.string(), "--year", "1920"}, ""},
-        {{"--ledger", ledger.string(), "--year", "2098"}, ""},
-        {{"--ledger", ledger.string(), "--year", "2099"}, "year 2099"},
-        {{"--firm", "Firma2-24"}, "year 2224"},  // the year the folder's digits give
+        {{"--firm", "WELDAN98"}, "\"year\":2098,\"month_limit\":12,\"months\":[" + std::string()},
+        {{"--firm", "WELDAN99"}, "\"year\":2099,\"month_limit\":12,\"months\":["},
+        {{"--firm", "Firma2-24"}, "\"year\":2224,\"month_limit\":12,\"months\":["},
+        {{"--ledger", ledger.string(), "--year", "1998"}, "\"year\":1998,\"month_limit\":12,\"months\":["},
+        {{"--firm", "WELDAN98", "--kind", "pir"}, "\"year\":2098,\"months\":["},
     };
+    const std::string none8 = "[0,0,0,0,0,0,0,0],", none6 = "[0,0,0,0,0,0],";
+    const std::string march[] = {none8 + none8 + "[98,0,0,0,0,0,0,0]",
+                                 none8 + none8 + "[99,0,0,0,0,0,0,0]",
+                                 none8 + none8 + "[24,0,0,0,0,0,0,0]",
+                                 none8 + none8 + "[98,0,0,0,0,0,0,0]",
+                                 none6 + none6 + "[1998,0,0,0,0,0]"};
     const fs::path previous = fs::current_path();
     fs::current_path(folder_);
-    for (const auto& c : cases) {
-        std::vector<std::string> args = {"totals"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        std::vector<std::string> args = {"totals", "--json"};
+        args.insert(args.end(), cases[k].args.begin(), cases[k].args.end());
         SCOPED_TRACE(testing::PrintToString(args));
         const CliResult run = Cli(args);
-        if (c.refusal.empty()) {
-            EXPECT_EQ(run.status, 0) << run.err;
-        } else {
-            EXPECT_NE(run.status, 0);
-            EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
-            EXPECT_EQ(run.out, "");
-        }
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(cases[k].start + march[k] + ","), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
     }
     fs::current_path(previous);
+}
+
+// A ledger that holds nothing of the year's months is added up (the statement would be saved
+// empty), but the run says so, in the words a fill ends with.
+TEST_F(TotalsCommandTest, SaysWhenNoRecordFallsInTheYearsMonths) {
+    const auto ledger = Ledger({EntryOn("-07", "150324", 24), EntryOn("-17-I", "010130", 5)});
+    for (const char* kind : {"kpir", "pir"}) {
+        SCOPED_TRACE(kind);
+        const CliResult table =
+            Cli({"totals", "--ledger", ledger.string(), "--year", "2030", "--kind", kind});
+        EXPECT_EQ(table.status, 0) << table.err;
+        EXPECT_EQ(table.err, "Żaden zapis księgi nie przypada na miesiące roku 2030\n");
+        const CliResult json = Cli(
+            {"totals", "--ledger", ledger.string(), "--year", "2030", "--kind", kind, "--json"});
+        EXPECT_EQ(json.status, 0) << json.err;
+        EXPECT_NE(json.out.find("\"records_in_months\":0,"), std::string::npos) << json.out;
+        EXPECT_EQ(json.err, table.err);
+    }
+    const CliResult counted = Cli({"totals", "--ledger", ledger.string(), "--year", "2024"});
+    EXPECT_EQ(counted.err, "");
 }
 
 TEST_F(TotalsCommandTest, LeavesTheLedgerAlone) {

@@ -335,15 +335,12 @@ TEST_F(FillTest, AllFirmsGoOnPastAFirmThatFailsAndReportIt) {
     ExpectNumber(revenue, "B5", 1200.25);
 }
 
-// A statement name is a file of the working directory, no firm is no firm, and a year the
-// day numbers cannot hold is no year: refused with a message, nothing changed.
+// A statement name is a file of the working directory, and no firm is no firm: refused with
+// a message, nothing changed.
 TEST_F(FillTest, RefusedFillsChangeNothing) {
     fs::create_directory(dir_ / "keep");
     std::ofstream(dir_ / "keep" / "important.xls") << "someone's workbook";
     fs::create_symlink(dir_ / "keep" / "important.xls", dir_ / "Link.xls");
-    fs::create_directory(dir_ / "Firma2-24");
-    fs::copy_file(dir_ / kFirm / "Podmiot1.TXT", dir_ / "Firma2-24" / "Podmiot1.TXT");
-    fs::copy_file(dir_ / kFirm / "KSIEGA.DFX", dir_ / "Firma2-24" / "KSIEGA.DFX");
     const std::string ledger = ReadBytes(dir_ / kFirm / "KSIEGA.DFX");
     const bool outsideExisted = fs::exists(dir_.parent_path() / "x.xls");
     std::vector<fs::path> before;
@@ -359,7 +356,6 @@ TEST_F(FillTest, RefusedFillsChangeNothing) {
         {{"--statement", "pir-wpm.xls"}, kFirm, "plik wzorcowy PiR-wPM.xls"},
         {{"--statement", "Link.xls"}, kFirm, "dowi\xC4\x85zaniem symbolicznym"},
         {{}, "", "Nie wybrano firmy"},
-        {{}, "Firma2-24", "Rok 2224"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments) + " " + c.firm);
@@ -413,6 +409,47 @@ TEST_F(FillTest, AllFirmsKeepFoldersApartThatShowAlike) {
         ASSERT_TRUE(fs::exists(dir_ / statement)) << statement << "\n" << result.out;
         ExpectNumber(ReadBack(statement), "B5", amount);
     }
+}
+
+// A firm folder of the 1990s: WELDAN98 gives the year 2098, whose months are those of 1998
+// (only the year's last two digits count), and WELDAN99 those of 1999. A year that no record
+// falls in is saved as well, but the fill says so.
+TEST_F(FillTest, FoldersOfThe1990sTakeTheFiguresOfTheirYears) {
+    const std::vector<LedgerEntry> ledger = {
+        EntryOn("-07", "150398", 98),       EntryOn("-07", "150399", 99),
+        EntryOn("-07", "150324", 24),       EntryOn("-0 -20", "150398", 1998),
+        EntryOn("-0 -20", "150399", 1999),
+    };
+    const struct {
+        std::string folder, kind, cell;
+        double value;
+    } cases[] = {
+        {"WELDAN98", "kpir", "C12", 98},
+        {"WELDAN99", "kpir", "C12", 99},
+        {"WELDAN99", "pir", "B7", 1999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder + " " + c.kind);
+        fs::create_directories(dir_ / c.folder);
+        WriteLedger(dir_ / c.folder / "K.DFX", ledger);
+        const std::string statement =
+            (c.kind == "pir" ? "PiR-" : "KPiR-") + c.folder + "-" + suffix_ + ".xls";
+        const CliResult result = Fill({"--statement", statement}, c.folder);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        ExpectNumber(ReadBack(statement), c.cell, c.value);
+    }
+
+    fs::create_directories(dir_ / "WELDAN30");
+    WriteLedger(dir_ / "WELDAN30" / "K.DFX", ledger);
+    const std::string empty = "KPiR-WELDAN30-" + suffix_ + ".xls";
+    const CliResult result = Fill({"--statement", empty}, "WELDAN30");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::exists(dir_ / empty));
+    EXPECT_EQ(result.err,
+              "\xC5\xBB"
+              "aden zapis ksi\xC4\x99gi nie przypada na miesi\xC4\x85"
+              "ce roku 2030\n");
 }
 
 // The firm's statements as `check --json` reports them.
