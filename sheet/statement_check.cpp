@@ -7,6 +7,7 @@
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "sheet/statement_run.h"
+#include "sheet/statements.h"
 
 namespace txrv::sheet {
 namespace {
@@ -102,10 +103,17 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
     outcome.monthLimit = request.monthLimit;
     std::vector<FigureValue> figures;
     try {
-        figures = outcome.kind == StatementKind::Revenue
-                      ? RevenueFigures(AddUpRevenue(outcome.ledger, outcome.monthEnds))
-                      : TaxBookFigures(
-                            AddUpTaxBook(outcome.ledger, outcome.monthEnds, request.monthLimit));
+        if (outcome.kind == StatementKind::Revenue) {
+            const RevenueTotals totals = AddUpRevenue(outcome.ledger, outcome.monthEnds);
+            figures = RevenueFigures(totals);
+            outcome.tally = totals.tally;
+        } else {
+            const TaxBookTotals totals =
+                AddUpTaxBook(outcome.ledger, outcome.monthEnds, request.monthLimit);
+            figures = TaxBookFigures(totals);
+            outcome.tally = totals.tally;
+        }
+        outcome.notes = TallyNotes(outcome.tally, request.statementYear);
     } catch (const IoError& e) {
         return failed(CheckStatus::Error, "cannot read the ledger " + ledgerName + ": " + e.what());
     }

@@ -334,7 +334,56 @@ TEST_F(RecordsCommandTest, MonthAndColumnFilter) {
     const CliResult wrong =
         Cli({"records", "--ledger", ledger, "--year", "2024", "--column", "15"});
     EXPECT_NE(wrong.status, 0);
-    EXPECT_NE(wrong.err.find("give 7 to 14, -17-I or 19"), std::string::npos) << wrong.err;
+    EXPECT_NE(wrong.err.find("give 7 to 14, -17-I, 19 or none"), std::string::npos) << wrong.err;
+}
+
+// A record of the statement's form that no column takes (an unknown rate, a book column
+// outside 7 to 14) is added into no total, but listed, as a group of its own; `totals` says
+// how many and their sum.
+TEST_F(RecordsCommandTest, RecordsOfNoColumnAreAGroupOfTheirOwn) {
+    const std::string ledger = Ledger({
+                                          EntryOn("-0 -15", "150324", 40.5L),
+                                          EntryOn("-05", "150324", 12),
+                                          EntryOn("-0 -20", "150324", 100),
+                                          EntryOn("-0 -12", "150424", 0.5L, true),
+                                          EntryOn("-07", "150324", 7),
+                                      })
+                                   .string();
+    const struct {
+        std::string kind, json, group, notes;
+    } cases[] = {
+        {"pir",
+         "{\"index\":0,\"date\":\"2024-03-15\",\"code\":\"-0 -15\",\"negative\":false,"
+         "\"amount\":40.5,\"counted\":40.5,\"month\":3,\"column\":null,\"uncounted\":true}",
+         "  Not counted (a rate outside the six), in no total: 40.00 (2 records)\n",
+         "Poza kolumnami zestawienia: 2 zapisy księgi, suma 40,00\n"},
+        {"kpir",
+         "{\"index\":1,\"date\":\"2024-03-15\",\"code\":\"-05\",\"negative\":false,"
+         "\"amount\":12,\"counted\":12,\"month\":3,\"column\":null,\"uncounted\":true}",
+         "  Not counted (a book column outside 7 to 14), in no total: 12.00 (1 record)\n",
+         "Poza kolumnami zestawienia: 1 zapis księgi, suma 12,00\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const CliResult json =
+            Cli({"records", "--ledger", ledger, "--year", "2024", "--kind", c.kind, "--json"});
+        EXPECT_EQ(json.status, 0) << json.err;
+        EXPECT_NE(json.out.find(c.json), std::string::npos) << json.out;
+
+        const CliResult table =
+            Cli({"records", "--ledger", ledger, "--year", "2024", "--kind", c.kind});
+        const std::size_t group = table.out.find(c.group);
+        EXPECT_NE(group, std::string::npos) << table.out;
+        EXPECT_GT(group, table.out.find("Sum of month 03"));  // after the monthly groups
+        const CliResult none = Cli(
+            {"records", "--ledger", ledger, "--year", "2024", "--kind", c.kind, "--column", "none"});
+        EXPECT_NE(none.out.find(c.group), std::string::npos) << none.out;
+        EXPECT_EQ(none.out.find("Sum of month"), std::string::npos) << none.out;
+
+        const CliResult totals =
+            Cli({"totals", "--ledger", ledger, "--year", "2024", "--kind", c.kind});
+        EXPECT_EQ(totals.err, c.notes);
+    }
 }
 
 }  // namespace

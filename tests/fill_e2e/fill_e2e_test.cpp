@@ -452,6 +452,42 @@ TEST_F(FillTest, FoldersOfThe1990sTakeTheFiguresOfTheirYears) {
               "ce roku 2030\n");
 }
 
+// Records of an unknown rate or book column are in no cell of the statement, and every
+// command that adds the ledger up says how many and their sum: fill, fill --all and check.
+TEST_F(FillTest, RecordsOfNoColumnAreToldAfterTheFill) {
+    const std::string firm = "Nowa2024";
+    fs::create_directory(dir_ / firm);
+    std::ofstream(dir_ / firm / "Podmiot1.TXT", std::ios::binary)
+        << "PNa=Nowa" << suffix_ << "\r\n";
+    WriteLedger(dir_ / firm / "K.DFX", {
+                                           EntryOn("-0 -20", "150324", 100),
+                                           EntryOn("-0 -15", "150324", 15.25L),
+                                           EntryOn("-0 -12", "150424", 4.75L),
+                                           EntryOn("-07", "150324", 7),
+                                           EntryOn("-05", "150324", 5),
+                                       });
+    const CliResult pir = Fill({"--kind", "pir"}, firm);
+    ASSERT_EQ(pir.exitCode, 0) << pir.err;
+    EXPECT_EQ(pir.err, "Poza kolumnami zestawienia: 2 zapisy ksi\xC4\x99gi, suma 20,00\n");
+    const SheetContent sheet = ReadBack("PiR-2024-Nowa" + suffix_ + ".xls");
+    ExpectNumber(sheet, "B7", 100);  // the statement stays as it was
+    ExpectEmpty(sheet, "B8");
+
+    const CliResult check = Cli({"check", "--firm", firm, "--kind", "pir", "--json"});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find("\"status\":\"same\""), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("\"uncounted_records\":2,\"uncounted_sum\":20,"),
+              std::string::npos)
+        << check.out;
+
+    const CliResult all = Cli({"fill", "--all", "--kind", "kpir"});
+    EXPECT_EQ(all.exitCode, 0) << all.out << all.err;
+    EXPECT_NE(all.out.find("KPiR-2024-Nowa" + suffix_ +
+                           ".xls  (Poza kolumnami zestawienia: 1 zapis ksi\xC4\x99gi, suma 5,00)"),
+              std::string::npos)
+        << all.out;
+}
+
 // The firm's statements as `check --json` reports them.
 QJsonArray CheckedStatements(const CliResult& result) {
     const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(result.out));
