@@ -12,6 +12,7 @@
 #include "cli/output_text.h"
 #include "cli/record_text.h"
 #include "ledger/counted_records.h"
+#include "ledger/amount_error.h"
 #include "platform/io_error.h"
 
 namespace txrv::cli {
@@ -79,6 +80,9 @@ void RunRecords(const RecordsOptions& asked) {
         } else {
             PrintTable(ledger, kind, choice.year, monthEnds, filter);
         }
+    } catch (const LedgerAmountError& e) {
+        std::cout.flush();
+        throw std::runtime_error(TerminalText(e.what()));
     } catch (const IoError& e) {
         std::cout.flush();
         throw std::runtime_error("cannot read the ledger " + choice.ledger + ": " + e.what());

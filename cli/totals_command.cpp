@@ -12,6 +12,7 @@
 #include "cli/output_text.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
+#include "ledger/amount_error.h"
 #include "platform/io_error.h"
 #include "sheet/statements.h"
 
@@ -118,6 +119,9 @@ void RunTotals(const TotalsOptions& asked) {
             PrintTaxBook(std::cout, options, totals);
             sayNotes(totals.tally);
         }
+    } catch (const LedgerAmountError& e) {
+        std::cout.flush();
+        throw std::runtime_error(TerminalText(e.what()));
     } catch (const IoError& e) {
         throw std::runtime_error("cannot read the ledger " + options.choice.ledger + ": " +
                                  e.what());

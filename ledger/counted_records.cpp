@@ -1,7 +1,9 @@
 #include "ledger/counted_records.h"
 
 #include <cassert>
+#include <cmath>
 
+#include "ledger/amount_error.h"
 #include "ledger/reader.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
@@ -111,11 +113,25 @@ void ForEachCountedRecord(const std::filesystem::path& file, StatementKind kind,
                           const MonthEnds& monthEnds, std::uint16_t monthLimit,
                           const std::function<void(const CountedRecord&)>& visit) {
     assert(monthLimit <= 12);
+    // A record of no column is in no total: its amount harms nothing.
+    const auto checked = [&](const CountedRecord& counted) {
+        const long double amount = counted.record->Amount;
+        if (counted.column != kUncountedGroup && !std::isfinite(amount)) {
+            throw LedgerAmountError(file, counted.index, amount);
+        }
+        visit(counted);
+    };
     if (kind == StatementKind::TaxBook) {
-        ForEachTaxBookRecord(file, monthEnds, monthLimit, visit);
+        ForEachTaxBookRecord(file, monthEnds, monthLimit, checked);
     } else {
-        ForEachRevenueRecord(file, monthEnds, visit);
+        ForEachRevenueRecord(file, monthEnds, checked);
     }
+}
+
+void ThrowAmountError(const std::filesystem::path& file, StatementKind kind,
+                      const MonthEnds& monthEnds, std::uint16_t monthLimit) {
+    ForEachCountedRecord(file, kind, monthEnds, monthLimit, [](const CountedRecord&) {});
+    throw LedgerAmountError(file);
 }
 
 }  // namespace txrv

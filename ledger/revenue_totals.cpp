@@ -1,5 +1,8 @@
 #include "ledger/revenue_totals.h"
 
+#include <cmath>
+
+#include "ledger/counted_records.h"
 #include "ledger/reader.h"
 #include "ledger/tax_book_totals.h"
 
@@ -58,7 +61,14 @@ RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthE
         block);
     RevenueTotals totals;
     for (int m = 1; m <= 12; ++m) {
-        for (int c = 1; c <= 6; ++c) totals.at[m - 1][c - 1] = cells[m][c];
+        for (int c = 1; c <= 6; ++c) {
+            // A NaN or infinite amount spreads into its cell's sum: checked once per cell
+            // here, not once per record in the loop above.
+            if (!std::isfinite(cells[m][c])) {
+                ThrowAmountError(ledgerFile, StatementKind::Revenue, monthEnds, 12);
+            }
+            totals.at[m - 1][c - 1] = cells[m][c];
+        }
         totals.tally.uncountedSum += cells[m][kUnknownRate];
     }
     totals.tally.recordsInMonths = inMonths;

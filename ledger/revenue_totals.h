@@ -34,8 +34,9 @@ inline constexpr float kRevenueSigns[2] = {1, -1};
 // The lump-sum rate of a rate column (1 to 6) in percent, as text: "20" ... "10".
 std::string_view RevenueRateText(int column);
 
-
-// The same for a ledger given as a path on disk.
+// Adds up the ledger at `ledgerFile` (a path on disk) by month of the year and rate, and
+// tallies it. Throws IoError on a file error, and LedgerAmountError when a counted amount
+// is not finite.
 RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds);
 
 // The same, reading through the caller's block.

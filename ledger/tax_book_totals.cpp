@@ -1,7 +1,9 @@
 #include "ledger/tax_book_totals.h"
 
 #include <cassert>
+#include <cmath>
 
+#include "ledger/counted_records.h"
 #include "ledger/reader.h"
 #include "ledger/revenue_totals.h"
 
@@ -60,6 +62,9 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
     // Everything worked out from the code alone is kept for a run of equal codes.
     TaxBookCode code;
     int cellColumn = 0;
+    // A stock-taking's amount may be replaced by a later one: whether one that was used
+    // is not finite is noted as it is read, not seen in the sums.
+    bool usedNotFinite = false;
     ReadLedger(
         ledgerFile,
         [&](LedgerRecord& record, bool codeIsNew) {
@@ -68,6 +73,7 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
                 cellColumn = code.column != 0 ? code.column - 6 : code.uncounted ? kUnknownColumn : 0;
             }
             if (code.inventory || code.code19) {
+                bool used = true;
                 if (code.code19) {
                     totals.Code19Sum += record.Amount;
                 } else {
@@ -79,9 +85,11 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
                             totals.PeriodLastAmount = record.Amount;
                             break;
                         case InventoryUse::None:
+                            used = false;
                             break;
                     }
                 }
+                usedNotFinite = usedNotFinite || (used && !std::isfinite(record.Amount));
             }
             const int month = monthIndex(record.Date);
             const int row = rowOfMonth[month];
@@ -90,10 +98,18 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
             cells[row][cellColumn] += code.signs[record.Negative != 0] * record.Amount;
         },
         block);
+    // A NaN or infinite amount spreads into its cell's sum: checked once per cell here, not
+    // once per record in the loop above.
+    bool finite = !usedNotFinite && std::isfinite(totals.YearStartSum) &&
+                  std::isfinite(totals.Code19Sum);
     for (int m = 1; m <= 12; ++m) {
-        for (int c = 1; c <= 8; ++c) totals.at[m - 1][c - 1] = cells[m][c];
+        for (int c = 1; c <= 8; ++c) {
+            finite = finite && std::isfinite(cells[m][c]);
+            totals.at[m - 1][c - 1] = cells[m][c];
+        }
         totals.tally.uncountedSum += cells[m][kUnknownColumn];
     }
+    if (!finite) ThrowAmountError(ledgerFile, StatementKind::TaxBook, monthEnds, monthLimit);
     totals.tally.recordsInMonths = inMonths;
     totals.tally.uncounted = uncounted;
     MoveTaxBookColumns(totals, monthLimit);

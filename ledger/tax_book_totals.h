@@ -57,8 +57,9 @@ inline InventoryUse UseOfInventory(DayNumber date, const MonthEnds& monthEnds,
     return InventoryUse::None;
 }
 
-
-// The same for a ledger given as a path on disk.
+// Adds up the ledger at `ledgerFile` (a path on disk) by month 1 to monthLimit and book
+// column, with the stock-takings and code 19, moves the columns, and tallies it. Throws
+// IoError on a file error, and LedgerAmountError when an amount it uses is not finite.
 TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
                            std::uint16_t monthLimit);
 

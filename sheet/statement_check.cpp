@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "ledger/amount_error.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "sheet/statement_run.h"
@@ -116,6 +117,8 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
         outcome.notes = TallyNotes(outcome.tally, request.statementYear);
     } catch (const IoError& e) {
         return failed(CheckStatus::Error, "cannot read the ledger " + ledgerName + ": " + e.what());
+    } catch (const LedgerAmountError& e) {
+        return failed(CheckStatus::Error, e.what());
     }
 
     try {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -173,6 +174,40 @@ TEST_F(TotalsCommandTest, RejectsBadInputWithAMessage) {
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+    }
+}
+
+// A counted amount that is no number ends every command that adds the ledger up, with the
+// ledger and the record (from 0) named, and nothing on stdout but what came before it.
+TEST_F(TotalsCommandTest, AmountsThatAreNoNumberAreRefusedWithTheRecord) {
+    const auto ledger = Ledger({
+        EntryOn("-0 -20", "150324", 1),
+        EntryOn("-07", "150324", std::numeric_limits<long double>::quiet_NaN()),
+        EntryOn("-0 -20", "150324", std::numeric_limits<long double>::infinity()),
+    });
+    const struct {
+        std::vector<std::string> args;
+        std::string says;  // empty: it adds up
+    } cases[] = {
+        {{"totals"}, "zapis nr 1 (licząc od 0) ma kwotę, która nie jest liczbą (NaN)"},
+        {{"totals", "--json"}, "zapis nr 1 (licząc od 0)"},
+        {{"totals", "--month", "2"}, ""},  // March is not counted
+        {{"totals", "--kind", "pir"}, "zapis nr 2 (licząc od 0) ma kwotę nieskończoną (+INF)"},
+        {{"records"}, "zapis nr 1 (licząc od 0)"},
+        {{"records", "--kind", "pir", "--json"}, "zapis nr 2 (licząc od 0)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--ledger", ledger.string(), "--year", "2024"});
+        SCOPED_TRACE(testing::PrintToString(args));
+        const CliResult run = Cli(args);
+        if (c.says.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            continue;
+        }
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.err.find("Księga " + ledger.string() + ": " + c.says), std::string::npos)
+            << run.err;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -547,6 +548,36 @@ TEST_F(FillTest, CheckComparesTheSavedStatementWithTheLedgerNow) {
 
     EXPECT_EQ(ReadBytes(statement), saved);
     EXPECT_EQ(fs::last_write_time(statement), savedTime);
+}
+
+// A NaN amount in a counted record ends the fill before anything is saved, and check says
+// the same, both naming the ledger and the record.
+TEST_F(FillTest, AmountThatIsNoNumberIsNeverSaved) {
+    ASSERT_EQ(Fill({}).exitCode, 0);
+    const fs::path statement = dir_ / TaxBookName();
+    const std::string saved = ReadBytes(statement);
+    {
+        std::ofstream ledger(dir_ / kFirm / "KSIEGA.DFX", std::ios::binary | std::ios::app);
+        ledger << EncodeRecord(
+            EntryOn("-07", "100324", std::numeric_limits<long double>::quiet_NaN()));
+    }
+    const std::string says = "Ksi\xC4\x99ga " + std::string(kFirm) +
+                             "/KSIEGA.DFX: zapis nr 12 (licz\xC4\x85"
+                             "c od 0) ma kwot\xC4\x99, kt\xC3\xB3ra nie jest liczb\xC4\x85 (NaN)";
+    const CliResult fill = Fill({});
+    EXPECT_NE(fill.exitCode, 0);
+    EXPECT_NE(fill.err.find(says), std::string::npos) << fill.err;
+    EXPECT_EQ(fill.out, "");
+    EXPECT_EQ(ReadBytes(statement), saved);
+
+    const CliResult check = Cli({"check", "--firm", kFirm, "--json"});
+    EXPECT_EQ(check.exitCode, 2) << check.out << check.err;
+    const QJsonArray statements = CheckedStatements(check);
+    ASSERT_EQ(statements.size(), 1);
+    const QJsonObject checked = statements[0].toObject();
+    EXPECT_EQ(checked["status"].toString().toStdString(), "error");
+    EXPECT_NE(checked["message"].toString().toStdString().find(says), std::string::npos)
+        << check.out;
 }
 
 TEST_F(FillTest, CheckOfAStatementNotSavedSaysItIsMissing) {
