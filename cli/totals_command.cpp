@@ -62,11 +62,23 @@ void PrintJsonTally(std::ostream& out, const RecordTally& tally) {
         << ",\"uncounted_sum\":" << JsonNumber(tally.uncountedSum);
 }
 
+// The statement's columns 9 and 14 of a month: not the ledger's records of those codes but
+// the sheet's sums 7 + 8 and 12 + 13 of the cells a fill writes (doubles, as the sheet adds).
+double SheetSum(const long double (&month)[8], int first) {
+    return static_cast<double>(month[first - 7]) + static_cast<double>(month[first + 1 - 7]);
+}
+
 void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBookTotals& totals) {
     if (options.json) {
         out << "{\"kind\":\"kpir\",\"year\":" << options.choice.year
             << ",\"month_limit\":" << options.month << ',';
         PrintJsonMonths(out, totals.at, 8);
+        out << ",\"sums_9_14\":[";
+        for (int m = 0; m < 12; ++m) {
+            out << (m == 0 ? "[" : ",[") << JsonNumber(SheetSum(totals.at[m], 7)) << ','
+                << JsonNumber(SheetSum(totals.at[m], 12)) << ']';
+        }
+        out << ']';
         out << ",\"year_start_sum\":" << JsonNumber(totals.YearStartSum)
             << ",\"period_last_amount\":" << JsonNumber(totals.PeriodLastAmount)
             << ",\"code19_sum\":" << JsonNumber(totals.Code19Sum);
@@ -75,9 +87,16 @@ void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBook
         return;
     }
     out << "Tax book (KPiR) " << options.choice.year << ", months 1 to " << options.month
-        << ", columns 7 to 14\n";
-    static const char* const kHeaders[] = {"7", "8", "9", "10", "11", "12", "13", "14"};
-    PrintTable(out, kHeaders, 8, totals.at);
+        << ", columns 7 to 14 as the statement shows them (9 and 14 are its sums 7+8 and "
+           "12+13)\n";
+    static const char* const kHeaders[] = {"7", "8", "9=7+8", "10", "11", "12", "13", "14=12+13"};
+    long double shown[12][8];
+    for (int m = 0; m < 12; ++m) {
+        for (int c = 0; c < 8; ++c) shown[m][c] = totals.at[m][c];
+        shown[m][9 - 7] = SheetSum(totals.at[m], 7);
+        shown[m][14 - 7] = SheetSum(totals.at[m], 12);
+    }
+    PrintTable(out, kHeaders, 8, shown);
     out << "Inventory at the start of the year (-17-I): " << Money(totals.YearStartSum) << '\n'
         << "Last inventory of the period (-17-I):       " << Money(totals.PeriodLastAmount) << '\n'
         << "Sum of code 19:                             " << Money(totals.Code19Sum) << '\n';

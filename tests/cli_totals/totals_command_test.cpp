@@ -96,6 +96,8 @@ TEST_F(TotalsCommandTest, TaxBookJsonHasTheStableShape) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string zero = "[0,0,0,0,0,0,0,0]";
+    std::string zeroSums;
+    for (int m = 5; m <= 12; ++m) zeroSums += ",[0,0]";
     EXPECT_EQ(run.out,
               "{\"kind\":\"kpir\",\"year\":2024,\"month_limit\":4,\"months\":["
               "[0.3,0,0,0,0,0,0,0],"
@@ -104,6 +106,7 @@ TEST_F(TotalsCommandTest, TaxBookJsonHasTheStableShape) {
               "[0,0,0,0,0,0,0,0]," +
                   zero + "," + zero + "," + zero + "," + zero + "," + zero + "," + zero + "," +
                   zero + "," + zero +
+                  "],\"sums_9_14\":[[0.3,0],[0.3333333333333333,0],[0,-47],[0,0]" + zeroSums +
                   "],\"year_start_sum\":100,\"period_last_amount\":77.7,\"code19_sum\":19,"
                   "\"records_in_months\":11,\"uncounted_records\":0,\"uncounted_sum\":0}\n");
 }
@@ -125,6 +128,27 @@ TEST_F(TotalsCommandTest, RevenueJsonHasTheStableShape) {
     EXPECT_EQ(run.out, "{\"kind\":\"pir\",\"year\":2024,\"months\":[" + months +
                            "],\"records_in_months\":6,\"uncounted_records\":0,"
                            "\"uncounted_sum\":0}\n");
+}
+
+// The table shows columns 9 and 14 as the statement does, as the sums 7+8 and 12+13; the
+// ledger's own records of "-09" and "-14" stay in JSON's months.
+TEST_F(TotalsCommandTest, TableShowsColumns9And14AsTheStatementsSums) {
+    const auto ledger = Ledger({EntryOn("-07", "150324", 100), EntryOn("-08", "150324", 20.5L),
+                                EntryOn("-09", "150324", 999), EntryOn("-12", "150324", 30),
+                                EntryOn("-13", "150324", 4)});
+    const CliResult run = Cli({"totals", "--ledger", ledger.string(), "--year", "2024"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("         9=7+8"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("      14=12+13\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n   03        100.00         20.50        120.50          0.00"
+                           "          0.00        -30.00         -4.00        -34.00\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("999"), std::string::npos) << run.out;
+    const CliResult json = Cli({"totals", "--ledger", ledger.string(), "--year", "2024", "--json"});
+    EXPECT_NE(json.out.find("[100,20.5,999,0,0,-30,-4,0]"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"sums_9_14\":[[0,0],[0,0],[120.5,-34],"), std::string::npos)
+        << json.out;
 }
 
 TEST_F(TotalsCommandTest, PrintsATableByDefault) {
