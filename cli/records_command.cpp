@@ -14,6 +14,7 @@
 #include "ledger/counted_records.h"
 #include "ledger/amount_error.h"
 #include "platform/io_error.h"
+#include "platform/native_path.h"
 
 namespace txrv::cli {
 namespace {
@@ -27,7 +28,8 @@ struct RecordsOptions {
     bool json = false;
 };
 
-// Streams every counted record in file order.
+// Streams every counted record in file order; a failure leaves the document to the caller
+// to close, with the records array open.
 void PrintJson(const std::filesystem::path& ledger, StatementKind kind, int year,
                const MonthEnds& monthEnds, const RecordFilter& filter) {
     std::cout << "{\"kind\":\"" << (kind == StatementKind::TaxBook ? "kpir" : "pir")
@@ -74,6 +76,10 @@ void RunRecords(const RecordsOptions& asked) {
     if (!asked.column.empty()) filter.column = ColumnOfText(kind, asked.column);
     const std::filesystem::path ledger(choice.ledger);
     const MonthEnds monthEnds = BuildMonthEnds(static_cast<std::uint16_t>(choice.year));
+    // A ledger that fails part-way (a partial last record, an amount that is no number)
+    // ends the list where it failed: JSON is closed with the error in it, so that a script
+    // never gets a document cut off.
+    std::string failure;  // Windows-1250
     try {
         if (asked.json) {
             PrintJson(ledger, kind, choice.year, monthEnds, filter);
@@ -81,12 +87,14 @@ void RunRecords(const RecordsOptions& asked) {
             PrintTable(ledger, kind, choice.year, monthEnds, filter);
         }
     } catch (const LedgerAmountError& e) {
-        std::cout.flush();
-        throw std::runtime_error(TerminalText(e.what()));
+        failure = e.what();
     } catch (const IoError& e) {
-        std::cout.flush();
-        throw std::runtime_error("cannot read the ledger " + choice.ledger + ": " + e.what());
+        failure = "cannot read the ledger " + ProgramName(ledger) + ": " + e.what();
     }
+    if (failure.empty()) return;
+    if (asked.json) std::cout << "],\"error\":" << JsonString(failure) << "}\n";
+    std::cout.flush();
+    throw std::runtime_error(TerminalText(failure));
 }
 
 }  // namespace

@@ -396,6 +396,43 @@ TEST_F(RecordsCommandTest, MonthAndColumnFilter) {
     EXPECT_NE(wrong.err.find("give 7 to 14, -17-I, 19 or none"), std::string::npos) << wrong.err;
 }
 
+// A ledger that fails part-way still gives a whole JSON document: the records read so far,
+// then the error, and a non-zero exit.
+TEST_F(RecordsCommandTest, JsonIsClosedWithTheErrorWhenTheLedgerFails) {
+    const std::string record = "{\"index\":0,\"date\":\"2024-01-15\",\"code\":\"-07\","
+                               "\"negative\":false,\"amount\":1,\"counted\":1,\"month\":1,"
+                               "\"column\":7}";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string json;
+    } cases[] = {
+        {"partial record", EncodeRecord(EntryOn("-07", "150124", 1)) + "\x07",
+         "{\"kind\":\"kpir\",\"year\":2024,\"records\":[" + record +
+             "],\"error\":\"cannot read the ledger LEDGER: Read beyond end of file\"}\n"},
+        {"empty", "",
+         "{\"kind\":\"kpir\",\"year\":2024,\"records\":[],\"error\":\"cannot read the "
+         "ledger LEDGER: Read beyond end of file\"}\n"},
+        {"no number",
+         EncodeRecord(EntryOn("-07", "150124", 1)) +
+             EncodeRecord(EntryOn("-07", "150124", std::numeric_limits<long double>::infinity())),
+         "{\"kind\":\"kpir\",\"year\":2024,\"records\":[" + record +
+             "],\"error\":\"Księga LEDGER: zapis nr 1 (licząc od 0) ma kwotę nieskończoną "
+             "(+INF); popraw go w programie księgowym. Nic nie zapisano\"}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path ledger = folder_ / "L.DFX";
+        std::ofstream(ledger, std::ios::binary | std::ios::trunc) << c.bytes;
+        const CliResult run = Cli({"records", "--ledger", ledger.string(), "--year", "2024", "--json"});
+        EXPECT_NE(run.status, 0);
+        std::string json = c.json;
+        json.replace(json.find("LEDGER"), 6, ledger.string());
+        EXPECT_EQ(run.out, json);
+        EXPECT_NE(run.err.find(ledger.string()), std::string::npos) << run.err;
+    }
+}
+
 // A record of the statement's form that no column takes (an unknown rate, a book column
 // outside 7 to 14) is added into no total, but listed, as a group of its own; `totals` says
 // how many and their sum.
