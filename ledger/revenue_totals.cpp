@@ -39,10 +39,11 @@ RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthE
     // spare cells that are then dropped: one unconditional addition per record
     // keeps the loop free of branches that codes and dates out of order would
     // mispredict. The real cells see the same additions in the same order.
-    // Column 7 gathers the codes of an unknown rate, which the statement leaves out.
+    // Column 7 gathers the codes of an unknown rate, which the statement leaves out. The
+    // records are counted the same way, cell by cell (cheaper than tests per record).
     constexpr int kUnknownRate = 7;
     long double cells[14][8] = {};
-    std::size_t inMonths = 0, uncounted = 0;
+    std::size_t hits[14][8] = {};
     const MonthLookup monthIndex(monthEnds);
     int column = 0;
     ReadLedger(
@@ -53,9 +54,7 @@ RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthE
                 if (column == 0 && IsUncountedRevenueCode(record.Code)) column = kUnknownRate;
             }
             const int month = monthIndex(record.Date);
-            const bool inYear = static_cast<unsigned>(month - 1) < 12u;
-            inMonths += inYear;
-            uncounted += inYear & (column == kUnknownRate);
+            ++hits[month][column];
             cells[month][column] += kRevenueSigns[record.Negative != 0] * record.Amount;
         },
         block);
@@ -71,8 +70,10 @@ RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthE
         }
         totals.tally.uncountedSum += cells[m][kUnknownRate];
     }
-    totals.tally.recordsInMonths = inMonths;
-    totals.tally.uncounted = uncounted;
+    for (int m = 1; m <= 12; ++m) {
+        for (int c = 0; c <= kUnknownRate; ++c) totals.tally.recordsInMonths += hits[m][c];
+        totals.tally.uncounted += hits[m][kUnknownRate];
+    }
     return totals;
 }
 

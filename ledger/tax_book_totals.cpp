@@ -54,7 +54,8 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
     // index 9 gathers the codes of an unknown book column, which the statement leaves out.
     constexpr int kUnknownColumn = 9;
     long double cells[13][10] = {};
-    std::size_t inMonths = 0, uncounted = 0;
+    // Records counted by month index (0 to 13) and cell column, as the amounts are added.
+    std::size_t hits[14][10] = {};
     const MonthLookup monthIndex(monthEnds);
     int rowOfMonth[14];
     for (int j = 0; j < 14; ++j) rowOfMonth[j] = j >= 1 && j <= monthLimit ? j : 0;
@@ -93,8 +94,7 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
             }
             const int month = monthIndex(record.Date);
             const int row = rowOfMonth[month];
-            inMonths += static_cast<unsigned>(month - 1) < 12u;
-            uncounted += (row != 0) & (cellColumn == kUnknownColumn);
+            ++hits[month][cellColumn];
             cells[row][cellColumn] += code.signs[record.Negative != 0] * record.Amount;
         },
         block);
@@ -110,8 +110,10 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
         totals.tally.uncountedSum += cells[m][kUnknownColumn];
     }
     if (!finite) ThrowAmountError(ledgerFile, StatementKind::TaxBook, monthEnds, monthLimit);
-    totals.tally.recordsInMonths = inMonths;
-    totals.tally.uncounted = uncounted;
+    for (int m = 1; m <= 12; ++m) {
+        for (int c = 0; c <= kUnknownColumn; ++c) totals.tally.recordsInMonths += hits[m][c];
+        if (m <= monthLimit) totals.tally.uncounted += hits[m][kUnknownColumn];
+    }
     MoveTaxBookColumns(totals, monthLimit);
     return totals;
 }
