@@ -11,8 +11,8 @@
 #include "cli/ledger_choice.h"
 #include "cli/output_text.h"
 #include "cli/record_text.h"
-#include "ledger/counted_records.h"
 #include "ledger/amount_error.h"
+#include "ledger/counted_records.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 

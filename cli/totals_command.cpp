@@ -10,9 +10,9 @@
 #include "cli/commands.h"
 #include "cli/ledger_choice.h"
 #include "cli/output_text.h"
+#include "ledger/amount_error.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
-#include "ledger/amount_error.h"
 #include "platform/io_error.h"
 #include "sheet/statements.h"
 

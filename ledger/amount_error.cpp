@@ -15,9 +15,13 @@ std::string LedgerPrefix(const std::filesystem::path& ledger) {
 std::string RecordMessage(const std::filesystem::path& ledger, std::size_t index,
                           long double amount) {
     const std::string what = std::isnan(amount) ? "kwot\xEA, kt\xF3ra nie jest liczb\xB9 (NaN)"
-                             : amount > 0       ? "kwot\xEA niesko\xF1" "czon\xB9 (+INF)"
-                                                : "kwot\xEA niesko\xF1" "czon\xB9 (-INF)";
-    return LedgerPrefix(ledger) + "zapis nr " + std::to_string(index) + " (licz\xB9" "c od 0) ma " +
+                             : amount > 0       ? "kwot\xEA niesko\xF1"
+                                                  "czon\xB9 (+INF)"
+                                                : "kwot\xEA niesko\xF1"
+                                                  "czon\xB9 (-INF)";
+    return LedgerPrefix(ledger) + "zapis nr " + std::to_string(index) +
+           " (licz\xB9"
+           "c od 0) ma " +
            what + "; popraw go w programie ksi\xEAgowym. Nic nie zapisano";
 }
 

@@ -71,7 +71,9 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
         [&](LedgerRecord& record, bool codeIsNew) {
             if (codeIsNew) {
                 code = ClassifyTaxBookCode(record.Code);
-                cellColumn = code.column != 0 ? code.column - 6 : code.uncounted ? kUnknownColumn : 0;
+                cellColumn = code.column != 0 ? code.column - 6
+                             : code.uncounted ? kUnknownColumn
+                                              : 0;
             }
             if (code.inventory || code.code19) {
                 bool used = true;
@@ -100,8 +102,8 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
         block);
     // A NaN or infinite amount spreads into its cell's sum: checked once per cell here, not
     // once per record in the loop above.
-    bool finite = !usedNotFinite && std::isfinite(totals.YearStartSum) &&
-                  std::isfinite(totals.Code19Sum);
+    bool finite =
+        !usedNotFinite && std::isfinite(totals.YearStartSum) && std::isfinite(totals.Code19Sum);
     for (int m = 1; m <= 12; ++m) {
         for (int c = 1; c <= 8; ++c) {
             finite = finite && std::isfinite(cells[m][c]);

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -253,15 +253,15 @@ TEST_F(TotalsCommandTest, AnyYearTakesTheMonthsOfItsLastTwoDigits) {
         {{"--firm", "WELDAN98"}, "\"year\":2098,\"month_limit\":12,\"months\":[" + std::string()},
         {{"--firm", "WELDAN99"}, "\"year\":2099,\"month_limit\":12,\"months\":["},
         {{"--firm", "Firma2-24"}, "\"year\":2224,\"month_limit\":12,\"months\":["},
-        {{"--ledger", ledger.string(), "--year", "1998"}, "\"year\":1998,\"month_limit\":12,\"months\":["},
+        {{"--ledger", ledger.string(), "--year", "1998"},
+         "\"year\":1998,\"month_limit\":12,\"months\":["},
         {{"--firm", "WELDAN98", "--kind", "pir"}, "\"year\":2098,\"months\":["},
     };
     const std::string none8 = "[0,0,0,0,0,0,0,0],", none6 = "[0,0,0,0,0,0],";
-    const std::string march[] = {none8 + none8 + "[98,0,0,0,0,0,0,0]",
-                                 none8 + none8 + "[99,0,0,0,0,0,0,0]",
-                                 none8 + none8 + "[24,0,0,0,0,0,0,0]",
-                                 none8 + none8 + "[98,0,0,0,0,0,0,0]",
-                                 none6 + none6 + "[1998,0,0,0,0,0]"};
+    const std::string march[] = {
+        none8 + none8 + "[98,0,0,0,0,0,0,0]", none8 + none8 + "[99,0,0,0,0,0,0,0]",
+        none8 + none8 + "[24,0,0,0,0,0,0,0]", none8 + none8 + "[98,0,0,0,0,0,0,0]",
+        none6 + none6 + "[1998,0,0,0,0,0]"};
     const fs::path previous = fs::current_path();
     fs::current_path(folder_);
     for (std::size_t k = 0; k < std::size(cases); ++k) {
@@ -399,9 +399,10 @@ TEST_F(RecordsCommandTest, MonthAndColumnFilter) {
 // A ledger that fails part-way still gives a whole JSON document: the records read so far,
 // then the error, and a non-zero exit.
 TEST_F(RecordsCommandTest, JsonIsClosedWithTheErrorWhenTheLedgerFails) {
-    const std::string record = "{\"index\":0,\"date\":\"2024-01-15\",\"code\":\"-07\","
-                               "\"negative\":false,\"amount\":1,\"counted\":1,\"month\":1,"
-                               "\"column\":7}";
+    const std::string record =
+        "{\"index\":0,\"date\":\"2024-01-15\",\"code\":\"-07\","
+        "\"negative\":false,\"amount\":1,\"counted\":1,\"month\":1,"
+        "\"column\":7}";
     const struct {
         const char* what;
         std::string bytes;
@@ -424,7 +425,8 @@ TEST_F(RecordsCommandTest, JsonIsClosedWithTheErrorWhenTheLedgerFails) {
         SCOPED_TRACE(c.what);
         const fs::path ledger = folder_ / "L.DFX";
         std::ofstream(ledger, std::ios::binary | std::ios::trunc) << c.bytes;
-        const CliResult run = Cli({"records", "--ledger", ledger.string(), "--year", "2024", "--json"});
+        const CliResult run =
+            Cli({"records", "--ledger", ledger.string(), "--year", "2024", "--json"});
         EXPECT_NE(run.status, 0);
         std::string json = c.json;
         json.replace(json.find("LEDGER"), 6, ledger.string());
@@ -471,8 +473,8 @@ TEST_F(RecordsCommandTest, RecordsOfNoColumnAreAGroupOfTheirOwn) {
         const std::size_t group = table.out.find(c.group);
         EXPECT_NE(group, std::string::npos) << table.out;
         EXPECT_GT(group, table.out.find("Sum of month 03"));  // after the monthly groups
-        const CliResult none = Cli(
-            {"records", "--ledger", ledger, "--year", "2024", "--kind", c.kind, "--column", "none"});
+        const CliResult none = Cli({"records", "--ledger", ledger, "--year", "2024", "--kind",
+                                    c.kind, "--column", "none"});
         EXPECT_NE(none.out.find(c.group), std::string::npos) << none.out;
         EXPECT_EQ(none.out.find("Sum of month"), std::string::npos) << none.out;
 

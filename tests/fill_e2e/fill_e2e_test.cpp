@@ -417,8 +417,8 @@ TEST_F(FillTest, AllFirmsKeepFoldersApartThatShowAlike) {
 // falls in is saved as well, but the fill says so.
 TEST_F(FillTest, FoldersOfThe1990sTakeTheFiguresOfTheirYears) {
     const std::vector<LedgerEntry> ledger = {
-        EntryOn("-07", "150398", 98),       EntryOn("-07", "150399", 99),
-        EntryOn("-07", "150324", 24),       EntryOn("-0 -20", "150398", 1998),
+        EntryOn("-07", "150398", 98),      EntryOn("-07", "150399", 99),
+        EntryOn("-07", "150324", 24),      EntryOn("-0 -20", "150398", 1998),
         EntryOn("-0 -20", "150399", 1999),
     };
     const struct {
@@ -477,8 +477,7 @@ TEST_F(FillTest, RecordsOfNoColumnAreToldAfterTheFill) {
     const CliResult check = Cli({"check", "--firm", firm, "--kind", "pir", "--json"});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     EXPECT_NE(check.out.find("\"status\":\"same\""), std::string::npos) << check.out;
-    EXPECT_NE(check.out.find("\"uncounted_records\":2,\"uncounted_sum\":20,"),
-              std::string::npos)
+    EXPECT_NE(check.out.find("\"uncounted_records\":2,\"uncounted_sum\":20,"), std::string::npos)
         << check.out;
 
     const CliResult all = Cli({"fill", "--all", "--kind", "kpir"});
@@ -574,9 +573,8 @@ TEST_F(FillTest, AmountThatIsNoNumberIsNeverSaved) {
     EXPECT_EQ(check.exitCode, 2) << check.out << check.err;
     const QJsonArray statements = CheckedStatements(check);
     ASSERT_EQ(statements.size(), 1);
-    const QJsonObject checked = statements[0].toObject();
-    EXPECT_EQ(checked["status"].toString().toStdString(), "error");
-    EXPECT_NE(checked["message"].toString().toStdString().find(says), std::string::npos)
+    EXPECT_EQ(statements[0]["status"].toString().toStdString(), "error");
+    EXPECT_NE(statements[0]["message"].toString().toStdString().find(says), std::string::npos)
         << check.out;
 }
 

@@ -1,11 +1,12 @@
 // A NaN or infinite amount that a statement would count ends the adding up with the ledger
 // and the record named, whichever way the ledger is read.
+#include "ledger/amount_error.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <optional>
 
-#include "ledger/amount_error.h"
 #include "ledger/counted_records.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
@@ -40,8 +41,8 @@ TEST_F(LedgerFixture, AmountsThatAreNoNumberStopTheTotalsWhereTheyCount) {
         {"-INF, negated", StatementKind::TaxBook, EntryOn("-08", "150324", -kInf, true), 2},
         {"NaN at the year's start stock", StatementKind::TaxBook, EntryOn("-17-I", "010124", kNaN),
          2},
-        {"NaN replaced by a later stock", StatementKind::TaxBook,
-         EntryOn("-17-I", "150224", kNaN), 2},
+        {"NaN replaced by a later stock", StatementKind::TaxBook, EntryOn("-17-I", "150224", kNaN),
+         2},
         {"NaN stock after the limit", StatementKind::TaxBook, EntryOn("-17-I", "150624", kNaN),
          std::nullopt},
         {"NaN of code 19 of any year", StatementKind::TaxBook, EntryOn("19", "150320", kNaN), 2},
@@ -58,16 +59,16 @@ TEST_F(LedgerFixture, AmountsThatAreNoNumberStopTheTotalsWhereTheyCount) {
          std::nullopt},
         {"NaN of a book column", StatementKind::Revenue, EntryOn("-07", "150324", kNaN),
          std::nullopt},
-        {"finite amounts beyond the range", StatementKind::TaxBook,
-         EntryOn("-07", "150324", kHuge), -1},
+        {"finite amounts beyond the range", StatementKind::TaxBook, EntryOn("-07", "150324", kHuge),
+         -1},
     };
     const MonthEnds ends = BuildMonthEnds(2024);
     constexpr std::uint16_t kLimit = 5;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto ledger = Ledger({EntryOn("-07", "150324", kHuge), EntryOn("-17-I", "150324", 1),
-                                    c.bad, EntryOn("-17-I", "150424", 2),
-                                    EntryOn("-0 -20", "150324", 1)});
+        const auto ledger =
+            Ledger({EntryOn("-07", "150324", kHuge), EntryOn("-17-I", "150324", 1), c.bad,
+                    EntryOn("-17-I", "150424", 2), EntryOn("-0 -20", "150324", 1)});
         const bool huge = c.refused == -1;
         const auto totals = [&] {
             if (c.kind == StatementKind::TaxBook) {

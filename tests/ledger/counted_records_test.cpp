@@ -86,8 +86,8 @@ TEST_F(LedgerFixture, TaxBookGroupsAddUpToTheTotalsExactly) {
     EXPECT_TRUE(SameBits(uncounted.sum, totals.tally.uncountedSum));
     // Month by month, column by column, then stock-takings, "19" and the records of no
     // column; file order within.
-    EXPECT_EQ(listed, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 26, 9, 10, 11, 18, 19,
-                                                20, 21, 23, 24, 17}));
+    EXPECT_EQ(listed, (std::vector<std::size_t>{0, 1,  2,  3,  4,  5,  6,  7,  8,  26,
+                                                9, 10, 11, 18, 19, 20, 21, 23, 24, 17}));
 }
 
 TEST_F(LedgerFixture, CountedRecordsCarryTheirSignMonthAndColumn) {

@@ -14,19 +14,19 @@ TEST(UncountedCodeTest, TheFormOfEachStatementWithNoColumnOfIt) {
         std::string code;
         bool revenue, taxBook;
     } cases[] = {
-        {"-0 -15", true, false},  {"-0 -14", true, false},  // rates in use since 2022
-        {"-0 -12", true, false},  {"-0 -10 ", true, false},  // seven characters: no rate
-        {"-0x-2.5", true, false}, {"-0 -20", false, false},  // a rate of the six
-        {"-0 -8.5", false, false}, {"-0", false, false},     // too short for a rate
-        {"-05", false, true},     {"-06", false, true},      {"-15", false, true},
-        {"-17", false, true},     {"-17-X", false, true},    {"-99 koszt", false, true},
-        {"-17-I", false, false},  {"-17-I zapas", false, false},  // stock-takings
-        {"-07", false, false},    {"-14", false, false},     // book columns
+        {"-0 -15", true, false},        {"-0 -14", true, false},   // rates in use since 2022
+        {"-0 -12", true, false},        {"-0 -10 ", true, false},  // seven characters: no rate
+        {"-0x-2.5", true, false},       {"-0 -20", false, false},  // a rate of the six
+        {"-0 -8.5", false, false},      {"-0", false, false},      // too short for a rate
+        {"-05", false, true},           {"-06", false, true},          {"-15", false, true},
+        {"-17", false, true},           {"-17-X", false, true},        {"-99 koszt", false, true},
+        {"-17-I", false, false},        {"-17-I zapas", false, false},  // stock-takings
+        {"-07", false, false},          {"-14", false, false},          // book columns
         {"-07 sprzedaz", false, false},  // the book's column 7, not an unknown rate
         {"-00-20", false, false},        // the register's 20 %, not an unknown column
         {"-00-15", true, true},          // neither statement counts it
-        {"19", false, false},     {"18", false, false},      {"- 5", false, false},
-        {"-1x", false, false},    {"-", false, false},       {"", false, false},
+        {"19", false, false},           {"18", false, false},          {"- 5", false, false},
+        {"-1x", false, false},          {"-", false, false},           {"", false, false},
         {"x-0 -15", false, false},
     };
     for (const auto& c : cases) {
