@@ -152,6 +152,9 @@ void PrintJson(const CheckedStatement& checked) {
               << (checked.statement.empty() ? "null" : JsonString(checked.statement))
               << ",\"status\":\"" << StatusName(outcome.status) << "\",\"message\":"
               << (outcome.message.empty() ? "null" : JsonString(outcome.message))
+              << ",\"uncounted_records\":" << outcome.tally.uncounted
+              << ",\"uncounted_sum\":" << JsonNumber(outcome.tally.uncountedSum)
+              << ",\"notes\":" << (outcome.notes.empty() ? "null" : JsonString(outcome.notes))
               << ",\"differences\":[";
     bool firstDifference = true;
     for (const sheet::CellDifference& difference : outcome.differences) {
@@ -183,6 +186,7 @@ void PrintTable(const CheckedStatement& checked) {
     }
     std::cout << '\n';
     if (!outcome.message.empty()) std::cout << "  " << TerminalText(outcome.message) << '\n';
+    if (!outcome.notes.empty()) std::cout << "  " << TerminalText(outcome.notes) << '\n';
     for (const sheet::CellDifference& difference : outcome.differences) {
         const sheet::FigureCell& cell = difference.cell;
         std::cout << "  " << sheet::CellAddress(cell.row, cell.column);

@@ -54,6 +54,7 @@ struct FillOutcome {
     bool officeGone = false;          // the office does not answer: no use going on
     // The firm's NIP when its entity file holds one that fails the check.
     std::optional<std::string> suspiciousNip;
+    std::string notes;  // when saved: what the ledger gave besides the figures (TallyNotes)
 };
 
 FillOutcome Failed(std::string message) { return {false, {}, std::move(message)}; }
@@ -130,8 +131,13 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
     const sheet::StatementOutcome outcome =
         sheet::RunStatement(source, run, [&](const std::string& message) { status = message; });
     switch (outcome.ending) {
-        case sheet::StatementOutcome::Ending::Saved:
-            return {true, outcome.savedPath, {}};
+        case sheet::StatementOutcome::Ending::Saved: {
+            FillOutcome saved;
+            saved.saved = true;
+            saved.savedPath = outcome.savedPath;
+            saved.notes = sheet::TallyNotes(outcome.tally, run.statementYear);
+            return saved;
+        }
         case sheet::StatementOutcome::Ending::Renamed:
             return Failed(run.statementName +
                           Polish(" to nazwa pliku wzorcowego; nic nie zapisano. "
@@ -205,7 +211,8 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
             if (outcome.suspiciousNip) nip = outcome.suspiciousNip;
             progress.Finished(firm, label, outcome.saved,
                               outcome.saved ? TerminalUtf8(outcome.savedPath.string())
-                                            : TerminalText(outcome.message));
+                                            : TerminalText(outcome.message),
+                              TerminalText(outcome.notes));
             if (outcome.officeGone) {
                 // Every further firm would wait for it as long again.
                 throw std::runtime_error("stopped after " +
@@ -281,6 +288,8 @@ void AddFillCommand(CLI::App& app) {
         const FillOutcome outcome = FillFirm(*source, *request);
         if (!outcome.saved) throw std::runtime_error(Windows1250ToUtf8(outcome.message));
         std::cout << TerminalUtf8(outcome.savedPath.string()) << '\n';
+        // Stdout stays the path alone, for scripts.
+        if (!outcome.notes.empty()) std::cerr << TerminalText(outcome.notes) << '\n';
     });
 }
 

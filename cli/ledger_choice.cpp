@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "app/ledger_list.h"
-#include "calendar/day_number.h"
 #include "cli/firm_argument.h"
 #include "platform/link_reach.h"
 #include "platform/native_path.h"
@@ -56,12 +55,6 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
         }
         choice.ledger = ResolveCase(folder / ledger).string();
         if (choice.year == 0) choice.year = app::DeriveStatementYear(ProgramName(folder));
-    }
-    if (!DayNumbersHoldYear(choice.year)) {
-        throw std::runtime_error("the ledger's day numbers cannot hold the year " +
-                                 std::to_string(choice.year) + "; only " +
-                                 std::to_string(kFirstDayNumberYear) + " to " +
-                                 std::to_string(kLastDayNumberYear) + " can be added up");
     }
     return choice;
 }

@@ -33,12 +33,14 @@ std::string DateOf(const CountedRecord& counted) {
 }  // namespace
 
 std::string ColumnText(StatementKind kind, int column) {
+    if (column == kUncountedGroup) return "none";
     if (kind == StatementKind::Revenue) return std::string(RevenueRateText(column));
     if (column == kInventoryGroup) return "-17-I";
     return std::to_string(column);
 }
 
 int ColumnOfText(StatementKind kind, const std::string& text) {
+    if (text == "none") return kUncountedGroup;
     if (kind == StatementKind::Revenue) {
         const std::string rate = text.starts_with("-") ? text.substr(1) : text;
         for (int column = 1; column <= 6; ++column) {
@@ -46,7 +48,7 @@ int ColumnOfText(StatementKind kind, const std::string& text) {
         }
         throw std::runtime_error("--column " + text +
                                  " is no rate of the revenue register: give 20, 17, 8.5, 5.5, "
-                                 "3 or 10");
+                                 "3, 10 or none");
     }
     if (text == "-17-I") return kInventoryGroup;
     int column = 0;
@@ -56,15 +58,17 @@ int ColumnOfText(StatementKind kind, const std::string& text) {
         return column;
     }
     throw std::runtime_error("--column " + text +
-                             " is no column of the tax book: give 7 to 14, -17-I or 19");
+                             " is no column of the tax book: give 7 to 14, -17-I, 19 or none");
 }
 
 std::string RecordJson(StatementKind kind, const CountedRecord& counted) {
     const LedgerRecord& record = *counted.record;
     const std::string date = DateOf(counted);
     std::string column = ColumnText(kind, counted.column);
-    if (kind == StatementKind::TaxBook &&
-        (counted.column == kInventoryGroup || counted.column == kCode19Group)) {
+    if (counted.column == kUncountedGroup) {
+        column = "null,\"uncounted\":true";
+    } else if (kind == StatementKind::TaxBook &&
+               (counted.column == kInventoryGroup || counted.column == kCode19Group)) {
         column = "\"" + column + "\"";
     }
     return "{\"index\":" + std::to_string(counted.index) +
@@ -101,6 +105,12 @@ std::string GroupSumLine(StatementKind kind, const GroupSum& group) {
     }
     if (kind == StatementKind::TaxBook && group.column == kCode19Group) {
         return "  Sum of code 19: " + Money(group.sum) + count;
+    }
+    if (group.column == kUncountedGroup) {
+        return std::string("  Not counted (") +
+               (kind == StatementKind::TaxBook ? "a book column outside 7 to 14"
+                                               : "a rate outside the six") +
+               "), in no total: " + Money(group.sum) + count;
     }
     char month[8];
     std::snprintf(month, sizeof month, "%02d", group.month);

@@ -4,10 +4,11 @@
 #include <exception>
 #include <memory>
 
-#include "calendar/day_number.h"
+#include "ledger/amount_error.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "sheet/statement_run.h"
+#include "sheet/statements.h"
 
 namespace txrv::sheet {
 namespace {
@@ -97,22 +98,27 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
         return failed(CheckStatus::Missing, name + " is not in the working directory");
     }
 
-    if (!DayNumbersHoldYear(request.statementYear)) {
-        return failed(CheckStatus::Error, "the ledger's day numbers cannot hold the year " +
-                                              std::to_string(request.statementYear));
-    }
     outcome.ledger = request.firmFolder / request.ledgerFile;
     const std::string ledgerName = ProgramName(outcome.ledger);
     outcome.monthEnds = BuildMonthEnds(request.statementYear);
     outcome.monthLimit = request.monthLimit;
     std::vector<FigureValue> figures;
     try {
-        figures = outcome.kind == StatementKind::Revenue
-                      ? RevenueFigures(AddUpRevenue(outcome.ledger, outcome.monthEnds))
-                      : TaxBookFigures(
-                            AddUpTaxBook(outcome.ledger, outcome.monthEnds, request.monthLimit));
+        if (outcome.kind == StatementKind::Revenue) {
+            const RevenueTotals totals = AddUpRevenue(outcome.ledger, outcome.monthEnds);
+            figures = RevenueFigures(totals);
+            outcome.tally = totals.tally;
+        } else {
+            const TaxBookTotals totals =
+                AddUpTaxBook(outcome.ledger, outcome.monthEnds, request.monthLimit);
+            figures = TaxBookFigures(totals);
+            outcome.tally = totals.tally;
+        }
+        outcome.notes = TallyNotes(outcome.tally, request.statementYear);
     } catch (const IoError& e) {
         return failed(CheckStatus::Error, "cannot read the ledger " + ledgerName + ": " + e.what());
+    } catch (const LedgerAmountError& e) {
+        return failed(CheckStatus::Error, e.what());
     }
 
     try {
