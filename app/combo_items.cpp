@@ -27,11 +27,26 @@ std::vector<std::size_t> SortedOrder(const std::vector<std::string>& items) {
     return order;
 }
 
-int FindItemIgnoringCase(const std::vector<std::string>& items, std::string_view text) {
+namespace {
+
+// The one position whose item satisfies the test; -1 when none does or several do.
+template <typename Equal>
+int OnlyItem(const std::vector<std::string>& items, Equal equal) {
+    int found = -1;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (SameIgnoringCase(items[i], text)) return static_cast<int>(i);
+        if (!equal(items[i])) continue;
+        if (found >= 0) return -1;
+        found = static_cast<int>(i);
     }
-    return -1;
+    return found;
+}
+
+}  // namespace
+
+int FindItem(const std::vector<std::string>& items, std::string_view text) {
+    const auto exact = [&](const std::string& item) { return item == text; };
+    if (std::any_of(items.begin(), items.end(), exact)) return OnlyItem(items, exact);
+    return OnlyItem(items, [&](const std::string& item) { return SameIgnoringCase(item, text); });
 }
 
 }  // namespace txrv::app

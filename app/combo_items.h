@@ -19,7 +19,9 @@ std::vector<std::string> SortedItems(std::vector<std::string> items);
 // The positions of the items in that order.
 std::vector<std::size_t> SortedOrder(const std::vector<std::string>& items);
 
-// The position of the first item equal to the text, letter case ignored; -1 when none.
-int FindItemIgnoringCase(const std::vector<std::string>& items, std::string_view text);
+// The position of the item equal to the text: the one equal byte for byte when there is
+// one, else the one equal with letter case ignored; -1 when none is, and when two are
+// (one entry is never taken for another).
+int FindItem(const std::vector<std::string>& items, std::string_view text);
 
 }  // namespace txrv::app

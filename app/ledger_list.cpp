@@ -2,12 +2,20 @@
 
 #include "app/combo_items.h"
 #include "platform/directory_search.h"
+#include "platform/link_reach.h"
+#include "platform/native_path.h"
 
 namespace txrv::app {
 
 std::optional<LedgerList> ListLedgers(const std::filesystem::path& firmFolder) {
-    const std::vector<DirectoryEntry> entries = FindFiles(firmFolder, "*.DFX", kAttrAny);
+    // A firm folder or ledger linked to another client's files is not this firm's: said
+    // when the firm is picked, before anything is preselected (a look at names only).
+    const std::filesystem::path folder = ResolveCase(firmFolder);
+    RefuseLinkOutOfWorkingDirectory(folder);
+    const std::vector<DirectoryEntry> entries = FindFiles(folder, "*.DFX", kAttrAny);
     if (entries.empty()) return std::nullopt;
+    for (const DirectoryEntry& entry : entries)
+        RefuseLinkOutOfWorkingDirectory(folder / entry.native);
     std::vector<std::string> items;
     std::uint64_t greatest = 0;
     std::optional<std::size_t> largest;

@@ -27,7 +27,9 @@ struct LedgerList {
 // Lists the firm folder's "*.DFX" entries (folders named so included). Of
 // several files of the greatest size the first the search returns is
 // preselected; empty files never are. nullopt when nothing matches. The folder is
-// a path on disk, found in another letter case as ResolveCase finds it.
+// a path on disk, found in another letter case as ResolveCase finds it. Throws
+// LinkOutOfWorkingDirectory when a symbolic link leads the folder or one of the files
+// out of the working directory.
 std::optional<LedgerList> ListLedgers(const std::filesystem::path& firmFolder);
 
 // The statement year from the firm folder's name: its digits read as a number

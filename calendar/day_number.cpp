@@ -108,10 +108,6 @@ std::string DayToDateText(DayNumber day) {
            TwoDigits(static_cast<std::uint8_t>(years % 100));
 }
 
-bool DayNumbersHoldYear(int year) {
-    return year >= kFirstDayNumberYear && year <= kLastDayNumberYear;
-}
-
 std::string IsoDate(DayNumber day) {
     using namespace std::chrono;
     const year_month_day date{sys_days{1920y / January / 1} + days{day}};

@@ -9,15 +9,6 @@ namespace txrv {
 // Days since 1 January 1920 (day 0); 65535 is the sentinel after every date.
 using DayNumber = std::uint16_t;
 
-// The first and the last year whose every day has a day number below the sentinel
-// (65535 is 5 June 2099).
-inline constexpr int kFirstDayNumberYear = 1920;
-inline constexpr int kLastDayNumberYear = 2098;
-
-// True when every day of the year has a day number: a statement of any other year
-// would count the days of another year.
-bool DayNumbersHoldYear(int year);
-
 // The first 12 characters of text, leading blanks skipped, as a signed 32-bit
 // number: optional sign, then decimal digits ("$" or "0x" for hexadecimal) and
 // nothing else; 0 when the text is no number or leaves the 32-bit range.

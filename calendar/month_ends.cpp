@@ -11,21 +11,6 @@ std::string MonthAndYear(DayNumber day) { return DayToDateText(day).substr(2); }
 }  // namespace
 
 MonthEnds BuildMonthEnds(std::uint16_t year) {
-    if (DayNumbersHoldYear(year)) {
-        // Counted from the calendar itself: the date texts below know only the years 1940 to
-        // 2039, and would give 2040 the table of 1940 (a year of statements counting nothing).
-        static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        const int sinceEpoch = year - 1920;  // every fourth year from 1920 to 2096 is a leap year
-        MonthEnds ends{};
-        ends[0] = static_cast<DayNumber>(365 * sinceEpoch + (sinceEpoch + 3) / 4);
-        unsigned day = ends[0] - 1u;
-        for (int m = 1; m <= 12; ++m) {
-            day += kMonthDays[m - 1] + (m == 2 && year % 4 == 0 ? 1 : 0);
-            ends[m] = static_cast<DayNumber>(day);
-        }
-        ends[13] = 65535;
-        return ends;
-    }
     MonthEnds ends{};
     ends[0] = DateTextToDay("0101" + TwoDigits(static_cast<std::uint8_t>(year % 100)));
     ends[13] = 65535;

@@ -10,8 +10,8 @@ namespace txrv {
 // A statement year's 1 January, its twelve month ends and the sentinel 65535.
 using MonthEnds = std::array<DayNumber, 14>;
 
-// The month ends of the year. For a year the day numbers cannot hold (before 1920, from
-// 2099 on) only its last two digits matter.
+// The month ends of the year. Only its last two digits matter: any year gets the table of
+// the year with those digits in the window 1940 to 2039 (2098 that of 1998).
 MonthEnds BuildMonthEnds(std::uint16_t year);
 
 // The smallest j (0 to 13) with monthEnds[j] >= day: 0 on or before 1 January,

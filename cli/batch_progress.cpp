@@ -20,12 +20,14 @@ void BatchProgress::Starting(const std::string& firm, const char* label) {
 }
 
 void BatchProgress::Finished(const std::string& firm, const char* label, bool saved,
-                             const std::string& what) {
+                             const std::string& what, const std::string& notes) {
     ++(saved ? saved_ : failed_);
-    // On a terminal a saved statement only moves the progress line on.
-    if (terminal_ && saved) return;
+    // On a terminal a saved statement with nothing to note only moves the progress line on.
+    if (terminal_ && saved && notes.empty()) return;
     ClearLine();
-    out_ << firm << "  " << label << "  " << (saved ? "zapisano " : "BŁĄD: ") << what << std::endl;
+    out_ << firm << "  " << label << "  " << (saved ? "zapisano " : "BŁĄD: ") << what;
+    if (!notes.empty()) out_ << "  (" << notes << ")";
+    out_ << std::endl;
 }
 
 void BatchProgress::Summary(int firms) {

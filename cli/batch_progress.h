@@ -18,8 +18,10 @@ class BatchProgress {
 
     // A statement of the firm (label: "KPiR" or "PiR") begins.
     void Starting(const std::string& firm, const char* label);
-    // It ended: saved (what: the file written) or not (what: why).
-    void Finished(const std::string& firm, const char* label, bool saved, const std::string& what);
+    // It ended: saved (what: the file written) or not (what: why). A saved statement with
+    // notes (what the ledger gave besides its figures) keeps a line of its own, notes after it.
+    void Finished(const std::string& firm, const char* label, bool saved, const std::string& what,
+                  const std::string& notes = {});
     // The summary: how many were saved and not, of how many firms, and the time taken.
     void Summary(int firms);
 

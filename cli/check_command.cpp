@@ -11,6 +11,7 @@
 #include "app/firm_description.h"
 #include "app/firm_list.h"
 #include "cli/commands.h"
+#include "cli/firm_argument.h"
 #include "cli/output_text.h"
 #include "cli/record_text.h"
 #include "platform/native_path.h"
@@ -153,6 +154,9 @@ void PrintJson(const CheckedStatement& checked) {
               << (checked.statement.empty() ? "null" : JsonString(checked.statement))
               << ",\"status\":\"" << StatusName(outcome.status) << "\",\"message\":"
               << (outcome.message.empty() ? "null" : JsonString(outcome.message))
+              << ",\"uncounted_records\":" << outcome.tally.uncounted
+              << ",\"uncounted_sum\":" << JsonNumber(outcome.tally.uncountedSum)
+              << ",\"notes\":" << (outcome.notes.empty() ? "null" : JsonString(outcome.notes))
               << ",\"differences\":[";
     bool firstDifference = true;
     for (const sheet::CellDifference& difference : outcome.differences) {
@@ -176,14 +180,15 @@ void PrintJson(const CheckedStatement& checked) {
 
 void PrintTable(const CheckedStatement& checked) {
     const sheet::CheckOutcome& outcome = checked.outcome;
-    std::cout << Windows1250ToUtf8(checked.firm) << "  " << Windows1250ToUtf8(checked.statement)
-              << "  " << StatusName(outcome.status);
+    std::cout << TerminalText(checked.firm) << "  " << TerminalText(checked.statement) << "  "
+              << StatusName(outcome.status);
     if (outcome.status == sheet::CheckStatus::Different) {
         std::cout << " (" << outcome.differences.size()
                   << (outcome.differences.size() == 1 ? " cell)" : " cells)");
     }
     std::cout << '\n';
-    if (!outcome.message.empty()) std::cout << "  " << Windows1250ToUtf8(outcome.message) << '\n';
+    if (!outcome.message.empty()) std::cout << "  " << TerminalText(outcome.message) << '\n';
+    if (!outcome.notes.empty()) std::cout << "  " << TerminalText(outcome.notes) << '\n';
     for (const sheet::CellDifference& difference : outcome.differences) {
         const sheet::FigureCell& cell = difference.cell;
         std::cout << "  " << sheet::CellAddress(cell.row, cell.column);
@@ -191,7 +196,7 @@ void PrintTable(const CheckedStatement& checked) {
         std::cout << (outcome.kind == StatementKind::Revenue ? "  rate " : "  column ")
                   << ColumnText(outcome.kind, cell.ledgerColumn) << "  saved "
                   << (difference.saved ? JsonNumber(*difference.saved)
-                                       : "\"" + Windows1250ToUtf8(difference.savedText) + "\"")
+                                       : "\"" + TerminalText(difference.savedText) + "\"")
                   << "  now " << JsonNumber(difference.now);
         if (difference.saved)
             std::cout << "  difference " << JsonNumber(difference.now - *difference.saved);
@@ -215,7 +220,7 @@ void RunCheck(const CheckOptions& options) {
         }
     } else {
         // The firm on the command line is its folder's name on disk.
-        const std::filesystem::path folder = ResolveCase(options.firm);
+        const std::filesystem::path folder = FirmFolderArgument(options.firm);
         firms.push_back({" " + ProgramName(folder), folder});
     }
     LazyOffice office;

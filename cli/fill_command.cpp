@@ -18,6 +18,8 @@
 #include "app/nip.h"
 #include "cli/batch_progress.h"
 #include "cli/commands.h"
+#include "cli/firm_argument.h"
+#include "cli/output_text.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
@@ -50,6 +52,7 @@ struct FillOutcome {
     bool officeGone = false;          // the office does not answer: no use going on
     // The firm's NIP when its entity file holds one that fails the check.
     std::optional<std::string> suspiciousNip;
+    std::string notes;  // when saved: what the ledger gave besides the figures (TallyNotes)
 };
 
 FillOutcome Failed(std::string message) { return {false, {}, std::move(message)}; }
@@ -127,9 +130,14 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
     const sheet::StatementOutcome outcome =
         sheet::RunStatement(source, run, [&](const std::string& message) { status = message; });
     switch (outcome.ending) {
-        case sheet::StatementOutcome::Ending::Saved:
+        case sheet::StatementOutcome::Ending::Saved: {
             if (taken) taken->emplace(run.statementName, run.firm);
-            return {true, outcome.savedPath, {}};
+            FillOutcome saved;
+            saved.saved = true;
+            saved.savedPath = outcome.savedPath;
+            saved.notes = sheet::TallyNotes(outcome.tally, run.statementYear);
+            return saved;
+        }
         case sheet::StatementOutcome::Ending::Renamed:
             return Failed(run.statementName +
                           Polish(" to nazwa pliku wzorcowego; nic nie zapisano. "
@@ -189,7 +197,7 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
     TakenNames taken;
     std::string suspicious;
     for (const app::FirmItem& item : *firms) {
-        const std::string firm = Windows1250ToUtf8(app::ComboText(item.item));
+        const std::string firm = TerminalText(app::ComboText(item.item));
         std::optional<std::string> nip;
         for (StatementKind kind : kinds) {
             FillRequest request;
@@ -201,9 +209,10 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
             progress.Starting(firm, label);
             const FillOutcome outcome = FillFirm(*source, request, &taken);
             if (outcome.suspiciousNip) nip = outcome.suspiciousNip;
-            progress.Finished(
-                firm, label, outcome.saved,
-                outcome.saved ? outcome.savedPath.string() : Windows1250ToUtf8(outcome.message));
+            progress.Finished(firm, label, outcome.saved,
+                              outcome.saved ? TerminalUtf8(outcome.savedPath.string())
+                                            : TerminalText(outcome.message),
+                              TerminalText(outcome.notes));
             if (outcome.officeGone) {
                 // Every further firm would wait for it as long again.
                 throw std::runtime_error("stopped after " +
@@ -212,8 +221,7 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
             }
         }
         if (nip) {
-            suspicious +=
-                (suspicious.empty() ? "" : ", ") + firm + " (" + Windows1250ToUtf8(*nip) + ")";
+            suspicious += (suspicious.empty() ? "" : ", ") + firm + " (" + TerminalText(*nip) + ")";
         }
     }
     progress.Summary(static_cast<int>(firms->size()));
@@ -271,7 +279,7 @@ void AddFillCommand(CLI::App& app) {
         }
         // The firm and ledger on the command line are names on disk; the statement's name
         // is a text of the program's (Windows-1250), as typed into the window.
-        request->firmFolder = *firm;
+        request->firmFolder = FirmFolderArgument(*firm);
         request->kind = *kind == "pir" ? StatementKind::Revenue : StatementKind::TaxBook;
         if (fill->count("--ledger")) request->ledgerFile = *ledger;
         if (fill->count("--statement")) request->statementName = Utf8ToWindows1250(*statement);
@@ -279,7 +287,9 @@ void AddFillCommand(CLI::App& app) {
         const auto source = sheet::MakeLibreOfficeSource();
         const FillOutcome outcome = FillFirm(*source, *request);
         if (!outcome.saved) throw std::runtime_error(Windows1250ToUtf8(outcome.message));
-        std::cout << outcome.savedPath.string() << '\n';
+        std::cout << TerminalUtf8(outcome.savedPath.string()) << '\n';
+        // Stdout stays the path alone, for scripts.
+        if (!outcome.notes.empty()) std::cerr << TerminalText(outcome.notes) << '\n';
     });
 }
 

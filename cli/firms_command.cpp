@@ -10,6 +10,7 @@
 #include "app/firm_list.h"
 #include "app/nip.h"
 #include "cli/commands.h"
+#include "cli/firm_argument.h"
 #include "cli/output_text.h"
 #include "platform/windows1250.h"
 
@@ -28,7 +29,8 @@ std::string JsonOptional(const std::optional<std::string>& text) {
 
 std::string FirmJson(const ListedFirm& listed) {
     const app::FirmDescription& d = listed.description;
-    std::string out = "{\"firm\":" + JsonString(d.firm) + ",\"ledgers\":[";
+    std::string out = "{\"firm\":" + JsonString(d.firm) +
+                      ",\"folder\":" + JsonUtf8String(FolderText(d.folder)) + ",\"ledgers\":[";
     std::optional<std::string> selected;
     if (d.ledgers) {
         for (size_t i = 0; i < d.ledgers->files.size(); ++i) {
@@ -116,6 +118,7 @@ void AddFirmsCommand(CLI::App& app) {
                 // One firm that cannot be read does not hide the others.
                 listed.description = {};
                 listed.description.firm = app::ComboText(item.item);
+                listed.description.folder = item.folder;
                 listed.error = e.what();
             }
             firms.push_back(std::move(listed));

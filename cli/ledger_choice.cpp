@@ -5,8 +5,10 @@
 #include <stdexcept>
 
 #include "app/ledger_list.h"
-#include "calendar/day_number.h"
+#include "cli/firm_argument.h"
+#include "platform/link_reach.h"
 #include "platform/native_path.h"
+#include "platform/windows1250.h"
 
 namespace txrv::cli {
 namespace {
@@ -35,8 +37,13 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
         }
     } else {
         // Names on the command line are the names on disk.
-        const std::filesystem::path folder = ResolveCase(choice.firm);
-        const auto ledgers = app::ListLedgers(folder);
+        const std::filesystem::path folder = FirmFolderArgument(choice.firm);
+        std::optional<app::LedgerList> ledgers;
+        try {
+            ledgers = app::ListLedgers(folder);
+        } catch (const LinkOutOfWorkingDirectory& e) {
+            throw std::runtime_error(Windows1250ToUtf8(e.what()));
+        }
         if (!ledgers) throw std::runtime_error("the firm " + choice.firm + " has no ledger file");
         std::filesystem::path ledger = choice.ledger;
         if (ledger.empty()) {
@@ -48,12 +55,6 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
         }
         choice.ledger = ResolveCase(folder / ledger).string();
         if (choice.year == 0) choice.year = app::DeriveStatementYear(ProgramName(folder));
-    }
-    if (!DayNumbersHoldYear(choice.year)) {
-        throw std::runtime_error("the ledger's day numbers cannot hold the year " +
-                                 std::to_string(choice.year) + "; only " +
-                                 std::to_string(kFirstDayNumberYear) + " to " +
-                                 std::to_string(kLastDayNumberYear) + " can be added up");
     }
     return choice;
 }

@@ -15,7 +15,7 @@ struct LedgerChoice {
 // With a firm: the firm's preselected ledger unless `ledger` names one of its files, and
 // the firm's statement year unless a year is given, as the window would take them; the
 // ledger comes back as a path on disk. Without: both must be given. Throws with a
-// message on a choice that cannot be made, and on a year the day numbers cannot hold.
+// message on a choice that cannot be made.
 LedgerChoice ResolveLedgerChoice(LedgerChoice choice);
 
 // Adds --ledger, --year and --firm, bound to the choice.

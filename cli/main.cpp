@@ -1,7 +1,12 @@
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include "cli/commands.h"
+#include "cli/output_text.h"
+#include "cli/read_progress_line.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"txrv-cli: the ledger's totals and statements without a window"};
@@ -11,14 +16,22 @@ int main(int argc, char** argv) {
     txrv::cli::AddFillCommand(app);
     txrv::cli::AddRecordsCommand(app);
     txrv::cli::AddCheckCommand(app);
+    // A long ledger read shows how far it got, on a terminal only: a log keeps no such
+    // line. Not for records, whose own lines stream out while it reads.
+    txrv::cli::ReadProgressLine progress(std::cerr);
+    std::optional<txrv::ScopedReadObserver> watching;
+    if (::isatty(STDERR_FILENO) == 1) watching.emplace(progress);
+    app.get_subcommand("records")->preparse_callback([&](std::size_t) { watching.reset(); });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     } catch (const std::exception& e) {
+        progress.ClearLine();
         // Messages inside are Windows-1250; each command converts its own output,
-        // so what reaches here is an error text that is plain ASCII or UTF-8 already.
-        std::cerr << "txrv-cli: " << e.what() << '\n';
+        // so what reaches here is an error text that is plain ASCII or UTF-8 already; it
+        // may name a client's file, whose name must not drive the terminal.
+        std::cerr << "txrv-cli: " << txrv::cli::TerminalUtf8(e.what()) << '\n';
         return 1;
     }
     return 0;

@@ -18,13 +18,12 @@ std::string Padded(const std::string& text, std::size_t width, bool right) {
     return right ? pad + text : text + pad;
 }
 
-// The code for a terminal: control bytes shown as "?", padded in characters.
+// The code for a terminal, control bytes escaped, padded in characters.
 std::string CodeCell(std::string_view code, std::size_t width) {
-    std::string shown(code);
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return Windows1250ToUtf8(Padded(shown, width, false));
+    const std::string shown = TerminalText(code);
+    std::size_t characters = 0;
+    for (char c : shown) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters >= width ? shown : shown + std::string(width - characters, ' ');
 }
 
 std::string DateOf(const CountedRecord& counted) {
@@ -34,12 +33,14 @@ std::string DateOf(const CountedRecord& counted) {
 }  // namespace
 
 std::string ColumnText(StatementKind kind, int column) {
+    if (column == kUncountedGroup) return "none";
     if (kind == StatementKind::Revenue) return std::string(RevenueRateText(column));
     if (column == kInventoryGroup) return "-17-I";
     return std::to_string(column);
 }
 
 int ColumnOfText(StatementKind kind, const std::string& text) {
+    if (text == "none") return kUncountedGroup;
     if (kind == StatementKind::Revenue) {
         const std::string rate = text.starts_with("-") ? text.substr(1) : text;
         for (int column = 1; column <= 6; ++column) {
@@ -47,7 +48,7 @@ int ColumnOfText(StatementKind kind, const std::string& text) {
         }
         throw std::runtime_error("--column " + text +
                                  " is no rate of the revenue register: give 20, 17, 8.5, 5.5, "
-                                 "3 or 10");
+                                 "3, 10 or none");
     }
     if (text == "-17-I") return kInventoryGroup;
     int column = 0;
@@ -57,15 +58,17 @@ int ColumnOfText(StatementKind kind, const std::string& text) {
         return column;
     }
     throw std::runtime_error("--column " + text +
-                             " is no column of the tax book: give 7 to 14, -17-I or 19");
+                             " is no column of the tax book: give 7 to 14, -17-I, 19 or none");
 }
 
 std::string RecordJson(StatementKind kind, const CountedRecord& counted) {
     const LedgerRecord& record = *counted.record;
     const std::string date = DateOf(counted);
     std::string column = ColumnText(kind, counted.column);
-    if (kind == StatementKind::TaxBook &&
-        (counted.column == kInventoryGroup || counted.column == kCode19Group)) {
+    if (counted.column == kUncountedGroup) {
+        column = "null,\"uncounted\":true";
+    } else if (kind == StatementKind::TaxBook &&
+               (counted.column == kInventoryGroup || counted.column == kCode19Group)) {
         column = "\"" + column + "\"";
     }
     return "{\"index\":" + std::to_string(counted.index) +
@@ -102,6 +105,12 @@ std::string GroupSumLine(StatementKind kind, const GroupSum& group) {
     }
     if (kind == StatementKind::TaxBook && group.column == kCode19Group) {
         return "  Sum of code 19: " + Money(group.sum) + count;
+    }
+    if (group.column == kUncountedGroup) {
+        return std::string("  Not counted (") +
+               (kind == StatementKind::TaxBook ? "a book column outside 7 to 14"
+                                               : "a rate outside the six") +
+               "), in no total: " + Money(group.sum) + count;
     }
     char month[8];
     std::snprintf(month, sizeof month, "%02d", group.month);

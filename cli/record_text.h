@@ -7,7 +7,8 @@
 namespace txrv::cli {
 
 // The column of a counted record as the user names it: "7" to "14", "-17-I" or "19" in
-// the tax book, the rate ("20", "8.5", ...) in the revenue register.
+// the tax book, the rate ("20", "8.5", ...) in the revenue register; "none" for a record
+// of no column (kUncountedGroup).
 std::string ColumnText(StatementKind kind, int column);
 
 // The column that the user's text names (a rate may carry its minus sign, "-8.5");
@@ -15,7 +16,7 @@ std::string ColumnText(StatementKind kind, int column);
 int ColumnOfText(StatementKind kind, const std::string& text);
 
 // One counted record as a JSON object: index, date, code, negative, amount, counted,
-// month, column.
+// month, column; a record of no column has "column":null and "uncounted":true.
 std::string RecordJson(StatementKind kind, const CountedRecord& counted);
 
 // The heading of the record table, and one record as a line under it.

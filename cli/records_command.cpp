@@ -11,8 +11,12 @@
 #include "cli/ledger_choice.h"
 #include "cli/output_text.h"
 #include "cli/record_text.h"
+#include "ledger/amount_error.h"
 #include "ledger/counted_records.h"
 #include "platform/io_error.h"
+#include "platform/link_reach.h"
+#include "platform/windows1250.h"
+#include "platform/native_path.h"
 
 namespace txrv::cli {
 namespace {
@@ -26,7 +30,8 @@ struct RecordsOptions {
     bool json = false;
 };
 
-// Streams every counted record in file order.
+// Streams every counted record in file order; a failure leaves the document to the caller
+// to close, with the records array open.
 void PrintJson(const std::filesystem::path& ledger, StatementKind kind, int year,
                const MonthEnds& monthEnds, const RecordFilter& filter) {
     std::cout << "{\"kind\":\"" << (kind == StatementKind::TaxBook ? "kpir" : "pir")
@@ -73,16 +78,27 @@ void RunRecords(const RecordsOptions& asked) {
     if (!asked.column.empty()) filter.column = ColumnOfText(kind, asked.column);
     const std::filesystem::path ledger(choice.ledger);
     const MonthEnds monthEnds = BuildMonthEnds(static_cast<std::uint16_t>(choice.year));
+    // A ledger that fails part-way (a partial last record, an amount that is no number)
+    // ends the list where it failed: JSON is closed with the error in it, so that a script
+    // never gets a document cut off.
+    std::string failure;  // Windows-1250
     try {
         if (asked.json) {
             PrintJson(ledger, kind, choice.year, monthEnds, filter);
         } else {
             PrintTable(ledger, kind, choice.year, monthEnds, filter);
         }
+    } catch (const LinkOutOfWorkingDirectory& e) {
+        failure = e.what();
+    } catch (const LedgerAmountError& e) {
+        failure = e.what();
     } catch (const IoError& e) {
-        std::cout.flush();
-        throw std::runtime_error("cannot read the ledger " + choice.ledger + ": " + e.what());
+        failure = "cannot read the ledger " + ProgramName(ledger) + ": " + e.what();
     }
+    if (failure.empty()) return;
+    if (asked.json) std::cout << "],\"error\":" << JsonString(failure) << "}\n";
+    std::cout.flush();
+    throw std::runtime_error(TerminalText(failure));
 }
 
 }  // namespace
@@ -99,7 +115,7 @@ void AddRecordsCommand(CLI::App& app) {
         ->check(CLI::Range(1, 12));
     command->add_option("--column", options->column,
                         "Only this column: 7 to 14, -17-I or 19 (tax book); a rate such as "
-                        "8.5 (revenue register)");
+                        "8.5 (revenue register); none: the records of no column");
     command->add_flag("--json", options->json, "Print JSON instead of a table");
     command->callback([options] { RunRecords(*options); });
 }

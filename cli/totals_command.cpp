@@ -10,9 +10,13 @@
 #include "cli/commands.h"
 #include "cli/ledger_choice.h"
 #include "cli/output_text.h"
+#include "ledger/amount_error.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
 #include "platform/io_error.h"
+#include "platform/link_reach.h"
+#include "platform/windows1250.h"
+#include "sheet/statements.h"
 
 namespace txrv::cli {
 namespace {
@@ -52,20 +56,49 @@ void PrintJsonMonths(std::ostream& out, const long double (&at)[12][8], int colu
     out << ']';
 }
 
+// The tally as JSON fields, after the totals: records of the year's months, and those of the
+// statement's form that fall into no column.
+void PrintJsonTally(std::ostream& out, const RecordTally& tally) {
+    out << ",\"records_in_months\":" << tally.recordsInMonths
+        << ",\"uncounted_records\":" << tally.uncounted
+        << ",\"uncounted_sum\":" << JsonNumber(tally.uncountedSum);
+}
+
+// The statement's columns 9 and 14 of a month: not the ledger's records of those codes but
+// the sheet's sums 7 + 8 and 12 + 13 of the cells a fill writes (doubles, as the sheet adds).
+double SheetSum(const long double (&month)[8], int first) {
+    return static_cast<double>(month[first - 7]) + static_cast<double>(month[first + 1 - 7]);
+}
+
 void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBookTotals& totals) {
     if (options.json) {
         out << "{\"kind\":\"kpir\",\"year\":" << options.choice.year
             << ",\"month_limit\":" << options.month << ',';
         PrintJsonMonths(out, totals.at, 8);
+        out << ",\"sums_9_14\":[";
+        for (int m = 0; m < 12; ++m) {
+            out << (m == 0 ? "[" : ",[") << JsonNumber(SheetSum(totals.at[m], 7)) << ','
+                << JsonNumber(SheetSum(totals.at[m], 12)) << ']';
+        }
+        out << ']';
         out << ",\"year_start_sum\":" << JsonNumber(totals.YearStartSum)
             << ",\"period_last_amount\":" << JsonNumber(totals.PeriodLastAmount)
-            << ",\"code19_sum\":" << JsonNumber(totals.Code19Sum) << "}\n";
+            << ",\"code19_sum\":" << JsonNumber(totals.Code19Sum);
+        PrintJsonTally(out, totals.tally);
+        out << "}\n";
         return;
     }
     out << "Tax book (KPiR) " << options.choice.year << ", months 1 to " << options.month
-        << ", columns 7 to 14\n";
-    static const char* const kHeaders[] = {"7", "8", "9", "10", "11", "12", "13", "14"};
-    PrintTable(out, kHeaders, 8, totals.at);
+        << ", columns 7 to 14 as the statement shows them (9 and 14 are its sums 7+8 and "
+           "12+13)\n";
+    static const char* const kHeaders[] = {"7", "8", "9=7+8", "10", "11", "12", "13", "14=12+13"};
+    long double shown[12][8];
+    for (int m = 0; m < 12; ++m) {
+        for (int c = 0; c < 8; ++c) shown[m][c] = totals.at[m][c];
+        shown[m][9 - 7] = SheetSum(totals.at[m], 7);
+        shown[m][14 - 7] = SheetSum(totals.at[m], 12);
+    }
+    PrintTable(out, kHeaders, 8, shown);
     out << "Inventory at the start of the year (-17-I): " << Money(totals.YearStartSum) << '\n'
         << "Last inventory of the period (-17-I):       " << Money(totals.PeriodLastAmount) << '\n'
         << "Sum of code 19:                             " << Money(totals.Code19Sum) << '\n';
@@ -75,6 +108,7 @@ void PrintRevenue(std::ostream& out, const TotalsOptions& options, const Revenue
     if (options.json) {
         out << "{\"kind\":\"pir\",\"year\":" << options.choice.year << ',';
         PrintJsonMonths(out, totals.at, 6);
+        PrintJsonTally(out, totals.tally);
         out << "}\n";
         return;
     }
@@ -89,14 +123,29 @@ void RunTotals(const TotalsOptions& asked) {
     options.choice = ResolveLedgerChoice(asked.choice);
     const std::filesystem::path ledger(options.choice.ledger);
     const MonthEnds monthEnds = BuildMonthEnds(static_cast<std::uint16_t>(options.choice.year));
+    const auto year = static_cast<std::uint16_t>(options.choice.year);
+    // What a fill would say after saving goes to stderr, apart from the figures.
+    const auto sayNotes = [&](const RecordTally& tally) {
+        const std::string notes = sheet::TallyNotes(tally, year);
+        if (!notes.empty()) std::cerr << TerminalText(notes) << '\n';
+    };
     try {
         if (options.kind == "pir") {
-            PrintRevenue(std::cout, options, AddUpRevenue(ledger, monthEnds));
+            const RevenueTotals totals = AddUpRevenue(ledger, monthEnds);
+            PrintRevenue(std::cout, options, totals);
+            sayNotes(totals.tally);
         } else {
-            PrintTaxBook(
-                std::cout, options,
-                AddUpTaxBook(ledger, monthEnds, static_cast<std::uint16_t>(options.month)));
+            const TaxBookTotals totals =
+                AddUpTaxBook(ledger, monthEnds, static_cast<std::uint16_t>(options.month));
+            PrintTaxBook(std::cout, options, totals);
+            sayNotes(totals.tally);
         }
+    } catch (const LinkOutOfWorkingDirectory& e) {
+        std::cout.flush();
+        throw std::runtime_error(Windows1250ToUtf8(e.what()));
+    } catch (const LedgerAmountError& e) {
+        std::cout.flush();
+        throw std::runtime_error(TerminalText(e.what()));
     } catch (const IoError& e) {
         throw std::runtime_error("cannot read the ledger " + options.choice.ledger + ": " +
                                  e.what());

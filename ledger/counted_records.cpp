@@ -1,7 +1,9 @@
 #include "ledger/counted_records.h"
 
 #include <cassert>
+#include <cmath>
 
+#include "ledger/amount_error.h"
 #include "ledger/reader.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
@@ -27,9 +29,10 @@ void ForEachTaxBookRecord(const std::filesystem::path& file, const MonthEnds& mo
             counted.counted = record.Amount;
             counted.column = code.code19 ? kCode19Group : kInventoryGroup;
             visit(counted);
-        } else if (code.column != 0 && counted.month >= 1 && counted.month <= monthLimit) {
+        } else if ((code.column != 0 || code.uncounted) && counted.month >= 1 &&
+                   counted.month <= monthLimit) {
             counted.counted = code.signs[record.Negative != 0] * record.Amount;
-            counted.column = code.column;
+            counted.column = code.column != 0 ? code.column : kUncountedGroup;
             visit(counted);
         }
     });
@@ -40,7 +43,10 @@ void ForEachRevenueRecord(const std::filesystem::path& file, const MonthEnds& mo
     int column = 0;
     std::size_t index = 0;
     ReadLedger(file, [&](LedgerRecord& record, bool codeIsNew) {
-        if (codeIsNew) column = RevenueColumn(record.Code);
+        if (codeIsNew) {
+            column = RevenueColumn(record.Code);
+            if (column == 0 && IsUncountedRevenueCode(record.Code)) column = kUncountedGroup;
+        }
         CountedRecord counted;
         counted.index = index++;
         counted.month = MonthIndex(monthEnds, record.Date);
@@ -52,10 +58,13 @@ void ForEachRevenueRecord(const std::filesystem::path& file, const MonthEnds& mo
     });
 }
 
-// The group a record belongs to: stock-takings and "19" are one group each, whatever
-// their month.
+// The group a record belongs to: stock-takings, "19" and the records of no column are one
+// group each, whatever their month.
 int GroupMonth(const CountedRecord& counted) {
-    return counted.column == kInventoryGroup || counted.column == kCode19Group ? 0 : counted.month;
+    return counted.column == kInventoryGroup || counted.column == kCode19Group ||
+                   counted.column == kUncountedGroup
+               ? 0
+               : counted.month;
 }
 
 }  // namespace
@@ -97,17 +106,32 @@ void ForEachCountedGroup(const std::filesystem::path& file, StatementKind kind,
     }
     if (present[0][kInventoryGroup]) listGroup(0, kInventoryGroup);
     if (present[0][kCode19Group]) listGroup(0, kCode19Group);
+    if (present[0][kUncountedGroup]) listGroup(0, kUncountedGroup);
 }
 
 void ForEachCountedRecord(const std::filesystem::path& file, StatementKind kind,
                           const MonthEnds& monthEnds, std::uint16_t monthLimit,
                           const std::function<void(const CountedRecord&)>& visit) {
     assert(monthLimit <= 12);
+    // A record of no column is in no total: its amount harms nothing.
+    const auto checked = [&](const CountedRecord& counted) {
+        const long double amount = counted.record->Amount;
+        if (counted.column != kUncountedGroup && !std::isfinite(amount)) {
+            throw LedgerAmountError(file, counted.index, amount);
+        }
+        visit(counted);
+    };
     if (kind == StatementKind::TaxBook) {
-        ForEachTaxBookRecord(file, monthEnds, monthLimit, visit);
+        ForEachTaxBookRecord(file, monthEnds, monthLimit, checked);
     } else {
-        ForEachRevenueRecord(file, monthEnds, visit);
+        ForEachRevenueRecord(file, monthEnds, checked);
     }
+}
+
+void ThrowAmountError(const std::filesystem::path& file, StatementKind kind,
+                      const MonthEnds& monthEnds, std::uint16_t monthLimit) {
+    ForEachCountedRecord(file, kind, monthEnds, monthLimit, [](const CountedRecord&) {});
+    throw LedgerAmountError(file);
 }
 
 }  // namespace txrv

@@ -17,6 +17,9 @@ enum class StatementKind { TaxBook, Revenue };
 // ("-17-I") and the code "19". Book columns are 7 to 14, so these never clash.
 inline constexpr int kInventoryGroup = 17;
 inline constexpr int kCode19Group = 19;
+// Records of the statement's own form that fall into no column of it (a rate outside the
+// six, a book column outside 7 to 14): counted nowhere, listed so that none drops out unseen.
+inline constexpr int kUncountedGroup = 16;
 
 // One ledger record as a statement counts it.
 struct CountedRecord {
@@ -29,18 +32,28 @@ struct CountedRecord {
     // 1 January, 13 after 31 December.
     int month = 0;
     // Tax book: the book column 7 to 14 (before the column moves), kInventoryGroup or
-    // kCode19Group. Revenue register: the rate column 1 to 6.
+    // kCode19Group. Revenue register: the rate column 1 to 6. Either: kUncountedGroup.
     int column = 0;
 };
 
 // Calls visit once for every record of the ledger at `file` that the statement counts,
-// in file order, with the rules of AddUpTaxBook (months 1 to monthLimit) or AddUpRevenue.
+// in file order, with the rules of AddUpTaxBook (months 1 to monthLimit) or AddUpRevenue;
+// and for every record of its form that those months hold but no column takes
+// (kUncountedGroup, with its amount signed as the statement signs one of no column).
 // The counted amounts of one month and column, added up in this order in long double,
 // equal that total before the tax book's column moves, bit for bit. Throws IoError on
-// any file error; exceptions of visit pass through. Memory does not grow with the file.
+// any file error, and LedgerAmountError, before the visit, at a record it would visit (but
+// one of no column) whose amount is not finite; exceptions of visit pass through. Memory
+// does not grow with the file.
 void ForEachCountedRecord(const std::filesystem::path& file, StatementKind kind,
                           const MonthEnds& monthEnds, std::uint16_t monthLimit,
                           const std::function<void(const CountedRecord&)>& visit);
+
+// For totals that came out not finite: reads the ledger again and throws LedgerAmountError
+// for the first counted record whose amount is not finite, or, when there is none (finite
+// amounts whose sum went beyond the range of numbers), for the ledger as a whole.
+[[noreturn]] void ThrowAmountError(const std::filesystem::path& file, StatementKind kind,
+                                   const MonthEnds& monthEnds, std::uint16_t monthLimit);
 
 // Which counted records to list: 0 stands for any.
 struct RecordFilter {
@@ -54,7 +67,7 @@ struct RecordFilter {
 
 // What one group of counted records adds up to.
 struct GroupSum {
-    int month = 0;   // the month of a monthly group; 0 for stock-takings and "19"
+    int month = 0;   // the month of a monthly group; 0 for stock-takings, "19" and no column
     int column = 0;  // as CountedRecord::column
     std::size_t records = 0;
     // The counted amounts added up in file order: the month's total in that column (before
@@ -67,7 +80,8 @@ struct GroupSum {
 
 // The counted records that pass the filter, group by group: monthly groups in month
 // order and within a month in column order, then the tax book's stock-takings and its
-// "19" records as a group each; the records of a group in file order. Calls record for
+// "19" records as a group each, then the records of no column (kUncountedGroup) as one
+// group; the records of a group in file order. Calls record for
 // each and groupEnd after a group's last. Reads the file once to find the groups and
 // once more per group, so memory stays flat however long the ledger is.
 void ForEachCountedGroup(const std::filesystem::path& file, StatementKind kind,

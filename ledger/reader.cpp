@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/link_reach.h"
+
 namespace txrv {
 
 LedgerFile::LedgerFile(const std::filesystem::path& file) {
@@ -25,6 +27,14 @@ LedgerFile::LedgerFile(const std::filesystem::path& file) {
         ::close(fd_);
         throw IoError(kIoAccessDenied);
     }
+    try {
+        // A firm's ledger linked to another client's file is not this firm's.
+        RefuseLinkOutOfWorkingDirectory(fd_, file);
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+    size_ = static_cast<std::uint64_t>(info.st_size);
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "ledger/read_progress.h"
 #include "ledger/record.h"
 #include "platform/io_error.h"
 
@@ -24,7 +25,8 @@ class LedgerFile {
     static constexpr std::size_t kBlockRecords = (256 << 10) / kLedgerRecordSize;
     static constexpr std::size_t kBlockSize = kBlockRecords * kLedgerRecordSize;
 
-    // Opens the existing ordinary file at `file` (a path on disk) for reading.
+    // Opens the existing ordinary file at `file` (a path on disk) for reading; throws
+    // LinkOutOfWorkingDirectory when a link leads it out of the working directory.
     explicit LedgerFile(const std::filesystem::path& file);
     // Closes the file if Close() was not called; never throws.
     ~LedgerFile();
@@ -35,9 +37,12 @@ class LedgerFile {
     std::size_t Read(unsigned char* buffer, std::size_t size);
     // Closes the file, throwing IoError when the system reports an error.
     void Close();
+    // The file's size when it was opened.
+    std::uint64_t Size() const { return size_; }
 
   private:
     int fd_ = -1;
+    std::uint64_t size_ = 0;
 };
 
 // The buffer a read fills block by block. A read makes its own unless handed one; a
@@ -102,14 +107,19 @@ class PreviousCodeCache {
 // IoError on any file error: "Read beyond end of file" for an empty file before
 // any record, and for a trailing partial record after every whole record was
 // handled. Exceptions of the handler pass through. Memory does not grow with
-// the file. The reads go through `block`.
+// the file. The reads go through `block`. The thread's ReadObserver, if any, hears of
+// the start and of every block, and may end the read by throwing.
 template <typename Handler>
 void ReadLedger(const std::filesystem::path& file, Handler&& handler, LedgerBlock& block) {
     LedgerFile ledger(file);
     detail::PreviousCodeCache previousCode;
     bool anyRecord = false;
+    std::uint64_t done = 0;
+    ReportReadProgress(file, done, ledger.Size());
     for (;;) {
         const std::size_t got = ledger.Read(block.data(), LedgerFile::kBlockSize);
+        done += got;
+        ReportReadProgress(file, done, ledger.Size());
         const std::size_t whole = got - got % kLedgerRecordSize;
         for (std::size_t at = 0; at < whole; at += kLedgerRecordSize) {
             const unsigned char* bytes = block.data() + at;

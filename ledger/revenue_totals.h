@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "calendar/month_ends.h"
+#include "ledger/record_tally.h"
 
 namespace txrv {
 
@@ -15,10 +16,17 @@ class LedgerBlock;
 // 7 and 8 stay zero).
 struct RevenueTotals {
     long double at[12][8] = {};
+    // Records of the year's months; records of a rate outside the six, months 1 to 12.
+    RecordTally tally;
 };
 
 // The rate column (1 to 6) of a record's code, 0 when it is not counted.
 int RevenueColumn(std::string_view code);
+
+// A code of the register's form ("-0", a character and a rate) whose rate is none of the
+// six, such as "-0 -15": the register counts it nowhere. A code the tax book counts
+// ("-07 ...") is the tax book's, not the register's.
+bool IsUncountedRevenueCode(std::string_view code);
 
 // The factor of a counted amount by Negative (0 or 1); multiplying by -1 is exact.
 inline constexpr float kRevenueSigns[2] = {1, -1};
@@ -26,8 +34,9 @@ inline constexpr float kRevenueSigns[2] = {1, -1};
 // The lump-sum rate of a rate column (1 to 6) in percent, as text: "20" ... "10".
 std::string_view RevenueRateText(int column);
 
-
-// The same for a ledger given as a path on disk.
+// Adds up the ledger at `ledgerFile` (a path on disk) by month of the year and rate, and
+// tallies it. Throws IoError on a file error, and LedgerAmountError when a counted amount
+// is not finite.
 RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds);
 
 // The same, reading through the caller's block.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calendar/month_ends.h"
+#include "ledger/record_tally.h"
 
 namespace txrv {
 
@@ -21,16 +22,24 @@ struct TaxBookTotals {
     long double PeriodLastAmount = 0;
     // Amounts of records whose code is exactly "19", whatever their date.
     long double Code19Sum = 0;
+    // Records of the year's months; records of an unknown book column, months 1 to the limit.
+    RecordTally tally;
 };
 
 // The book column (7 to 14) of a record's code, 0 when it has none.
 int TaxBookColumn(std::string_view code);
+
+// A code of the book's form ("-" and two digits) whose number is outside 7 to 14 and that
+// the tax book does not use otherwise (not a stock-taking "-17-I", not a code the revenue
+// register counts): the tax book counts it nowhere.
+bool IsUncountedTaxBookCode(std::string_view code);
 
 // What the tax book takes from a record's code alone.
 struct TaxBookCode {
     int column = 0;          // TaxBookColumn of the code
     bool inventory = false;  // begins with "-17-I": a stock-taking
     bool code19 = false;     // exactly "19"
+    bool uncounted = false;  // IsUncountedTaxBookCode
     // The factor of the amount by Negative (0 or 1): columns 7 to 9 add the amount,
     // 10 to 14 subtract it, and the flag turns either round. Multiplying by -1 is exact.
     float signs[2] = {1, -1};
@@ -48,8 +57,9 @@ inline InventoryUse UseOfInventory(DayNumber date, const MonthEnds& monthEnds,
     return InventoryUse::None;
 }
 
-
-// The same for a ledger given as a path on disk.
+// Adds up the ledger at `ledgerFile` (a path on disk) by month 1 to monthLimit and book
+// column, with the stock-takings and code 19, moves the columns, and tallies it. Throws
+// IoError on a file error, and LedgerAmountError when an amount it uses is not finite.
 TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
                            std::uint16_t monthLimit);
 

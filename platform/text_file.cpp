@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/io_error.h"
+#include "platform/link_reach.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 
@@ -50,6 +51,13 @@ TextFileReader::TextFileReader(const std::filesystem::path& file, Quiet)
 std::unique_ptr<TextFileReader> TextFileReader::OpenQuietly(const std::filesystem::path& file) {
     std::unique_ptr<TextFileReader> reader(new TextFileReader(file, Quiet{}));
     if (reader->fd_ < 0) return nullptr;
+    return reader;
+}
+
+std::unique_ptr<TextFileReader> TextFileReader::OpenQuietlyInWorkingDirectory(
+    const std::filesystem::path& file) {
+    std::unique_ptr<TextFileReader> reader = OpenQuietly(file);
+    if (reader) RefuseLinkOutOfWorkingDirectory(reader->fd_, file);
     return reader;
 }
 

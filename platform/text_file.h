@@ -23,6 +23,10 @@ class TextFileReader {
     explicit TextFileReader(const std::filesystem::path& file);
     // Opens the file, or gives nullptr when it cannot be opened.
     static std::unique_ptr<TextFileReader> OpenQuietly(const std::filesystem::path& file);
+    // The same for a file of the working directory, which a symbolic link must not lead
+    // out of it: throws LinkOutOfWorkingDirectory when one does.
+    static std::unique_ptr<TextFileReader> OpenQuietlyInWorkingDirectory(
+        const std::filesystem::path& file);
     ~TextFileReader();
     TextFileReader(const TextFileReader&) = delete;
     TextFileReader& operator=(const TextFileReader&) = delete;

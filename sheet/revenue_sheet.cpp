@@ -33,6 +33,7 @@ void WriteRevenueSheet(Application& app, const StatementContext& context) {
 
     const MonthEnds monthEnds = BuildMonthEnds(context.statementYear);
     const RevenueTotals totals = AddUpRevenue(context.ledgerFile, monthEnds);
+    if (context.tally) *context.tally = totals.tally;
 
     for (const FigureCell& cell : RevenueMonthCells()) {
         app.SetCell(cell.row, cell.column, TotalCell(MonthTotal(totals, cell)));

@@ -4,10 +4,11 @@
 #include <exception>
 #include <memory>
 
-#include "calendar/day_number.h"
+#include "ledger/amount_error.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "sheet/statement_run.h"
+#include "sheet/statements.h"
 
 namespace txrv::sheet {
 namespace {
@@ -131,21 +132,26 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
                       name + " is empty (0 bytes): no statement was saved whole; fill it again");
     }
 
-    if (!DayNumbersHoldYear(request.statementYear)) {
-        return failed(CheckStatus::Error, "the ledger's day numbers cannot hold the year " +
-                                              std::to_string(request.statementYear));
-    }
     outcome.ledger = request.firmFolder / request.ledgerFile;
     const std::string ledgerName = ProgramName(outcome.ledger);
     outcome.monthEnds = BuildMonthEnds(request.statementYear);
     outcome.monthLimit = request.monthLimit.value_or(12);
     // An explicit month wins over the one the file notes.
     const FiguresFor figuresFor = [&](std::optional<std::uint16_t> counted) {
+        std::vector<FigureValue> figures;
         if (outcome.kind == StatementKind::Revenue) {
-            return RevenueFigures(AddUpRevenue(outcome.ledger, outcome.monthEnds));
+            const RevenueTotals totals = AddUpRevenue(outcome.ledger, outcome.monthEnds);
+            figures = RevenueFigures(totals);
+            outcome.tally = totals.tally;
+        } else {
+            if (!request.monthLimit && counted) outcome.monthLimit = *counted;
+            const TaxBookTotals totals =
+                AddUpTaxBook(outcome.ledger, outcome.monthEnds, outcome.monthLimit);
+            figures = TaxBookFigures(totals);
+            outcome.tally = totals.tally;
         }
-        if (!request.monthLimit && counted) outcome.monthLimit = *counted;
-        return TaxBookFigures(AddUpTaxBook(outcome.ledger, outcome.monthEnds, outcome.monthLimit));
+        outcome.notes = TallyNotes(outcome.tally, request.statementYear);
+        return figures;
     };
 
     try {
@@ -158,6 +164,8 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
         }
     } catch (const IoError& e) {
         return failed(CheckStatus::Error, "cannot read the ledger " + ledgerName + ": " + e.what());
+    } catch (const LedgerAmountError& e) {
+        return failed(CheckStatus::Error, e.what());
     } catch (const std::exception& e) {
         return failed(CheckStatus::Error, "cannot read " + name + ": " + e.what());
     }

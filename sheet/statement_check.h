@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/record_tally.h"
 #include "sheet/spreadsheet.h"
 #include "sheet/statement_figures.h"
 
@@ -83,6 +84,9 @@ struct CheckOutcome {
     MonthEnds monthEnds{};
     std::uint16_t monthLimit = 12;  // the tax book's last month the figures were made for
     std::vector<CellDifference> differences;
+    // What the ledger gave besides the figures, once it was read, and its words (TallyNotes).
+    RecordTally tally;
+    std::string notes;
 };
 
 // Adds the ledger up as a fill would, then compares the saved statement's figure cells

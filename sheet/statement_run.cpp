@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/statement_names.h"
-#include "calendar/day_number.h"
 #include "platform/directory_search.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
@@ -29,12 +28,6 @@ constexpr const char* kNoTitle = "Arkusz nie ma tytu\xB3u \"za rok\" - nie zapis
 constexpr const char* kNotSaved = " nie zapisany";
 constexpr const char* kNoFirm = "Nie wybrano firmy; nic nie zapisano";
 constexpr const char* kNoLedger = "Nie wybrano pliku ksi\xEAgi; nic nie zapisano";
-
-std::string YearOutOfRange(int year) {
-    return "Rok " + std::to_string(year) + " jest poza zakresem dat ksi\xEAgi (" +
-           std::to_string(kFirstDayNumberYear) + "-" + std::to_string(kLastDayNumberYear) +
-           "); nic nie zapisano";
-}
 
 // The caption message with the reason the application gave, if any.
 std::string WithReason(const std::string& message, const std::exception& reason) {
@@ -191,10 +184,6 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     // Refused before the office is contacted: nothing is opened, filled or written.
     if (const std::optional<std::string> refusal = StatementFileRefusal(name)) {
         report(*refusal);
-        return reported();
-    }
-    if (!DayNumbersHoldYear(request.statementYear)) {
-        report(YearOutOfRange(request.statementYear));
         return reported();
     }
 

@@ -63,8 +63,8 @@ std::filesystem::path WorkDir();
 // user sees, which stays open and filled; one that was open before stays open, its changes
 // kept. An office that
 // does not answer throws OfficeNotAnswering from any step, guarded or not. No firm or
-// ledger, a statement name that StatementFileRefusal refuses, or a year the day numbers
-// cannot hold is reported before the office is contacted.
+// ledger, or a statement name that StatementFileRefusal refuses, is reported before the
+// office is contacted.
 StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest& request,
                               const std::function<void(const std::string&)>& showStatus);
 

@@ -1,7 +1,46 @@
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "sheet/statements.h"
 
 namespace txrv::sheet {
+namespace {
 
-std::string TallyNotes(const StatementTally&, std::uint16_t) { return {}; }
+// "zapis", "zapisy" or "zapisów" after a count, as Polish takes it.
+std::string RecordsWord(std::size_t count) {
+    const std::size_t lastTwo = count % 100, last = count % 10;
+    if (count == 1) return "zapis";
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) return "zapisy";
+    return "zapis\xF3w";
+}
+
+// An amount with two decimals and a decimal comma.
+std::string PolishMoney(long double amount) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(amount));
+    std::string money = text;
+    if (money == "-0.00") money = "0.00";
+    for (char& c : money) {
+        if (c == '.') c = ',';
+    }
+    return money;
+}
+
+}  // namespace
+
+std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear) {
+    if (tally.recordsInMonths == 0) {
+        return "\xAF"
+               "aden zapis ksi\xEAgi nie przypada na miesi\xB9"
+               "ce roku " +
+               std::to_string(statementYear);
+    }
+    if (tally.uncounted == 0) return {};
+    std::string note = "Poza kolumnami zestawienia: " + std::to_string(tally.uncounted) + " " +
+                       RecordsWord(tally.uncounted) + " ksi\xEAgi";
+    if (std::isfinite(tally.uncountedSum)) note += ", suma " + PolishMoney(tally.uncountedSum);
+    return note;
+}
 
 }  // namespace txrv::sheet

@@ -1,22 +1,16 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "ledger/record_tally.h"
 #include "sheet/spreadsheet.h"
 
 namespace txrv::sheet {
 
 // What the ledger gave a statement besides its figures: what the run says when it ends.
-struct StatementTally {
-    std::size_t recordsInMonths = 0;  // records counted into a month of the statement
-    // Records of the statement's own form (a rate or a book-column code) that fall into no
-    // column of it, within the months it counts, and their amounts added up as counted.
-    std::size_t uncounted = 0;
-    long double uncountedSum = 0;
-};
+using StatementTally = RecordTally;
 
 // The closing words on a tally (Windows-1250), empty when there is nothing to say: how many
 // records fell into no column and their sum, or that no record fell into the year's months.

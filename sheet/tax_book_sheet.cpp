@@ -50,6 +50,7 @@ TaxBookOutcome WriteTaxBookSheet(Application& app, const StatementContext& conte
 
     const MonthEnds monthEnds = BuildMonthEnds(context.statementYear);
     const TaxBookTotals totals = AddUpTaxBook(context.ledgerFile, monthEnds, monthLimit);
+    if (context.tally) *context.tally = totals.tally;
 
     for (const FigureCell& cell : TaxBookMonthCells()) {
         app.SetCell(cell.row, cell.column, TotalCell(MonthTotal(totals, cell)));

@@ -24,6 +24,7 @@
 #include "app/window/app_icon.h"
 #include "app/window/error_box.h"
 #include "app/window/qt_text.h"
+#include "app/window/read_progress_view.h"
 #include "app/window/uxrv.h"
 #include "platform/native_path.h"
 #include "sheet/statement_run.h"
@@ -193,7 +194,7 @@ void TF::FC() {
     const std::optional<std::string> remembered = ReadSettings();
     if (!remembered) return;
     resize(495, 128);
-    Fo->setCurrentIndex(FindItemIgnoringCase(items, *remembered));
+    Fo->setCurrentIndex(FindItem(items, *remembered));
     Ch();
 }
 
@@ -213,12 +214,17 @@ void TF::GC() {
     request.entityName = EntityName;
     request.entityNip = EntityNip;
     request.defaultEntity = defaultEntity_;
-    const sheet::StatementOutcome outcome = sheet::RunStatement(source_, request, ShowStatus);
-    if (outcome.ending == sheet::StatementOutcome::Ending::Renamed) {
-        Ze->setEditText(ToQString(outcome.statementName));
-    }
-    if (outcome.ending != sheet::StatementOutcome::Ending::Reported) {
-        ShowStatus(sheet::EndingCaption(request, outcome));
+    try {
+        const ReadProgressView progress(*this, *En);
+        const sheet::StatementOutcome outcome = sheet::RunStatement(source_, request, ShowStatus);
+        if (outcome.ending == sheet::StatementOutcome::Ending::Renamed) {
+            Ze->setEditText(ToQString(outcome.statementName));
+        }
+        if (outcome.ending != sheet::StatementOutcome::Ending::Reported) {
+            ShowStatus(sheet::EndingCaption(request, outcome));
+        }
+    } catch (const ReadCancelled& stopped) {
+        ShowStatus(stopped.what());  // asked for: a caption, not an error box
     }
 }
 

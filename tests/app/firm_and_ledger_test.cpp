@@ -29,10 +29,17 @@ TEST(ComboText, DropsTheLeadingBlankAndKeepsTheRestWhole) {
 TEST(ComboItems, SortIgnoresCaseAndFindsInAnyCase) {
     EXPECT_THAT(SortedItems({" b", " Weldan-20", " alfa", " WELDAN20", " Beta"}),
                 ElementsAre(" alfa", " b", " Beta", " Weldan-20", " WELDAN20"));
-    const std::vector<std::string> items{" ALFA", " Beta"};
-    EXPECT_EQ(FindItemIgnoringCase(items, " beta"), 1);
-    EXPECT_EQ(FindItemIgnoringCase(items, "beta"), -1);
-    EXPECT_EQ(FindItemIgnoringCase(items, ""), -1);
+}
+
+TEST(ComboItems, TheExactItemWinsAndCaseAloneNeverPicksOneOfTwo) {
+    // " Firma?24" twice: two folders whose names Windows-1250 cannot hold shown alike.
+    const std::vector<std::string> items{" ALFA",    " Beta",     " FIRMA24",
+                                         " Firma24", " Firma?24", " Firma?24"};
+    const std::pair<const char*, int> cases[] = {
+        {" beta", 1},    {" ALFA", 0},    {"beta", -1},     {"", -1},
+        {" Firma24", 3}, {" FIRMA24", 2}, {" firma24", -1}, {" Firma?24", -1},
+    };
+    for (const auto& [text, position] : cases) EXPECT_EQ(FindItem(items, text), position) << text;
 }
 
 TEST(DeriveStatementYear, FromTheDigitsOfTheFolderName) {
@@ -107,6 +114,16 @@ TEST_F(WorkingDirectory, LedgersAreListedSortedAndTheLargestPreselected) {
     EXPECT_THAT(list->items, ElementsAre(" A.DFX", " b.DFX", " c.dfx"));
     EXPECT_EQ(list->files[0].size, 750u);
     EXPECT_EQ(SelectedItem(list), " A.DFX");
+}
+
+TEST_F(WorkingDirectory, ASparseLedgerOf20GBIsListedAndPreselectedByItsSize) {
+    WorkDir::File("F/A.DFX", std::string(250, 'x'));
+    WorkDir::File("F/HUGE.DFX");
+    std::filesystem::resize_file("F/HUGE.DFX", 20'000'000'000);  // a hole: nothing to read
+    const auto list = ListLedgers("F");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(SelectedItem(list), " HUGE.DFX");
+    EXPECT_EQ(list->files[1].size, 20'000'000'000u);
 }
 
 TEST_F(WorkingDirectory, OfLedgersOfEqualSizeTheFirstFoundIsPreselected) {

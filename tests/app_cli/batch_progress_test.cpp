@@ -45,5 +45,23 @@ TEST(BatchProgress, OnATerminalOneLineMovesOnAndFailuresStay) {
     EXPECT_TRUE(std::regex_search(out, kSummary)) << out;
 }
 
+// A saved statement with something to say (records of no column, an empty year) keeps its
+// line on a terminal too, the words after the file.
+TEST(BatchProgress, ASavedStatementWithNotesKeepsItsLine) {
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal);
+        std::ostringstream out;
+        BatchProgress progress(out, terminal, 1);
+        progress.Starting("WELDAN98", "PiR");
+        progress.Finished("WELDAN98", "PiR", true, "/praca/PiR-2098-Weldan.xls",
+                          "Poza kolumnami zestawienia: 1 zapis księgi, suma 15,00");
+        EXPECT_NE(out.str().find("WELDAN98  PiR  zapisano /praca/PiR-2098-Weldan.xls  (Poza "
+                                 "kolumnami zestawienia: 1 zapis księgi, suma 15,00)\n"),
+                  std::string::npos)
+            << out.str();
+        EXPECT_EQ(progress.Saved(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace txrv::cli

@@ -50,11 +50,12 @@ TEST_F(FirmsCommand, JsonHasTheWindowsFirmsInItsShape) {
     EXPECT_EQ(
         result.out,
         "{\"firms\":["
-        "{\"firm\":\"Alfa21\",\"ledgers\":[{\"name\":\"A.DFX\",\"size\":0}],"
+        "{\"firm\":\"Alfa21\",\"folder\":\"Alfa21\",\"ledgers\":[{\"name\":\"A.DFX\",\"size\":0}],"
         "\"selected_ledger\":null,\"year\":2021,\"entity_name\":\"Orvik-Soft Brenvica\","
         "\"entity_nip\":\"123-456-32-18\",\"nip_valid\":null,\"kpir_name\":null,\"pir_name\":null,"
         "\"statements\":[]},"
-        "{\"firm\":\"WELDAN20\",\"ledgers\":[{\"name\":\"INNY2010.DFX\",\"size\":2500},"
+        "{\"firm\":\"WELDAN20\",\"folder\":\"WELDAN20\",\"ledgers\":[{\"name\":\"INNY2010.DFX\","
+        "\"size\":2500},"
         "{\"name\":\"MALY.DFX\",\"size\":250}],\"selected_ledger\":\"INNY2010.DFX\","
         "\"year\":2020,\"entity_name\":\"Zak\xC5\x82"
         "ad \xC5\x9Alusarski \\\"W\\\"\","
@@ -83,16 +84,20 @@ TEST_F(FirmsCommand, ASuspiciousNipIsShownWithAWarning) {
 }
 
 TEST_F(FirmsCommand, AFirmThatCannotBeReadCarriesItsErrorAndTheOthersAreListed) {
-    // Opens as an ordinary file, then every read fails with EIO.
+    // An entity file linked out of the working directory (here to a file whose every read
+    // fails) is not even opened for reading: the firm says why.
     WorkDir::File("BAD24/A.DFX", "x");
     std::filesystem::create_symlink("/proc/self/mem", "BAD24/Podmiot1.TXT");
+    const std::string error =
+        "BAD24/Podmiot1.TXT to dowi\xC4\x85zanie symboliczne prowadz\xC4\x85"
+        "ce poza "
+        "katalog roboczy; nie czytam go. Skopiuj tu sam plik lub folder zamiast dowi\xC4\x85zania";
     const Result text = Cli("firms");
     EXPECT_EQ(text.status, 0) << text.out;
-    EXPECT_NE(text.out.find("BAD24\n  error:      I/O error 1005\n"), std::string::npos)
-        << text.out;
+    EXPECT_NE(text.out.find("BAD24\n  error:      " + error + "\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("WELDAN20\n"), std::string::npos) << text.out;
     const Result json = Cli("firms --json");
-    EXPECT_NE(json.out.find("\"error\":\"I/O error 1005\"}"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"error\":\"" + error + "\"}"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"firm\":\"WELDAN20\""), std::string::npos) << json.out;
 }
 
@@ -102,6 +107,42 @@ TEST_F(FirmsCommand, TextOutputEscapesControlCharacters) {
     const Result text = Cli("firms");
     EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
     EXPECT_NE(text.out.find("name:       A\\x1B[2J\\x07Z\n"), std::string::npos) << text.out;
+}
+
+TEST_F(FirmsCommand, EachFolderNameComesAsOnDiskAndGoesBackToFirm) {
+    // Names Windows-1250 cannot hold (both shown as "Firma?2N"), one of them not even
+    // UTF-8 (Latin-1), and one with a backslash; the year tells which folder --firm found.
+    const struct {
+        std::string folder;
+        std::string field;  // as the JSON text holds it
+        const char* year;
+    } cases[] = {
+        {"Firma\xCE\xB1"
+         "24",
+         "Firma\xCE\xB1"
+         "24",
+         "2024"},  // "Firmaα24"
+        {"Firma\xE9"
+         "25",
+         "Firma\\\\xE925", "2025"},
+        {"A\\B26", "A\\\\\\\\B26", "2026"},
+    };
+    for (const auto& c : cases) WorkDir::File(c.folder + "/K.DFX", std::string(250, ' '));
+    const Result json = Cli("firms --json");
+    for (const auto& c : cases) {
+        EXPECT_NE(json.out.find("\"folder\":\"" + c.field + "\""), std::string::npos)
+            << c.field << "\n"
+            << json.out;
+        // The field read as JSON reads it, passed to --firm.
+        std::string text;
+        for (std::size_t i = 0; i < c.field.size(); ++i) {
+            text += c.field[i] == '\\' ? c.field[++i] : c.field[i];
+        }
+        const Result records = Cli("records --json --firm '" + text + "'");
+        EXPECT_NE(records.out.find(std::string("\"year\":") + c.year), std::string::npos)
+            << text << "\n"
+            << records.out;
+    }
 }
 
 TEST_F(FirmsCommand, EmptyWorkingDirectoryListsNoFirms) {

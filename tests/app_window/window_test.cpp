@@ -116,7 +116,12 @@ TEST_F(Window, WithSettingsFileResizesAndSelectsTheRememberedFirm) {
         {"other letter case", " weldan20\r\n", " WELDAN20"},
         {"no longer listed", " Gone", ""},
         {"empty", "", ""},
+        {"the exact one of two alike", " Firma24", " Firma24"},
+        {"the other exact one", " FIRMA24", " FIRMA24"},
+        {"letter case alone, two alike", " firma24", ""},
     };
+    WorkDir::File("Firma24/A.DFX");
+    WorkDir::File("FIRMA24/A.DFX");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         ResetUnitGlobals();
@@ -394,8 +399,6 @@ TEST_F(Window, GoSaysWhatItDid) {
 
 // What Go cannot do is said in the caption, with no office contacted and nothing read.
 TEST_F(Window, GoRefusesInTheCaptionWithoutTheOffice) {
-    WorkDir::File("Firma2-24/K.DFX", std::string(250, '\0'));
-    WorkDir::File("Firma2-24/Podmiot1.TXT", "PNa=Firma\r\n");
     const struct {
         const char* what;
         const char* remembered;  // the settings file's firm; none without it
@@ -406,8 +409,6 @@ TEST_F(Window, GoRefusesInTheCaptionWithoutTheOffice) {
         {"remembered firm gone", " Gone", nullptr, "Nie wybrano firmy; nic nie zapisano"},
         {"name outside", " WELDAN20", "../x.xls",
          "\"../x.xls\" to nie nazwa pliku w katalogu roboczym; nic nie zapisano"},
-        {"year 2224", " Firma2-24", nullptr,
-         "Rok 2224 jest poza zakresem dat księgi (1920-2098); nic nie zapisano"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

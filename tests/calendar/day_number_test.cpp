@@ -137,18 +137,5 @@ TEST(TwoDigitsTest, PadsBelowTen) {
     EXPECT_EQ(TwoDigits(99), "99");
 }
 
-TEST(DayNumbersHoldYearTest, YearsFrom1920To2098Only) {
-    const struct {
-        int year;
-        bool held;
-    } cases[] = {{1919, false}, {1920, true},  {2024, true},
-                 {2098, true},  {2099, false}, {2224, false},  // the folder Firma2-24
-                 {0, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.year);
-        EXPECT_EQ(DayNumbersHoldYear(c.year), c.held);
-    }
-}
-
 }  // namespace
 }  // namespace txrv

@@ -28,31 +28,36 @@ TEST(BuildMonthEndsTest, GivesTheDocumentedTables) {
     }
 }
 
-// Every year the day numbers hold gets its own months, also outside the two-digit window
-// of the date texts (1940 to 2039).
-TEST(BuildMonthEndsTest, EveryYearTheDayNumbersHoldGetsItsOwnMonths) {
-    for (int year = kFirstDayNumberYear; year <= kLastDayNumberYear; ++year) {
+// Inside the window of the date texts (1940 to 2039) every year gets its own months, day for
+// day as the date texts give them.
+TEST(BuildMonthEndsTest, EveryYearOfTheWindowGetsItsOwnMonths) {
+    for (int year = 1940; year <= 2039; ++year) {
         SCOPED_TRACE(year);
         const MonthEnds ends = BuildMonthEnds(static_cast<std::uint16_t>(year));
-        const MonthEnds next = BuildMonthEnds(static_cast<std::uint16_t>(year + 1));
-        if (year < kLastDayNumberYear) EXPECT_EQ(ends[12] + 1, next[0]);
+        if (year < 2039) {
+            EXPECT_EQ(ends[12] + 1, BuildMonthEnds(static_cast<std::uint16_t>(year + 1))[0]);
+        }
         EXPECT_EQ(ends[2] - ends[1], year % 4 == 0 ? 29 : 28);
         EXPECT_EQ(ends[12] - ends[0], year % 4 == 0 ? 365 : 364);
-        if (year >= 1940 && year <= 2039) {
-            // Inside the window the date texts agree, day for day.
-            const std::string yy = TwoDigits(static_cast<std::uint8_t>(year % 100));
-            EXPECT_EQ(ends[0], DateTextToDay("0101" + yy));
-            EXPECT_EQ(ends[12], DateTextToDay("3112" + yy));
-        }
+        const std::string yy = TwoDigits(static_cast<std::uint8_t>(year % 100));
+        EXPECT_EQ(ends[0], DateTextToDay("0101" + yy));
+        EXPECT_EQ(ends[12], DateTextToDay("3112" + yy));
     }
-    EXPECT_EQ(BuildMonthEnds(1920)[0], 0);
-    EXPECT_EQ(BuildMonthEnds(2098)[12], 65379);  // 31 December 2098
 }
 
-TEST(BuildMonthEndsTest, OutsideTheDayNumbersOnlyTheLastTwoDigitsMatter) {
-    EXPECT_EQ(BuildMonthEnds(2105), BuildMonthEnds(2005));
-    EXPECT_EQ(BuildMonthEnds(2039)[12], DateTextToDay("311239"));
-    EXPECT_EQ(BuildMonthEnds(1940)[0], 7305);
+// Any other year gets the table of the year with its last two digits inside the window: a
+// firm folder of the 1990s (WELDAN98 gives 2098) is added up with the days of 1998.
+TEST(BuildMonthEndsTest, OutsideTheWindowOnlyTheLastTwoDigitsMatter) {
+    const struct {
+        std::uint16_t year, same;
+    } cases[] = {{2098, 1998}, {2099, 1999}, {2040, 1940}, {1920, 2020},
+                 {1939, 2039}, {2105, 2005}, {2224, 2024}, {0, 2000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        EXPECT_EQ(BuildMonthEnds(c.year), BuildMonthEnds(c.same));
+    }
+    EXPECT_EQ(BuildMonthEnds(2098)[0], DateTextToDay("010198"));
+    EXPECT_EQ(BuildMonthEnds(2099)[12], DateTextToDay("311299"));
 }
 
 TEST(MonthIndexTest, PlacesDaysInTheMonthsOf2005) {

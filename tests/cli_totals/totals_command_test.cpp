@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ TEST_F(TotalsCommandTest, TaxBookJsonHasTheStableShape) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string zero = "[0,0,0,0,0,0,0,0]";
+    std::string zeroSums;
+    for (int m = 5; m <= 12; ++m) zeroSums += ",[0,0]";
     EXPECT_EQ(run.out,
               "{\"kind\":\"kpir\",\"year\":2024,\"month_limit\":4,\"months\":["
               "[0.3,0,0,0,0,0,0,0],"
@@ -103,7 +106,9 @@ TEST_F(TotalsCommandTest, TaxBookJsonHasTheStableShape) {
               "[0,0,0,0,0,0,0,0]," +
                   zero + "," + zero + "," + zero + "," + zero + "," + zero + "," + zero + "," +
                   zero + "," + zero +
-                  "],\"year_start_sum\":100,\"period_last_amount\":77.7,\"code19_sum\":19}\n");
+                  "],\"sums_9_14\":[[0.3,0],[0.3333333333333333,0],[0,-47],[0,0]" + zeroSums +
+                  "],\"year_start_sum\":100,\"period_last_amount\":77.7,\"code19_sum\":19,"
+                  "\"records_in_months\":11,\"uncounted_records\":0,\"uncounted_sum\":0}\n");
 }
 
 TEST_F(TotalsCommandTest, RevenueJsonHasTheStableShape) {
@@ -120,7 +125,30 @@ TEST_F(TotalsCommandTest, RevenueJsonHasTheStableShape) {
     std::string months = "[1,2,3,4,5,0]";
     for (int m = 2; m <= 11; ++m) months += ",[0,0,0,0,0,0]";
     months += ",[0,0,0,0,0,6.25]";
-    EXPECT_EQ(run.out, "{\"kind\":\"pir\",\"year\":2024,\"months\":[" + months + "]}\n");
+    EXPECT_EQ(run.out, "{\"kind\":\"pir\",\"year\":2024,\"months\":[" + months +
+                           "],\"records_in_months\":6,\"uncounted_records\":0,"
+                           "\"uncounted_sum\":0}\n");
+}
+
+// The table shows columns 9 and 14 as the statement does, as the sums 7+8 and 12+13; the
+// ledger's own records of "-09" and "-14" stay in JSON's months.
+TEST_F(TotalsCommandTest, TableShowsColumns9And14AsTheStatementsSums) {
+    const auto ledger = Ledger({EntryOn("-07", "150324", 100), EntryOn("-08", "150324", 20.5L),
+                                EntryOn("-09", "150324", 999), EntryOn("-12", "150324", 30),
+                                EntryOn("-13", "150324", 4)});
+    const CliResult run = Cli({"totals", "--ledger", ledger.string(), "--year", "2024"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("         9=7+8"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("      14=12+13\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n   03        100.00         20.50        120.50          0.00"
+                           "          0.00        -30.00         -4.00        -34.00\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("999"), std::string::npos) << run.out;
+    const CliResult json = Cli({"totals", "--ledger", ledger.string(), "--year", "2024", "--json"});
+    EXPECT_NE(json.out.find("[100,20.5,999,0,0,-30,-4,0]"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"sums_9_14\":[[0,0],[0,0],[120.5,-34],"), std::string::npos)
+        << json.out;
 }
 
 TEST_F(TotalsCommandTest, PrintsATableByDefault) {
@@ -173,38 +201,99 @@ TEST_F(TotalsCommandTest, RejectsBadInputWithAMessage) {
     }
 }
 
-// Day numbers run from 1 January 1920 to June 2099: another year would be added up with the
-// days of a year the numbers wrapped to.
-TEST_F(TotalsCommandTest, YearsTheDayNumbersCannotHoldAreRefused) {
-    const auto ledger = Ledger({EntryOn("-07", "150124", 5)});
-    fs::create_directories(folder_ / "Firma2-24");
-    Ledger({EntryOn("-07", "150124", 5)}, "Firma2-24/K.DFX");
+// A counted amount that is no number ends every command that adds the ledger up, with the
+// ledger and the record (from 0) named, and nothing on stdout but what came before it.
+TEST_F(TotalsCommandTest, AmountsThatAreNoNumberAreRefusedWithTheRecord) {
+    const auto ledger = Ledger({
+        EntryOn("-0 -20", "150324", 1),
+        EntryOn("-07", "150324", std::numeric_limits<long double>::quiet_NaN()),
+        EntryOn("-0 -20", "150324", std::numeric_limits<long double>::infinity()),
+    });
     const struct {
         std::vector<std::string> args;
-        std::string refusal;  // empty: accepted
+        std::string says;  // empty: it adds up
     } cases[] = {
-        {{"--ledger", ledger.string(), "--year", "1919"}, "year 1919"},
-        {{"--ledger", ledger.string(), "--year", "1920"}, ""},
-        {{"--ledger", ledger.string(), "--year", "2098"}, ""},
-        {{"--ledger", ledger.string(), "--year", "2099"}, "year 2099"},
-        {{"--firm", "Firma2-24"}, "year 2224"},  // the year the folder's digits give
+        {{"totals"}, "zapis nr 1 (licząc od 0) ma kwotę, która nie jest liczbą (NaN)"},
+        {{"totals", "--json"}, "zapis nr 1 (licząc od 0)"},
+        {{"totals", "--month", "2"}, ""},  // March is not counted
+        {{"totals", "--kind", "pir"}, "zapis nr 2 (licząc od 0) ma kwotę nieskończoną (+INF)"},
+        {{"records"}, "zapis nr 1 (licząc od 0)"},
+        {{"records", "--kind", "pir", "--json"}, "zapis nr 2 (licząc od 0)"},
     };
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder_);
     for (const auto& c : cases) {
-        std::vector<std::string> args = {"totals"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--ledger", ledger.string(), "--year", "2024"});
         SCOPED_TRACE(testing::PrintToString(args));
         const CliResult run = Cli(args);
-        if (c.refusal.empty()) {
+        if (c.says.empty()) {
             EXPECT_EQ(run.status, 0) << run.err;
-        } else {
-            EXPECT_NE(run.status, 0);
-            EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
-            EXPECT_EQ(run.out, "");
+            continue;
         }
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.err.find("Księga " + ledger.string() + ": " + c.says), std::string::npos)
+            << run.err;
+    }
+}
+
+// A year counts by its last two digits (1940 to 2039): the folder WELDAN98 gives the year
+// 2098 and the figures of 1998, WELDAN99 those of 1999, Firma2-24 (2224) those of 2024.
+TEST_F(TotalsCommandTest, AnyYearTakesTheMonthsOfItsLastTwoDigits) {
+    const std::vector<LedgerEntry> entries = {
+        EntryOn("-07", "150398", 98), EntryOn("-07", "150399", 99), EntryOn("-07", "150324", 24),
+        EntryOn("-0 -20", "150398", 1998)};
+    for (const char* firm : {"WELDAN98", "WELDAN99", "Firma2-24"}) {
+        fs::create_directories(folder_ / firm);
+        Ledger(entries, std::string(firm) + "/K.DFX");
+    }
+    const auto ledger = Ledger(entries);
+    const struct {
+        std::vector<std::string> args;
+        std::string start;  // the JSON up to the figures of March
+    } cases[] = {
+        {{"--firm", "WELDAN98"}, "\"year\":2098,\"month_limit\":12,\"months\":[" + std::string()},
+        {{"--firm", "WELDAN99"}, "\"year\":2099,\"month_limit\":12,\"months\":["},
+        {{"--firm", "Firma2-24"}, "\"year\":2224,\"month_limit\":12,\"months\":["},
+        {{"--ledger", ledger.string(), "--year", "1998"},
+         "\"year\":1998,\"month_limit\":12,\"months\":["},
+        {{"--firm", "WELDAN98", "--kind", "pir"}, "\"year\":2098,\"months\":["},
+    };
+    const std::string none8 = "[0,0,0,0,0,0,0,0],", none6 = "[0,0,0,0,0,0],";
+    const std::string march[] = {
+        none8 + none8 + "[98,0,0,0,0,0,0,0]", none8 + none8 + "[99,0,0,0,0,0,0,0]",
+        none8 + none8 + "[24,0,0,0,0,0,0,0]", none8 + none8 + "[98,0,0,0,0,0,0,0]",
+        none6 + none6 + "[1998,0,0,0,0,0]"};
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder_);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        std::vector<std::string> args = {"totals", "--json"};
+        args.insert(args.end(), cases[k].args.begin(), cases[k].args.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        const CliResult run = Cli(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(cases[k].start + march[k] + ","), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
     }
     fs::current_path(previous);
+}
+
+// A ledger that holds nothing of the year's months is added up (the statement would be saved
+// empty), but the run says so, in the words a fill ends with.
+TEST_F(TotalsCommandTest, SaysWhenNoRecordFallsInTheYearsMonths) {
+    const auto ledger = Ledger({EntryOn("-07", "150324", 24), EntryOn("-17-I", "010130", 5)});
+    for (const char* kind : {"kpir", "pir"}) {
+        SCOPED_TRACE(kind);
+        const CliResult table =
+            Cli({"totals", "--ledger", ledger.string(), "--year", "2030", "--kind", kind});
+        EXPECT_EQ(table.status, 0) << table.err;
+        EXPECT_EQ(table.err, "Żaden zapis księgi nie przypada na miesiące roku 2030\n");
+        const CliResult json = Cli(
+            {"totals", "--ledger", ledger.string(), "--year", "2030", "--kind", kind, "--json"});
+        EXPECT_EQ(json.status, 0) << json.err;
+        EXPECT_NE(json.out.find("\"records_in_months\":0,"), std::string::npos) << json.out;
+        EXPECT_EQ(json.err, table.err);
+    }
+    const CliResult counted = Cli({"totals", "--ledger", ledger.string(), "--year", "2024"});
+    EXPECT_EQ(counted.err, "");
 }
 
 TEST_F(TotalsCommandTest, LeavesTheLedgerAlone) {
@@ -304,7 +393,95 @@ TEST_F(RecordsCommandTest, MonthAndColumnFilter) {
     const CliResult wrong =
         Cli({"records", "--ledger", ledger, "--year", "2024", "--column", "15"});
     EXPECT_NE(wrong.status, 0);
-    EXPECT_NE(wrong.err.find("give 7 to 14, -17-I or 19"), std::string::npos) << wrong.err;
+    EXPECT_NE(wrong.err.find("give 7 to 14, -17-I, 19 or none"), std::string::npos) << wrong.err;
+}
+
+// A ledger that fails part-way still gives a whole JSON document: the records read so far,
+// then the error, and a non-zero exit.
+TEST_F(RecordsCommandTest, JsonIsClosedWithTheErrorWhenTheLedgerFails) {
+    const std::string record =
+        "{\"index\":0,\"date\":\"2024-01-15\",\"code\":\"-07\","
+        "\"negative\":false,\"amount\":1,\"counted\":1,\"month\":1,"
+        "\"column\":7}";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string json;
+    } cases[] = {
+        {"partial record", EncodeRecord(EntryOn("-07", "150124", 1)) + "\x07",
+         "{\"kind\":\"kpir\",\"year\":2024,\"records\":[" + record +
+             "],\"error\":\"cannot read the ledger LEDGER: Read beyond end of file\"}\n"},
+        {"empty", "",
+         "{\"kind\":\"kpir\",\"year\":2024,\"records\":[],\"error\":\"cannot read the "
+         "ledger LEDGER: Read beyond end of file\"}\n"},
+        {"no number",
+         EncodeRecord(EntryOn("-07", "150124", 1)) +
+             EncodeRecord(EntryOn("-07", "150124", std::numeric_limits<long double>::infinity())),
+         "{\"kind\":\"kpir\",\"year\":2024,\"records\":[" + record +
+             "],\"error\":\"Księga LEDGER: zapis nr 1 (licząc od 0) ma kwotę nieskończoną "
+             "(+INF); popraw go w programie księgowym. Nic nie zapisano\"}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path ledger = folder_ / "L.DFX";
+        std::ofstream(ledger, std::ios::binary | std::ios::trunc) << c.bytes;
+        const CliResult run =
+            Cli({"records", "--ledger", ledger.string(), "--year", "2024", "--json"});
+        EXPECT_NE(run.status, 0);
+        std::string json = c.json;
+        json.replace(json.find("LEDGER"), 6, ledger.string());
+        EXPECT_EQ(run.out, json);
+        EXPECT_NE(run.err.find(ledger.string()), std::string::npos) << run.err;
+    }
+}
+
+// A record of the statement's form that no column takes (an unknown rate, a book column
+// outside 7 to 14) is added into no total, but listed, as a group of its own; `totals` says
+// how many and their sum.
+TEST_F(RecordsCommandTest, RecordsOfNoColumnAreAGroupOfTheirOwn) {
+    const std::string ledger = Ledger({
+                                          EntryOn("-0 -15", "150324", 40.5L),
+                                          EntryOn("-05", "150324", 12),
+                                          EntryOn("-0 -20", "150324", 100),
+                                          EntryOn("-0 -12", "150424", 0.5L, true),
+                                          EntryOn("-07", "150324", 7),
+                                      })
+                                   .string();
+    const struct {
+        std::string kind, json, group, notes;
+    } cases[] = {
+        {"pir",
+         "{\"index\":0,\"date\":\"2024-03-15\",\"code\":\"-0 -15\",\"negative\":false,"
+         "\"amount\":40.5,\"counted\":40.5,\"month\":3,\"column\":null,\"uncounted\":true}",
+         "  Not counted (a rate outside the six), in no total: 40.00 (2 records)\n",
+         "Poza kolumnami zestawienia: 2 zapisy księgi, suma 40,00\n"},
+        {"kpir",
+         "{\"index\":1,\"date\":\"2024-03-15\",\"code\":\"-05\",\"negative\":false,"
+         "\"amount\":12,\"counted\":12,\"month\":3,\"column\":null,\"uncounted\":true}",
+         "  Not counted (a book column outside 7 to 14), in no total: 12.00 (1 record)\n",
+         "Poza kolumnami zestawienia: 1 zapis księgi, suma 12,00\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const CliResult json =
+            Cli({"records", "--ledger", ledger, "--year", "2024", "--kind", c.kind, "--json"});
+        EXPECT_EQ(json.status, 0) << json.err;
+        EXPECT_NE(json.out.find(c.json), std::string::npos) << json.out;
+
+        const CliResult table =
+            Cli({"records", "--ledger", ledger, "--year", "2024", "--kind", c.kind});
+        const std::size_t group = table.out.find(c.group);
+        EXPECT_NE(group, std::string::npos) << table.out;
+        EXPECT_GT(group, table.out.find("Sum of month 03"));  // after the monthly groups
+        const CliResult none = Cli({"records", "--ledger", ledger, "--year", "2024", "--kind",
+                                    c.kind, "--column", "none"});
+        EXPECT_NE(none.out.find(c.group), std::string::npos) << none.out;
+        EXPECT_EQ(none.out.find("Sum of month"), std::string::npos) << none.out;
+
+        const CliResult totals =
+            Cli({"totals", "--ledger", ledger, "--year", "2024", "--kind", c.kind});
+        EXPECT_EQ(totals.err, c.notes);
+    }
 }
 
 }  // namespace

@@ -389,7 +389,9 @@ const BrokenInput kBrokenInputs[] = {
                       EntryOn("-0 -20", "020324", std::numeric_limits<long double>::quiet_NaN()),
                       EntryOn("-08", "100224", -std::numeric_limits<long double>::infinity())});
      },
-     nullptr},
+     // The record is named: 0 in the tax book, 1 in the revenue register.
+     "(licz\xC4\x85"
+     "c od 0) ma kwot\xC4\x99"},
     {"ledger of random bytes",
      [](const fs::path& firm) { WriteFile(firm / "KSIEGA.DFX", RandomBytes(250 * 400, 7)); },
      nullptr},

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -348,15 +349,12 @@ TEST_F(FillTest, AllFirmsGoOnPastAFirmThatFailsAndReportIt) {
     ExpectNumber(revenue, "B5", 1200.25);
 }
 
-// A statement name is a file of the working directory, no firm is no firm, and a year the
-// day numbers cannot hold is no year: refused with a message, nothing changed.
+// A statement name is a file of the working directory, and no firm is no firm: refused with
+// a message, nothing changed.
 TEST_F(FillTest, RefusedFillsChangeNothing) {
     fs::create_directory(dir_ / "keep");
     std::ofstream(dir_ / "keep" / "important.xls") << "someone's workbook";
     fs::create_symlink(dir_ / "keep" / "important.xls", dir_ / "Link.xls");
-    fs::create_directory(dir_ / "Firma2-24");
-    fs::copy_file(dir_ / kFirm / "Podmiot1.TXT", dir_ / "Firma2-24" / "Podmiot1.TXT");
-    fs::copy_file(dir_ / kFirm / "KSIEGA.DFX", dir_ / "Firma2-24" / "KSIEGA.DFX");
     const std::string ledger = ReadBytes(dir_ / kFirm / "KSIEGA.DFX");
     const bool outsideExisted = fs::exists(dir_.parent_path() / "x.xls");
     std::vector<fs::path> before;
@@ -372,7 +370,6 @@ TEST_F(FillTest, RefusedFillsChangeNothing) {
         {{"--statement", "pir-wpm.xls"}, kFirm, "plik wzorcowy PiR-wPM.xls"},
         {{"--statement", "Link.xls"}, kFirm, "dowi\xC4\x85zaniem symbolicznym"},
         {{}, "", "Nie wybrano firmy"},
-        {{}, "Firma2-24", "Rok 2224"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments) + " " + c.firm);
@@ -426,6 +423,82 @@ TEST_F(FillTest, AllFirmsKeepFoldersApartThatShowAlike) {
         ASSERT_TRUE(fs::exists(dir_ / statement)) << statement << "\n" << result.out;
         ExpectNumber(ReadBack(statement), "B5", amount);
     }
+}
+
+// A firm folder of the 1990s: WELDAN98 gives the year 2098, whose months are those of 1998
+// (only the year's last two digits count), and WELDAN99 those of 1999. A year that no record
+// falls in is saved as well, but the fill says so.
+TEST_F(FillTest, FoldersOfThe1990sTakeTheFiguresOfTheirYears) {
+    const std::vector<LedgerEntry> ledger = {
+        EntryOn("-07", "150398", 98),      EntryOn("-07", "150399", 99),
+        EntryOn("-07", "150324", 24),      EntryOn("-0 -20", "150398", 1998),
+        EntryOn("-0 -20", "150399", 1999),
+    };
+    const struct {
+        std::string folder, kind, cell;
+        double value;
+    } cases[] = {
+        {"WELDAN98", "kpir", "C12", 98},
+        {"WELDAN99", "kpir", "C12", 99},
+        {"WELDAN99", "pir", "B7", 1999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder + " " + c.kind);
+        fs::create_directories(dir_ / c.folder);
+        WriteLedger(dir_ / c.folder / "K.DFX", ledger);
+        const std::string statement =
+            (c.kind == "pir" ? "PiR-" : "KPiR-") + c.folder + "-" + suffix_ + ".xls";
+        const CliResult result = Fill({"--statement", statement}, c.folder);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        ExpectNumber(ReadBack(statement), c.cell, c.value);
+    }
+
+    fs::create_directories(dir_ / "WELDAN30");
+    WriteLedger(dir_ / "WELDAN30" / "K.DFX", ledger);
+    const std::string empty = "KPiR-WELDAN30-" + suffix_ + ".xls";
+    const CliResult result = Fill({"--statement", empty}, "WELDAN30");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::exists(dir_ / empty));
+    EXPECT_EQ(result.err,
+              "\xC5\xBB"
+              "aden zapis ksi\xC4\x99gi nie przypada na miesi\xC4\x85"
+              "ce roku 2030\n");
+}
+
+// Records of an unknown rate or book column are in no cell of the statement, and every
+// command that adds the ledger up says how many and their sum: fill, fill --all and check.
+TEST_F(FillTest, RecordsOfNoColumnAreToldAfterTheFill) {
+    const std::string firm = "Nowa2024";
+    fs::create_directory(dir_ / firm);
+    std::ofstream(dir_ / firm / "Podmiot1.TXT", std::ios::binary)
+        << "PNa=Nowa" << suffix_ << "\r\n";
+    WriteLedger(dir_ / firm / "K.DFX", {
+                                           EntryOn("-0 -20", "150324", 100),
+                                           EntryOn("-0 -15", "150324", 15.25L),
+                                           EntryOn("-0 -12", "150424", 4.75L),
+                                           EntryOn("-07", "150324", 7),
+                                           EntryOn("-05", "150324", 5),
+                                       });
+    const CliResult pir = Fill({"--kind", "pir"}, firm);
+    ASSERT_EQ(pir.exitCode, 0) << pir.err;
+    EXPECT_EQ(pir.err, "Poza kolumnami zestawienia: 2 zapisy ksi\xC4\x99gi, suma 20,00\n");
+    const SheetContent sheet = ReadBack("PiR-2024-Nowa" + suffix_ + ".xls");
+    ExpectNumber(sheet, "B7", 100);  // the statement stays as it was
+    ExpectEmpty(sheet, "B8");
+
+    const CliResult check = Cli({"check", "--firm", firm, "--kind", "pir", "--json"});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find("\"status\":\"same\""), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("\"uncounted_records\":2,\"uncounted_sum\":20,"), std::string::npos)
+        << check.out;
+
+    const CliResult all = Cli({"fill", "--all", "--kind", "kpir"});
+    EXPECT_EQ(all.exitCode, 0) << all.out << all.err;
+    EXPECT_NE(all.out.find("KPiR-2024-Nowa" + suffix_ +
+                           ".xls  (Poza kolumnami zestawienia: 1 zapis ksi\xC4\x99gi, suma 5,00)"),
+              std::string::npos)
+        << all.out;
 }
 
 // The firm's statements as `check --json` reports them.
@@ -488,6 +561,35 @@ TEST_F(FillTest, CheckComparesTheSavedStatementWithTheLedgerNow) {
 
     EXPECT_EQ(ReadBytes(statement), saved);
     EXPECT_EQ(fs::last_write_time(statement), savedTime);
+}
+
+// A NaN amount in a counted record ends the fill before anything is saved, and check says
+// the same, both naming the ledger and the record.
+TEST_F(FillTest, AmountThatIsNoNumberIsNeverSaved) {
+    ASSERT_EQ(Fill({}).exitCode, 0);
+    const fs::path statement = dir_ / TaxBookName();
+    const std::string saved = ReadBytes(statement);
+    {
+        std::ofstream ledger(dir_ / kFirm / "KSIEGA.DFX", std::ios::binary | std::ios::app);
+        ledger << EncodeRecord(
+            EntryOn("-07", "100324", std::numeric_limits<long double>::quiet_NaN()));
+    }
+    const std::string says = "Ksi\xC4\x99ga " + std::string(kFirm) +
+                             "/KSIEGA.DFX: zapis nr 12 (licz\xC4\x85"
+                             "c od 0) ma kwot\xC4\x99, kt\xC3\xB3ra nie jest liczb\xC4\x85 (NaN)";
+    const CliResult fill = Fill({});
+    EXPECT_NE(fill.exitCode, 0);
+    EXPECT_NE(fill.err.find(says), std::string::npos) << fill.err;
+    EXPECT_EQ(fill.out, "");
+    EXPECT_EQ(ReadBytes(statement), saved);
+
+    const CliResult check = Cli({"check", "--firm", kFirm, "--json"});
+    EXPECT_EQ(check.exitCode, 2) << check.out << check.err;
+    const QJsonArray statements = CheckedStatements(check);
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_EQ(statements[0]["status"].toString().toStdString(), "error");
+    EXPECT_NE(statements[0]["message"].toString().toStdString().find(says), std::string::npos)
+        << check.out;
 }
 
 TEST_F(FillTest, CheckOfAStatementNotSavedSaysItIsMissing) {
@@ -562,6 +664,43 @@ TEST_F(FillTest, StatementOfAnotherFirmIsNotFilledOver) {
               std::string::npos)
         << batch.out;
     EXPECT_EQ(ReadBack(TaxBookName()).At("B3").text, "NIP: 526-000-12-34");
+}
+
+TEST_F(FillTest, AFolderNameCannotDriveTheTerminal) {
+    // Escapes that would move the cursor home and clear the screen; one firm is filled,
+    // the other fails with a message that names it.
+    const std::string firm = "EV\x1B[H\x1B[JIL24";
+    const std::string shown = "EV\\x1B[H\\x1B[JIL24";
+    fs::create_directory(dir_ / firm);
+    std::ofstream(dir_ / firm / "Podmiot1.TXT", std::ios::binary)
+        << "PNa=Ewil" << suffix_ << "\r\n";
+    WriteLedger(dir_ / firm / "K.DFX", {EntryOn("-0 -20", "020124", 5)});
+    fs::create_directory(dir_ / (firm + "x"));
+    WriteLedger(dir_ / (firm + "x") / "K.DFX", {EntryOn("-0 -20", "020124", 5)});
+
+    const CliResult filled = Cli({"fill", "--all", "--kind", "pir"});
+    const CliResult one = Cli({"fill", "--firm", firm + "x"});
+    const CliResult checked = Cli({"check", "--all", "--kind", "pir"});
+    for (const CliResult* result : {&filled, &one, &checked}) {
+        EXPECT_EQ((result->out + result->err).find('\x1B'), std::string::npos)
+            << result->out << result->err;
+    }
+    EXPECT_NE(filled.out.find(shown + "  PiR  zapisano "), std::string::npos) << filled.out;
+    EXPECT_NE(filled.out.find(shown +
+                              "x  PiR  B\xC5\x81\xC4\x84"
+                              "D: W folderze firmy " +
+                              shown + "x nie ma"),
+              std::string::npos)
+        << filled.out;
+    EXPECT_NE(one.err.find("W folderze firmy " + shown + "x nie ma"), std::string::npos) << one.err;
+    EXPECT_NE(checked.out.find(shown + "  PiR-2024-Ewil" + suffix_ + ".xls  same\n"),
+              std::string::npos)
+        << checked.out;
+    // JSON escapes by its own rules and stays a document a script can read.
+    const QJsonArray statements =
+        CheckedStatements(Cli({"check", "--all", "--kind", "pir", "--json"}));
+    ASSERT_EQ(statements.size(), 3);
+    EXPECT_EQ(statements[0].toObject()["firm"].toString().toStdString(), firm);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ const std::vector<LedgerEntry> kTaxBookEntries = {
     EntryOn("-07", "020125", 97),     // the year after
     {"-07", 0, 0, 96},                // day 0
     EntryOn("-07", "010524", 95),     // after the limit below
-    EntryOn("-06", "100124", 94),     // no column
+    EntryOn("-06", "100124", 94),     // the book's form, but no column
     EntryOn("-17-I", "010124", 100),
     EntryOn("-17-I", "311223", 0.1L),
     EntryOn("-17-I", "150224", 250),
@@ -53,12 +53,15 @@ TEST_F(LedgerFixture, TaxBookGroupsAddUpToTheTotalsExactly) {
     constexpr std::uint16_t kLimit = 4;
 
     TaxBookTotals fromGroups;
+    GroupSum uncounted;
     std::vector<std::size_t> listed;
     ForEachCountedGroup(
         ledger, StatementKind::TaxBook, monthEnds, kLimit, {},
         [&](const CountedRecord& counted) { listed.push_back(counted.index); },
         [&](const GroupSum& group) {
-            if (group.column == kInventoryGroup) {
+            if (group.column == kUncountedGroup) {
+                uncounted = group;
+            } else if (group.column == kInventoryGroup) {
                 fromGroups.YearStartSum = group.yearStartSum;
                 fromGroups.PeriodLastAmount = group.periodLastAmount;
             } else if (group.column == kCode19Group) {
@@ -79,9 +82,12 @@ TEST_F(LedgerFixture, TaxBookGroupsAddUpToTheTotalsExactly) {
     EXPECT_TRUE(SameBits(fromGroups.YearStartSum, totals.YearStartSum));
     EXPECT_TRUE(SameBits(fromGroups.PeriodLastAmount, totals.PeriodLastAmount));
     EXPECT_TRUE(SameBits(fromGroups.Code19Sum, totals.Code19Sum));
-    // Month by month, column by column, then stock-takings and "19"; file order within.
-    EXPECT_EQ(listed, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 26, 9, 10, 11, 18, 19,
-                                                20, 21, 23, 24}));
+    EXPECT_EQ(uncounted.records, totals.tally.uncounted);
+    EXPECT_TRUE(SameBits(uncounted.sum, totals.tally.uncountedSum));
+    // Month by month, column by column, then stock-takings, "19" and the records of no
+    // column; file order within.
+    EXPECT_EQ(listed, (std::vector<std::size_t>{0, 1,  2,  3,  4,  5,  6,  7,  8,  26,
+                                                9, 10, 11, 18, 19, 20, 21, 23, 24, 17}));
 }
 
 TEST_F(LedgerFixture, CountedRecordsCarryTheirSignMonthAndColumn) {
@@ -93,18 +99,22 @@ TEST_F(LedgerFixture, CountedRecordsCarryTheirSignMonthAndColumn) {
                              seen.push_back(counted);
                              records.push_back(*counted.record);
                          });
-    ASSERT_EQ(seen.size(), 19u);
+    ASSERT_EQ(seen.size(), 20u);
     EXPECT_EQ(seen[2].index, 2u);  // -07, negative: subtracted
     EXPECT_EQ(seen[2].counted, -(1.0L / 3));
     EXPECT_EQ(seen[6].counted, -250.01L);  // -10: subtracted
     EXPECT_EQ(seen[7].counted, 0.3L);      // -10, negative: added
     EXPECT_EQ(seen[7].month, 3);
     EXPECT_EQ(seen[7].column, 10);
-    EXPECT_EQ(seen[12].column, kInventoryGroup);  // dated 1 January: the year-start stock
-    EXPECT_EQ(seen[12].month, 0);
-    EXPECT_EQ(seen[16].column, kCode19Group);  // "19" of 2022 counts too
-    EXPECT_EQ(seen[16].month, 0);
-    EXPECT_EQ(seen[18].index, 26u);
+    EXPECT_EQ(seen[12].index, 17u);  // -06: the book's form, in no column
+    EXPECT_EQ(seen[12].column, kUncountedGroup);
+    EXPECT_EQ(seen[12].month, 1);
+    EXPECT_EQ(seen[12].counted, 94);
+    EXPECT_EQ(seen[13].column, kInventoryGroup);  // dated 1 January: the year-start stock
+    EXPECT_EQ(seen[13].month, 0);
+    EXPECT_EQ(seen[17].column, kCode19Group);  // "19" of 2022 counts too
+    EXPECT_EQ(seen[17].month, 0);
+    EXPECT_EQ(seen[19].index, 26u);
 }
 
 TEST_F(LedgerFixture, RevenueGroupsAddUpToTheTotalsExactly) {
@@ -125,11 +135,16 @@ TEST_F(LedgerFixture, RevenueGroupsAddUpToTheTotalsExactly) {
     });
     const MonthEnds monthEnds = BuildMonthEnds(2024);
     RevenueTotals fromGroups;
+    GroupSum uncounted;
     std::size_t records = 0;
     ForEachCountedGroup(
         ledger, StatementKind::Revenue, monthEnds, 12, {}, [&](const CountedRecord&) { ++records; },
         [&](const GroupSum& group) {
-            fromGroups.at[group.month - 1][group.column - 1] = group.sum;
+            if (group.column == kUncountedGroup) {
+                uncounted = group;
+            } else {
+                fromGroups.at[group.month - 1][group.column - 1] = group.sum;
+            }
         });
     const RevenueTotals totals = AddUpRevenue(ledger, monthEnds);
     for (int m = 0; m < 12; ++m) {
@@ -137,7 +152,11 @@ TEST_F(LedgerFixture, RevenueGroupsAddUpToTheTotalsExactly) {
             EXPECT_TRUE(SameBits(fromGroups.at[m][c], totals.at[m][c])) << m + 1 << " " << c + 1;
         }
     }
-    EXPECT_EQ(records, 9u);
+    EXPECT_EQ(records, 10u);
+    EXPECT_EQ(uncounted.records, 1u);  // "-0 -10 ": the register's form, no rate
+    EXPECT_EQ(uncounted.sum, 6);
+    EXPECT_EQ(totals.tally.uncounted, 1u);
+    EXPECT_EQ(totals.tally.uncountedSum, 6);
 }
 
 TEST_F(LedgerFixture, AFilterListsOneMonthAndColumn) {

@@ -271,9 +271,12 @@ TEST_F(LibreOfficeTest, SecondRunReusesTheOpenStatementWorkbook) {
 // A statement the user opened and changed in the office is filled as it stands, whatever
 // the surroundings of the run: it stays open with the change, and the change is saved too.
 TEST_F(LibreOfficeTest, StatementTheUserChangedKeepsTheChange) {
+    // The office is asked, not our surroundings: the test office, started without a display,
+    // shows no windows.
+    if (!DisplayAvailable()) {
+        EXPECT_FALSE(app_->ShowsWindows());
+    }
     const testing::ScopedEnv noDisplay("DISPLAY", "");
-    // The office is asked, not our surroundings; the test office is headless.
-    if (!DisplayAvailable()) EXPECT_FALSE(app_->ShowsWindows());
     const std::string name = "KPiR-2024-Weldan-" + dir_.filename().string() + ".xls";
     CreateEmptyWorkbook(folder_ / name);
     auto open = app_->GetWorkbooks()->Open(folder_ / name);
@@ -284,13 +287,13 @@ TEST_F(LibreOfficeTest, StatementTheUserChangedKeepsTheChange) {
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
     std::vector<std::string> statuses;
-    const StatementOutcome outcome =
-        RunStatement(*source_, {"Weldan-20", {}, "2024.DFX", name, 11, 2024},
-                     [&](const std::string& m) { statuses.push_back(m); },
-                     {{}, [](Application& app, const StatementContext&, std::uint16_t) {
-                          app.SetCell(4, 2, CellValue::Text("filled"));
-                          return TaxBookOutcome::Written;
-                      }});
+    const StatementOutcome outcome = RunStatement(
+        *source_, {"Weldan-20", {}, "2024.DFX", name, 11, 2024, "Weldan", "", false, false},
+        [&](const std::string& m) { statuses.push_back(m); },
+        {{}, [](Application& app, const StatementContext&, std::uint16_t) {
+             app.SetCell(4, 2, CellValue::Text("filled"));
+             return TaxBookOutcome::Written;
+         }});
     fs::current_path(previous);
     EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved)
         << ::testing::PrintToString(statuses);

@@ -726,8 +726,8 @@ TEST_F(StatementRunTest, StatementOfAnotherFirmIsNotFilledOver) {
 }
 
 // Nothing is read without a firm and a ledger (the window passes empty texts when none is
-// chosen), nor for a year whose days the day numbers cannot hold.
-TEST_F(StatementRunTest, NoFirmNoLedgerOrYearOutOfRangeIsReportedBeforeTheOffice) {
+// chosen); a year of any century is filled, with the months of its last two digits.
+TEST_F(StatementRunTest, NoFirmOrNoLedgerIsReportedBeforeTheOfficeAndAnyYearIsFilled) {
     memory_.AddOpenWorkbook("KPiR-XRV.xls");
     const struct {
         std::string what, firm, ledger;
@@ -736,12 +736,10 @@ TEST_F(StatementRunTest, NoFirmNoLedgerOrYearOutOfRangeIsReportedBeforeTheOffice
     } cases[] = {
         {"no firm", "", "2024.DFX", 2024, "Nie wybrano firmy; nic nie zapisano"},
         {"no ledger", "Weldan-20", "", 2024, "Nie wybrano pliku ksi\xEAgi; nic nie zapisano"},
-        {"1919", "Weldan-20", "2024.DFX", 1919,
-         "Rok 1919 jest poza zakresem dat ksi\xEAgi (1920-2098); nic nie zapisano"},
+        {"1919", "Weldan-20", "2024.DFX", 1919, ""},
         {"1920", "Weldan-20", "2024.DFX", 1920, ""},
         {"2098", "Weldan-20", "2024.DFX", 2098, ""},
-        {"2099", "Weldan-20", "2024.DFX", 2099,
-         "Rok 2099 jest poza zakresem dat ksi\xEAgi (1920-2098); nic nie zapisano"},
+        {"2099", "Weldan-20", "2024.DFX", 2099, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -108,5 +108,24 @@ TEST_F(RevenueSheetTest, LedgerErrorComesAfterTheHeader) {
     EXPECT_TRUE(spreadsheet_.CallsStartingWith("AllCells").empty());
 }
 
+// The layout tells what it counted, when asked; the cells stay as the totals give them.
+TEST_F(RevenueSheetTest, TellsTheTallyOfTheLedger) {
+    UseLedger({EntryOn("-0 -20", "150324", 10), EntryOn("-0 -15", "150324", 2.5L),
+               EntryOn("-07", "150324", 7), EntryOn("-0 -20", "150323", 1)});
+    StatementTally tally;
+    context_.tally = &tally;
+    WriteRevenueSheet(*app_, context_);
+    EXPECT_EQ(tally.recordsInMonths, 3u);
+    EXPECT_EQ(tally.uncounted, 1u);
+    EXPECT_EQ(tally.uncountedSum, 2.5L);
+    EXPECT_EQ(TallyNotes(tally, 2024), "Poza kolumnami zestawienia: 1 zapis ksi\xEAgi, suma 2,50");
+    context_.statementYear = 2030;
+    WriteRevenueSheet(*app_, context_);
+    EXPECT_EQ(TallyNotes(tally, 2030),
+              "\xAF"
+              "aden zapis ksi\xEAgi nie przypada na miesi\xB9"
+              "ce roku 2030");
+}
+
 }  // namespace
 }  // namespace txrv::sheet::testing

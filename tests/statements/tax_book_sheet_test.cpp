@@ -186,5 +186,18 @@ TEST(TotalCellTest, ZeroOfEitherSignIsAnEmptyTextAndAnythingElseANumber) {
     EXPECT_EQ(TotalCell(1e-4000L).kind, CellValue::Kind::Double);
 }
 
+// The layout tells what it counted, when asked: records of no book column up to the month
+// limit only.
+TEST_F(TaxBookSheetTest, TellsTheTallyOfTheLedger) {
+    UseLedger({EntryOn("-07", "150324", 10), EntryOn("-05", "150324", 3),
+               EntryOn("-15", "150424", 4, true), EntryOn("-06", "150524", 99)});
+    StatementTally tally;
+    context_.tally = &tally;
+    ASSERT_EQ(WriteTaxBookSheet(*app_, context_, 4), TaxBookOutcome::Written);
+    EXPECT_EQ(tally.recordsInMonths, 4u);
+    EXPECT_EQ(tally.uncounted, 2u);
+    EXPECT_EQ(tally.uncountedSum, -1);
+}
+
 }  // namespace
 }  // namespace txrv::sheet::testing

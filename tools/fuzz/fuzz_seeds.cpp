@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,16 @@ int main(int argc, char** argv) {
         std::string longCode = txrv::EncodeRecord(EntryOn("-07", "020324", 10));
         longCode[0] = static_cast<char>(200);
         WriteBytes(ledgers / "long-code.DFX", longCode + Records(everyKind, 2));
+        // Amounts that are not finite: a NaN, an infinity, and an x87 unnormal (exponent
+        // set, integer bit clear), each where a statement counts it.
+        const long double nan = std::numeric_limits<long double>::quiet_NaN();
+        const long double inf = std::numeric_limits<long double>::infinity();
+        std::string unnormal = txrv::EncodeRecord(EntryOn("-0 -20", "050524", 1));
+        unnormal[73 + 7] = 0;  // the top byte of the significand, with the integer bit
+        WriteBytes(ledgers / "not-finite.DFX",
+                   Records(everyKind, 3) + txrv::EncodeRecord(EntryOn("-07", "020324", nan)) +
+                       txrv::EncodeRecord(EntryOn("-17-I", "010124", -inf)) + unnormal +
+                       txrv::EncodeRecord(EntryOn("-0 -15", "050524", nan)));
         for (const txrv::SampleFirm& firm : txrv::SampleFirms()) {
             WriteBytes(ledgers / (firm.Folder + ".DFX"), Records(firm.Ledgers.front().Entries, 24));
             WriteBytes(entities / (firm.Folder + ".TXT"), firm.EntityFile);

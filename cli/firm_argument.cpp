@@ -1,0 +1,66 @@
+#include "cli/firm_argument.h"
+
+#include <optional>
+#include <system_error>
+
+#include "cli/output_text.h"
+#include "platform/native_path.h"
+
+namespace txrv::cli {
+namespace fs = std::filesystem;
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The name a FolderText stands for; nullopt when the text holds a "\" that is no escape.
+std::optional<std::string> UnescapedFolderText(const std::string& text) {
+    std::string name;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\\') {
+            name += text[at];
+        } else if (at + 1 < text.size() && text[at + 1] == '\\') {
+            name += '\\';
+            ++at;
+        } else if (at + 3 < text.size() && text[at + 1] == 'x' && HexDigit(text[at + 2]) >= 0 &&
+                   HexDigit(text[at + 3]) >= 0) {
+            name += static_cast<char>(HexDigit(text[at + 2]) * 16 + HexDigit(text[at + 3]));
+            at += 3;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return name;
+}
+
+}  // namespace
+
+std::string FolderText(const fs::path& folder) {
+    const std::string& name = folder.native();
+    std::string text;
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t length = Utf8SequenceLength(name, at);
+        if (length == 0) {
+            text += TerminalUtf8(name.substr(at, 1));  // a stray byte: "\xNN"
+            ++at;
+        } else {
+            text += name[at] == '\\' ? "\\\\" : name.substr(at, length);
+            at += length;
+        }
+    }
+    return text;
+}
+
+fs::path FirmFolderArgument(const std::string& given) {
+    const fs::path asGiven = ResolveCase(given);
+    std::error_code ec;
+    if (fs::symlink_status(asGiven, ec).type() != fs::file_type::not_found) return asGiven;
+    const std::optional<std::string> name = UnescapedFolderText(given);
+    return name ? ResolveCase(*name) : asGiven;
+}
+
+}  // namespace txrv::cli

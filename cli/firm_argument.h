@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace txrv::cli {
+
+// A folder's name on disk as a text that scripts can pass back to --firm: the name
+// itself when it is UTF-8, with each "\" written "\\" and each byte that is not part of
+// a UTF-8 character written "\xNN" (two capital hex digits). Reversible, unlike the
+// Windows-1250 name that shows such a byte as "?".
+std::string FolderText(const std::filesystem::path& folder);
+
+// The firm folder that --firm names: the name on disk as given (any letter case, as
+// ResolveCase finds it) when there is one; else the folder whose FolderText it is.
+std::filesystem::path FirmFolderArgument(const std::string& given);
+
+}  // namespace txrv::cli

@@ -1,0 +1,35 @@
+#include "cli/read_progress_line.h"
+
+#include <optional>
+
+#include "cli/output_text.h"
+
+namespace txrv::cli {
+
+ReadProgressLine::ReadProgressLine(std::ostream& out, ProgressPacer pacer)
+    : out_(out), pacer_(pacer) {}
+
+ReadProgressLine::~ReadProgressLine() { ClearLine(); }
+
+void ReadProgressLine::ClearLine() {
+    if (!shown_) return;
+    out_ << "\r\x1B[K" << std::flush;
+    shown_ = false;
+}
+
+void ReadProgressLine::Progress(const std::filesystem::path& file, std::uint64_t done,
+                                std::uint64_t size) {
+    if (done == 0) ClearLine();
+    const std::optional<int> percent = pacer_.Due(done, size);
+    if (!percent) return;
+    if (*percent >= 100) {
+        ClearLine();
+        return;
+    }
+    out_ << "\r\x1B[K"
+         << "Czytam księgę " << TerminalUtf8(file.string()) << ": " << *percent << "%"
+         << std::flush;
+    shown_ = true;
+}
+
+}  // namespace txrv::cli
