@@ -369,17 +369,20 @@ TEST_F(Window, GoSaysWhatItDid) {
         int month;              // the month combo's index; -1: as proposed
         bool noLedger;
         const char* caption;  // how it begins
+        const char* ends;     // how it ends (after the ledger's notes)
     } cases[] = {
         {"a tax book up to June", " WELDAN20", "KPiR-2020-Firma.xls", 5, false,
          "Zapisano KPiR-2020-Firma.xls (miesi\xC4\x85"
-         "ce 01-06)"},
+         "ce 01-06)",
+         ""},
         {"a firm without an entity file", " Bezimienna20", "KPiR-2020-Bez.xls", -1, false,
          "Zapisano KPiR-2020-Bez.xls (bez miesi\xC4\x99"
-         "cy); nazwa i NIP domy\xC5\x9B"
-         "lne: "
-         "firma nie ma pliku Podmiot1.TXT"},
+         "cy)",
+         "; nazwa i NIP domy\xC5\x9B"
+         "lne: firma nie ma pliku Podmiot1.TXT"},
         {"the template's name without a ledger", " WELDAN20", "KPiR-XRV.xls", -1, true,
-         "To nazwa pliku wzorcowego; proponowana nazwa zestawienia: KPiR-XRV-WELDAN20.xls"},
+         "To nazwa pliku wzorcowego; proponowana nazwa zestawienia: KPiR-XRV-WELDAN20.xls",
+         "; naci\xC5\x9Bnij Go"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -392,6 +395,8 @@ TEST_F(Window, GoSaysWhatItDid) {
         form.Go->click();
         EXPECT_TRUE(form.windowTitle().startsWith(QString::fromUtf8("   TXRV 2.2   ") +
                                                   QString::fromUtf8(c.caption)))
+            << form.windowTitle().toStdString();
+        EXPECT_TRUE(form.windowTitle().endsWith(QString::fromUtf8(c.ends)))
             << form.windowTitle().toStdString();
     }
     EXPECT_TRUE(errorBoxes_.isEmpty()) << errorBoxes_.join("; ").toStdString();
