@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "sheet/libreoffice/office_connection.h"
@@ -19,6 +20,33 @@ class LibreOfficeSource : public ApplicationSource {
     // One connection serves every run of this source (a batch of statements, the presses of
     // Go); it is made again only when the office behind it no longer answers.
     std::unique_ptr<Application> ObtainRunning() override {
+        notAnswering_.clear();
+        try {
+            return Obtain();
+        } catch (const OfficeNotAnswering& e) {
+            notAnswering_ = e.what();
+            throw;
+        }
+    }
+
+    std::unique_ptr<Application> StartNew() override {
+        // A second office on the pipe of one that does not answer would hand its work over
+        // to that one and wait for it too.
+        if (!notAnswering_.empty()) throw OfficeNotAnswering(notAnswering_);
+        pid_t pid = 0;
+        try {
+            CheckPipeOwner();  // a start could not take the pipe back; say so at once
+            pid = LaunchOffice(!DisplayAvailable());
+        } catch (const std::runtime_error& e) {
+            throw SpreadsheetError(e.what());
+        }
+        // The office is left running for the user; only our wait for it is bounded.
+        WaitForOffice(pid, kOfficeStartWait);
+        return ObtainRunning();
+    }
+
+  private:
+    std::unique_ptr<Application> Obtain() {
         // A run that waits this long for another is better told so: that one is stuck.
         std::chrono::milliseconds wait = std::chrono::minutes(2);
         try {
@@ -42,21 +70,9 @@ class LibreOfficeSource : public ApplicationSource {
         return app;
     }
 
-    std::unique_ptr<Application> StartNew() override {
-        pid_t pid = 0;
-        try {
-            CheckPipeOwner();  // a start could not take the pipe back; say so at once
-            pid = LaunchOffice(!DisplayAvailable());
-        } catch (const std::runtime_error& e) {
-            throw SpreadsheetError(e.what());
-        }
-        // The office is left running for the user; only our wait for it is bounded.
-        WaitForOffice(pid, kOfficeStartWait);
-        return ObtainRunning();
-    }
-
-  private:
     com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> connection_;
+    // What the office on the pipe said when it last did not answer; empty when it did.
+    std::string notAnswering_;
 };
 
 }  // namespace

@@ -653,14 +653,31 @@ TEST_F(OfficeFaults, StoppedOfficeEndsTheRunInTimeAndTheNextRunWorksOnceItGoesOn
     stopper.group = getpgid(*office);
     ASSERT_EQ(kill(-stopper.group, SIGSTOP), 0);
 
+    // Every run leaves a connection waiting in the stopped office's queue; once the queue
+    // is full, connecting itself would wait for ever. Three deadlines only tell a hang.
+    const auto bound = 3 * 5s;
+    for (int run = 1; run <= 10; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const auto start = std::chrono::steady_clock::now();
+        const ChildResult stopped = Cli(FillArguments(Revenue()), kRunDeadline);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ExpectEndedCleanly(stopped);
+        EXPECT_NE(stopped.exitCode, 0);
+        EXPECT_NE(stopped.err.find("does not answer"), std::string::npos) << stopped.err;
+        EXPECT_LT(took, bound);
+        if (run == 1) std::printf("txrv-cli said: %s", stopped.err.c_str());
+    }
+    // check must not start a second office on the pipe and wait for that one as well.
     const auto start = std::chrono::steady_clock::now();
-    const ChildResult stopped = Cli(FillArguments(Revenue()), kRunDeadline);
+    const ChildResult checked =
+        Cli({"check", "--firm", kFirm, "--statement", Revenue()}, kRunDeadline);
     const auto took = std::chrono::steady_clock::now() - start;
-    ExpectEndedCleanly(stopped);
-    EXPECT_NE(stopped.exitCode, 0);
-    EXPECT_NE(stopped.err.find("does not answer"), std::string::npos) << stopped.err;
-    EXPECT_LT(took, 30s);
-    std::printf("txrv-cli said: %s", stopped.err.c_str());
+    ExpectEndedCleanly(checked);
+    EXPECT_NE(checked.exitCode, 0);
+    EXPECT_NE((checked.out + checked.err).find("does not answer"), std::string::npos)
+        << checked.out << checked.err;
+    EXPECT_LT(took, bound);
+    EXPECT_EQ(OfficeOnPipe(), office) << "a second office was started";
 
     ASSERT_EQ(kill(-stopper.group, SIGCONT), 0);
     const ChildResult next = Cli(FillArguments(Revenue()), kRunDeadline);
