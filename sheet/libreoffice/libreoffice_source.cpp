@@ -35,7 +35,7 @@ class LibreOfficeSource : public ApplicationSource {
         if (!notAnswering_.empty()) throw OfficeNotAnswering(notAnswering_);
         pid_t pid = 0;
         try {
-            CheckPipeOwner();  // a start could not take the pipe back; say so at once
+            CheckPipePrivate();  // a start could not take the pipe back; say so at once
             pid = LaunchOffice(!DisplayAvailable());
         } catch (const std::runtime_error& e) {
             throw SpreadsheetError(e.what());

@@ -110,7 +110,7 @@ uno::Reference<uno::XComponentContext> ConnectOffice() {
     try {
         pipe = OfficePipeName();
         timeout = OfficeTimeout();  // a wrong setting is told now, not in the middle of a run
-        CheckPipeOwner();
+        CheckPipePrivate();
     } catch (const std::runtime_error& e) {
         throw SpreadsheetError(e.what());
     }

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -77,16 +78,26 @@ std::string OfficePipeName() {
     return pipe;
 }
 
-void CheckPipeOwner() {
+void CheckPipePrivate() {
     for (const char* folder : {"/tmp", "/var/tmp"}) {
         const std::string path =
             std::string(folder) + "/OSL_PIPE_" + std::to_string(getuid()) + "_" + OfficePipeName();
         struct stat info {};
-        if (lstat(path.c_str(), &info) == 0 && info.st_uid != getuid()) {
+        if (lstat(path.c_str(), &info) != 0) continue;
+        if (info.st_uid != getuid()) {
             throw std::runtime_error("The office pipe " + path +
                                      " belongs to another user: the program listening there is "
                                      "not our office. Ask who started it, or choose another "
                                      "pipe with TXRV_OFFICE_PIPE");
+        }
+        if ((info.st_mode & 077) != 0) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+            throw std::runtime_error(
+                "The office pipe " + path + " can be used by other users (its mode is " + mode +
+                "): anyone could make the office write files as you. End that office (the "
+                "process soffice.bin) and run again: the next run starts one that only you can "
+                "reach");
         }
     }
 }
@@ -159,7 +170,11 @@ pid_t LaunchOffice(bool headless) {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
 
     pid_t pid = 0;
+    // The office's pipe and files take its umask: with the user's (000, or 002 in a shared
+    // group) others could connect to the pipe and drive the office.
+    const mode_t umaskBefore = umask(077);
     const int err = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    umask(umaskBefore);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (err != 0) {

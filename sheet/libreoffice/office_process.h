@@ -17,9 +17,9 @@ namespace txrv::sheet {
 std::string OfficePipeName();
 
 // Throws std::runtime_error when the pipe's rendezvous file (in /tmp or /var/tmp, where
-// the office creates it) belongs to another user: that would be someone else's program
-// posing as our office.
-void CheckPipeOwner();
+// the office creates it) belongs to another user (someone else's program posing as our
+// office) or lets the group or others in (they could drive our office).
+void CheckPipePrivate();
 
 // The office profile kept apart from the user's own: $TXRV_OFFICE_PROFILE, else
 // $XDG_CACHE_HOME/txrv/office, else ~/.cache/txrv/office (home from $HOME, else from the
@@ -35,7 +35,8 @@ std::chrono::seconds OfficeTimeout();
 bool DisplayAvailable();
 
 // Starts soffice listening on the pipe, in a session of its own so that it outlives us and
-// can be stopped as one process group; headless when asked. Returns its process id;
+// can be stopped as one process group, with umask 077 so that its pipe is ours alone;
+// headless when asked. Returns its process id;
 // throws std::runtime_error when it cannot be started or its profile folder is not private.
 pid_t LaunchOffice(bool headless);
 

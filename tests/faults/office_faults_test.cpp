@@ -634,6 +634,33 @@ TEST_F(OfficeFaults, TemplateThatIsNoWorkbookEndsTheRunAndStaysAsItIs) {
     }
 }
 
+// Started from a shell with umask 000, the office's pipe is still ours alone; one that others
+// may open is refused before anything is asked of the office behind it.
+TEST_F(OfficeFaults, OfficePipeIsPrivateWhateverTheUmask) {
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", sheet::OfficePipeName() + "_umask");
+    struct Ender {
+        ~Ender() { KillOffice(); }
+    } ender;
+    const mode_t before = umask(0);
+    const ChildResult started = Cli(FillArguments(Revenue()));
+    umask(before);
+    ASSERT_EQ(started.exitCode, 0) << started.err;
+    const fs::path socket =
+        "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + sheet::OfficePipeName();
+    struct stat info {};
+    ASSERT_EQ(lstat(socket.c_str(), &info), 0) << socket;
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 077, 0u) << std::oct << (info.st_mode & 07777);
+
+    ASSERT_EQ(chmod(socket.c_str(), 0777), 0);
+    const std::string savedBefore = ReadBytes(dir_ / Revenue());
+    const ChildResult refused = Cli(FillArguments(Revenue()), kRunDeadline);
+    ExpectEndedCleanly(refused);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.err.find("can be used by other users"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadBytes(dir_ / Revenue()), savedBefore);
+}
+
 // Stopped (as a frozen office or one showing a dialog nobody sees): the run ends at the
 // deadline with a message; once the office goes on, the next run works.
 TEST_F(OfficeFaults, StoppedOfficeEndsTheRunInTimeAndTheNextRunWorksOnceItGoesOn) {

@@ -93,19 +93,41 @@ TEST_F(OfficeSetup, PipeNameFromTheEnvironmentIsPlain) {
     EXPECT_EQ(OfficePipeName(), "txrv_test-1.2");
 }
 
-// Someone else's program listening under our pipe's name would be driven as our office.
-TEST_F(OfficeSetup, PipeOfAnotherUserIsRefusedSayingSo) {
+// Someone else's program listening under our pipe's name would be driven as our office; a
+// pipe that the group or others may open lets them drive ours.
+TEST_F(OfficeSetup, PipeOfAnotherUserOrOpenToOthersIsRefusedSayingSo) {
     const ScopedEnv pipe("TXRV_OFFICE_PIPE", "txrv_setup_" + dir_.filename().string().substr(11));
     const fs::path rendezvous =
         "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + OfficePipeName();
     std::ofstream(rendezvous) << "";
-    EXPECT_NO_THROW(CheckPipeOwner());
+    const struct {
+        mode_t mode;
+        const char* refusal;  // nullptr: accepted
+    } cases[] = {
+        {0600, nullptr},
+        {0700, nullptr},
+        {0660, "can be used by other users (its mode is 0660)"},
+        {0602, "can be used by other users (its mode is 0602)"},
+        {0777, "can be used by other users (its mode is 0777)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(chmod(rendezvous.c_str(), c.mode), 0);
+        try {
+            CheckPipePrivate();
+            EXPECT_EQ(c.refusal, nullptr) << "accepted";
+        } catch (const std::runtime_error& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+        }
+    }
+    ASSERT_EQ(chmod(rendezvous.c_str(), 0600), 0);
     if (chown(rendezvous.c_str(), 65534, 65534) != 0) {
         fs::remove(rendezvous);
         GTEST_SKIP() << "only root can give a file to another user";
     }
     try {
-        CheckPipeOwner();
+        CheckPipePrivate();
         ADD_FAILURE() << "accepted";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("belongs to another user"), std::string::npos)
