@@ -250,6 +250,18 @@ std::optional<std::string> BlockValue(Office& office,
     return office.block.texts[(row - 1 - firstRow) * CellBlock::kColumns + column - 1];
 }
 
+// Refuses a document whose lock file is there but is no ordinary file, before the office is
+// asked anything about it: the office reads that file on opening and saving, and a FIFO
+// would keep it waiting for good. The reason, without the document's name.
+void RefuseLockFileNotPlain(const std::filesystem::path& document) {
+    if (const std::optional<std::string> kind = LockFileNotPlain(document)) {
+        throw SpreadsheetError("its lock file " + ProgramName(LockFileOf(document).filename()) +
+                               " is " + *kind +
+                               ", not an ordinary file, and the office would hang on it; "
+                               "remove it, then run again");
+    }
+}
+
 class UnoRange : public Range {
   public:
     UnoRange(std::shared_ptr<Office> office, Reference<css::table::XCellRange> range)
@@ -395,6 +407,7 @@ class UnoWorkbook : public Workbook {
         // The user may have changed or replaced the file since the office loaded it; the
         // office asks before overwriting it, and the answer is no.
         const rtl::Reference<SaveInteraction> interaction(new SaveInteraction);
+        RefuseLockFileNotPlain(fullPath);
         try {
             Uno([&] {
                 Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
@@ -469,6 +482,7 @@ class UnoWorkbooks : public Workbooks {
         }
         Reference<css::frame::XModel> model;
         try {
+            RefuseLockFileNotPlain(fullPath);
             model = Uno([&] { return LoadModel(fullPath, readOnly); });
         } catch (const OfficeNotAnswering&) {
             throw;

@@ -612,6 +612,50 @@ TEST_F(OfficeFaults, StatementLockedBySomeoneElseNamesThemAndIsLeftAlone) {
     EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
+// A lock file that is no ordinary file, beside the statement or beside the template it would
+// start from: a FIFO would keep the office waiting for good, a link would lead its writes
+// elsewhere. The run ends with a message before the office is asked to open either.
+TEST_F(OfficeFaults, LockFileThatIsNoOrdinaryFileEndsTheRunAndTheOfficeGoesOn) {
+    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+    const fs::path outside = dir_ / "outside.txt";
+    std::ofstream(outside) << "not the office's";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* said;
+    } kinds[] = {
+        {"FIFO", [](const fs::path& lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); },
+         "is a FIFO, not an ordinary file"},
+        {"link", [&](const fs::path& lock) { fs::create_symlink(outside, lock); },
+         "is a symbolic link, not an ordinary file"},
+        {"folder", [](const fs::path& lock) { fs::create_directory(lock); },
+         "is a folder, not an ordinary file"},
+    };
+    for (const auto& kind : kinds) {
+        // Beside the statement that exists, and beside the template of one that does not.
+        for (const std::string& beside : {Revenue(), std::string(kTemplateNames[0])}) {
+            SCOPED_TRACE(std::string(kind.what) + " beside " + beside);
+            const fs::path lock = dir_ / (".~lock." + beside + "#");
+            kind.make(lock);
+            const std::string statement = beside == Revenue() ? Revenue() : TaxBook();
+            const std::string before = ReadBytes(dir_ / Revenue());
+            const ChildResult run = Cli(FillArguments(statement), kRunDeadline);
+            ExpectEndedCleanly(run);
+            EXPECT_NE(run.exitCode, 0);
+            EXPECT_NE(run.err.find(".~lock." + beside + "# " + kind.said), std::string::npos)
+                << run.err;
+            if (kind.what == kinds[0].what) std::printf("txrv-cli said: %s", run.err.c_str());
+            EXPECT_EQ(ReadBytes(dir_ / Revenue()), before);
+            EXPECT_FALSE(fs::exists(dir_ / TaxBook()));
+            EXPECT_EQ(ReadBytes(outside), "not the office's");
+            EXPECT_EQ(sheet::CloseWorkbooksIn(dir_), 0) << "a document was left open";
+            fs::remove(lock);
+        }
+    }
+    const ChildResult next = Cli(FillArguments(TaxBook()), kRunDeadline);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
 TEST_F(OfficeFaults, TemplateThatIsNoWorkbookEndsTheRunAndStaysAsItIs) {
     const std::string workbook = ReadBytes(kTemplates / "PiR-wPM.xls");
     const struct {
