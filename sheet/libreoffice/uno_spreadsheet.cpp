@@ -262,6 +262,13 @@ void RefuseLockFileNotPlain(const std::filesystem::path& document) {
     }
 }
 
+// Why a document that someone else holds cannot be written: the holder its lock file names,
+// else the reason given.
+std::string InUse(const std::filesystem::path& document, const std::string& unnamed) {
+    const auto owner = LockFileOwner(document);
+    return owner ? "it is in use by " + *owner + "; close it there first" : unnamed;
+}
+
 class UnoRange : public Range {
   public:
     UnoRange(std::shared_ptr<Office> office, Reference<css::table::XCellRange> range)
@@ -422,6 +429,9 @@ class UnoWorkbook : public Workbook {
         } catch (const OfficeNotAnswering&) {
             throw;
         } catch (const SpreadsheetError&) {
+            if (interaction->LockedOnSaving())
+                throw SpreadsheetError(
+                    InUse(fullPath, "another program locked it meanwhile; close it there first"));
             if (!interaction->ChangedOnDisk()) throw;
             throw SpreadsheetError(
                 "the file changed on disk since the office opened it; close "
@@ -517,10 +527,9 @@ class UnoWorkbooks : public Workbooks {
         if (!readOnly &&
             Reference<css::frame::XStorable>(component, UNO_QUERY_THROW)->isReadonly()) {
             CloseDocument(component);
-            const auto owner = LockFileOwner(fullPath);
-            throw SpreadsheetError(owner ? "it is in use by " + *owner + "; close it there first"
-                                         : "it opens for reading only: it is in use elsewhere "
-                                           "or may not be written");
+            throw SpreadsheetError(InUse(fullPath,
+                                         "it opens for reading only: it is in use elsewhere "
+                                         "or may not be written"));
         }
         return Reference<css::frame::XModel>(component, UNO_QUERY_THROW);
     }

@@ -656,6 +656,35 @@ TEST_F(OfficeFaults, LockFileThatIsNoOrdinaryFileEndsTheRunAndTheOfficeGoesOn) {
     EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
+// Someone opens the statement while the office has it open since an earlier run: the save
+// ends naming them, rather than asking the office to save anyway again and again, and the
+// office answers the next run.
+TEST_F(OfficeFaults, StatementLockedAfterItWasOpenedEndsTheSaveNamingTheHolder) {
+    // An office of its own: one caught in that loop would hold up every other test.
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", sheet::OfficePipeName() + "_locked");
+    struct Ender {
+        ~Ender() { KillOffice(); }
+    } ender;
+    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+    const auto request = FirmRequest(Revenue(), "Faulty " + suffix_);
+    ASSERT_EQ(RunInWindow(dir_, request, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
+    const std::string saved = ReadBytes(dir_ / Revenue());
+    const fs::path lock = dir_ / (".~lock." + Revenue() + "#");
+    std::ofstream(lock, std::ios::binary | std::ios::trunc)
+        << "Jan Obcy,jobcy,biuro-2,15.12.2026 08:00,file:///home/jobcy;";
+
+    std::string status;
+    EXPECT_EQ(RunInWindow(dir_, request, kLayouts, &status).ending,
+              sheet::StatementOutcome::Ending::Reported);
+    EXPECT_NE(status.find("in use by Jan Obcy (jobcy@biuro-2)"), std::string::npos) << status;
+    std::printf("the run said: %s\n", status.c_str());
+    EXPECT_EQ(ReadBytes(dir_ / Revenue()), saved);
+
+    fs::remove(lock);
+    const ChildResult next = Cli(FillArguments(TaxBook()), kRunDeadline);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
 TEST_F(OfficeFaults, TemplateThatIsNoWorkbookEndsTheRunAndStaysAsItIs) {
     const std::string workbook = ReadBytes(kTemplates / "PiR-wPM.xls");
     const struct {
