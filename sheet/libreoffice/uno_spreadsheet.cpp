@@ -56,6 +56,7 @@
 #include "sheet/libreoffice/lock_file_owner.h"
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/office_watchdog.h"
+#include "sheet/libreoffice/save_in_place.h"
 #include "sheet/libreoffice/save_interaction.h"
 #include "sheet/libreoffice/uno_properties.h"
 #include "sheet/libreoffice/uno_text.h"
@@ -415,6 +416,13 @@ class UnoWorkbook : public Workbook {
         // office asks before overwriting it, and the answer is no.
         const rtl::Reference<SaveInteraction> interaction(new SaveInteraction);
         RefuseLockFileNotPlain(fullPath);
+        // Never written through another name of the file, nor left half-written: the office
+        // writes a new file and renames it over the name, and what a failed save leaves goes.
+        std::error_code ec;
+        const bool existed = std::filesystem::symlink_status(fullPath, ec).type() !=
+                             std::filesystem::file_type::not_found;
+        GiveNameAFileOfItsOwn(fullPath);
+        const SaveLeftovers leftovers(fullPath.parent_path());
         try {
             Uno([&] {
                 Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
@@ -427,8 +435,10 @@ class UnoWorkbook : public Workbook {
                 storable->storeAsURL(FileUrlOf(fullPath), properties);
             });
         } catch (const OfficeNotAnswering&) {
+            leftovers.RemoveNew();
             throw;
         } catch (const SpreadsheetError&) {
+            leftovers.RemoveNew();
             if (interaction->LockedOnSaving())
                 throw SpreadsheetError(
                     InUse(fullPath, "another program locked it meanwhile; close it there first"));
@@ -437,6 +447,7 @@ class UnoWorkbook : public Workbook {
                 "the file changed on disk since the office opened it; close "
                 "the workbook in the office or load it again, then run again");
         }
+        if (!existed) GiveNewFileTheUsersMode(fullPath);
     }
 
     void Close() override {
