@@ -75,6 +75,25 @@ class LibreOfficeSource : public ApplicationSource {
     std::string notAnswering_;
 };
 
+// Why a started office does not answer: it ended (how, and its last words), or it is still
+// starting; `connecting` is what the last attempt to reach it said.
+std::string StartFailure(bool ended, const std::string& ending, std::chrono::seconds limit,
+                         const std::string& connecting) {
+    std::string message =
+        ended ? "LibreOffice did not start: its process ended" +
+                    (ending.empty() ? std::string() : " (" + ending + ")") +
+                    " and no office answers (" + connecting + ")"
+              : "LibreOffice was started but has not answered within " +
+                    std::to_string(limit.count()) +
+                    " s; it is still starting, which a busy machine may make slow: run again "
+                    "in a while (" +
+                    connecting + ")";
+    if (const std::string words = OfficeLastWords(); !words.empty()) {
+        message += ". It last said: " + words;
+    }
+    return message;
+}
+
 }  // namespace
 
 void WaitForOffice(pid_t pid, std::chrono::seconds limit) {
@@ -83,14 +102,17 @@ void WaitForOffice(pid_t pid, std::chrono::seconds limit) {
     constexpr auto kRetryEvery = std::chrono::milliseconds(20);
     auto deadline = std::chrono::steady_clock::now() + limit;
     bool ended = false;
+    std::string ending;
     for (;;) {
         try {
             ConnectOffice();
             return;
-        } catch (const SpreadsheetError&) {
-            if (std::chrono::steady_clock::now() >= deadline) throw;
+        } catch (const SpreadsheetError& e) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                throw SpreadsheetError(StartFailure(ended, ending, limit, e.what()));
+            }
         }
-        if (!ended && !OfficeProcessRuns(pid)) {
+        if (!ended && !OfficeProcessRuns(pid, &ending)) {
             // It may have handed its work to an office that another program started a
             // moment earlier with the same profile; give that one a little time.
             ended = true;

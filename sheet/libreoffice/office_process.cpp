@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -161,10 +162,14 @@ pid_t LaunchOffice(bool headless) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    for (int fd : {0, 1, 2}) {
+    for (int fd : {0, 1}) {
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
                                          0);
     }
+    // Its last words, for a start that fails; kept in its private profile folder.
+    const std::string log = OfficeStartLog().string();
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -184,13 +189,47 @@ pid_t LaunchOffice(bool headless) {
     return pid;
 }
 
-bool OfficeProcessRuns(pid_t pid) {
+bool OfficeProcessRuns(pid_t pid, std::string* ending) {
     int status = 0;
     const pid_t result = waitpid(pid, &status, WNOHANG);
-    if (result == 0) return true;
+    if (result == pid && ending) {
+        *ending = WIFEXITED(status)     ? "exit status " + std::to_string(WEXITSTATUS(status))
+                  : WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                        : "";
+    }
+    // The launcher may end while the office it started in its process group goes on starting.
+    if (result == 0 || kill(-pid, 0) == 0) return true;
     if (result == pid) return false;
     // Not our child (or already reaped elsewhere): ask the system whether it still exists.
     return kill(pid, 0) == 0 || errno == EPERM;
+}
+
+fs::path OfficeStartLog() { return OfficeProfileDir() / "txrv-office-errors.log"; }
+
+std::string OfficeLastWords() {
+    constexpr off_t kMostBytes = 400;
+    const int fd = open(OfficeStartLog().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text.resize(static_cast<size_t>(std::min<off_t>(info.st_size, kMostBytes)));
+        const ssize_t got = pread(fd, text.data(), text.size(), info.st_size - text.size());
+        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    close(fd);
+    // One line of plain text: whatever else it holds is no message for the user.
+    std::string words;
+    for (char c : text) {
+        const bool plain = c >= 0x20 && c < 0x7F;
+        if (plain) {
+            words += c;
+        } else if (!words.empty() && words.back() != ' ') {
+            words += ' ';
+        }
+    }
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    return words;
 }
 
 }  // namespace txrv::sheet

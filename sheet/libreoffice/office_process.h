@@ -40,7 +40,17 @@ bool DisplayAvailable();
 // throws std::runtime_error when it cannot be started or its profile folder is not private.
 pid_t LaunchOffice(bool headless);
 
-// True while the launched process runs; reaps it once it has ended.
-bool OfficeProcessRuns(pid_t pid);
+// True while the launched process or one that it started in its process group runs; reaps
+// it once it has ended, and then puts how it ended into `ending` ("exit status 1", "ended by
+// signal 9") when asked.
+bool OfficeProcessRuns(pid_t pid, std::string* ending = nullptr);
+
+// Where the launched office writes its error output: a file in its profile folder, emptied
+// at every start.
+std::filesystem::path OfficeStartLog();
+
+// The end of what the office last wrote there (a few hundred bytes, plain ASCII on one
+// line); empty when nothing.
+std::string OfficeLastWords();
 
 }  // namespace txrv::sheet

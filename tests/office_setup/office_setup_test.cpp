@@ -1,11 +1,16 @@
 // The office's surroundings checked before they are trusted: the profile folder (which holds
 // code the office runs as us), the pipe's name from the environment, a document's lock file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,9 +21,12 @@
 #include "sheet/libreoffice/lock_file_owner.h"
 #include "sheet/libreoffice/office_process.h"
 #include "sheet/libreoffice/office_run_lock.h"
+#include "sheet/libreoffice/office_start.h"
 #include "sheet/libreoffice/private_folder.h"
 #include "sheet/spreadsheet.h"
 #include "support/scoped_env.h"
+
+extern char** environ;
 
 namespace txrv::sheet {
 namespace {
@@ -134,6 +142,54 @@ TEST_F(OfficeSetup, PipeOfAnotherUserOrOpenToOthersIsRefusedSayingSo) {
             << e.what();
     }
     fs::remove(rendezvous);
+}
+
+// A start that fails says why: how the process ended and what it last wrote; one still
+// starting at the end of the wait is told as such. The "office" here is a shell that writes
+// where the office would and no office listens on the pipe.
+TEST_F(OfficeSetup, StartThatFailsSaysHowTheOfficeEndedOrThatItIsStillStarting) {
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", "txrv_setup_nobody_" + dir_.filename().string());
+    const ScopedEnv profile("TXRV_OFFICE_PROFILE", (dir_ / "profile").string());
+    EnsurePrivateFolder(dir_ / "profile");
+    const struct {
+        const char* script;
+        std::chrono::seconds limit;
+        const char* said;
+    } cases[] = {
+        {"echo 'soffice: cannot open the user profile' >&2; exit 3", std::chrono::seconds(60),
+         "its process ended (exit status 3) and no office answers"},
+        {"echo 'still loading' >&2; exec sleep 30", std::chrono::seconds(1),
+         "has not answered within 1 s; it is still starting"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string script = std::string(c.script);
+        const std::string log = OfficeStartLog().string();
+        const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        pid_t pid = 0;
+        ASSERT_EQ(
+            posix_spawn(&pid, argv[0], &actions, &attributes, const_cast<char**>(argv), environ),
+            0);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        try {
+            WaitForOffice(pid, c.limit);
+            ADD_FAILURE() << "no office listens, yet the wait ended well";
+        } catch (const SpreadsheetError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("It last said: "), std::string::npos) << e.what();
+            std::printf("the start said: %s\n", e.what());
+        }
+        kill(-pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
 }
 
 TEST_F(OfficeSetup, TimeoutIsWholeSeconds) {
