@@ -1,7 +1,9 @@
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "cli/commands.h"
+#include "sheet/libreoffice/libreoffice_source.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"txrv-cli: the ledger's totals and statements without a window"};
@@ -11,6 +13,13 @@ int main(int argc, char** argv) {
     txrv::cli::AddFillCommand(app);
     txrv::cli::AddRecordsCommand(app);
     txrv::cli::AddCheckCommand(app);
+    // A run that has to wait for another says so at once, once.
+    txrv::sheet::SetOfficeWaitHook([told = std::string()](const std::string& waitingFor) mutable {
+        if (!waitingFor.empty() && waitingFor != told)
+            std::cerr << "txrv-cli: " << waitingFor << '\n';
+        told = waitingFor;
+        return true;
+    });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/office_process.h"
@@ -14,6 +15,11 @@
 
 namespace txrv::sheet {
 namespace {
+
+OfficeWaitHook& WaitHook() {
+    static OfficeWaitHook hook;
+    return hook;
+}
 
 class LibreOfficeSource : public ApplicationSource {
   public:
@@ -54,7 +60,7 @@ class LibreOfficeSource : public ApplicationSource {
         } catch (const std::runtime_error& e) {
             throw SpreadsheetError(e.what());
         }
-        auto lock = HoldOfficeRunLock(wait);
+        auto lock = HoldOfficeRunLock(wait, WaitHook());
         if (connection_.is()) {
             try {
                 return MakeUnoApplication(connection_, DisplayAvailable(), lock);
@@ -121,6 +127,8 @@ void WaitForOffice(pid_t pid, std::chrono::seconds limit) {
         std::this_thread::sleep_for(kRetryEvery);
     }
 }
+
+void SetOfficeWaitHook(OfficeWaitHook onWait) { WaitHook() = std::move(onWait); }
 
 std::unique_ptr<ApplicationSource> MakeLibreOfficeSource() {
     return std::make_unique<LibreOfficeSource>();

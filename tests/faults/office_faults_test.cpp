@@ -28,6 +28,7 @@
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/libreoffice/office_documents.h"
 #include "sheet/libreoffice/office_process.h"
+#include "sheet/libreoffice/office_run_lock.h"
 #include "sheet/statement_run.h"
 #include "sheet/statements.h"
 #include "support/scoped_env.h"
@@ -732,6 +733,22 @@ TEST_F(OfficeFaults, OfficePipeIsPrivateWhateverTheUmask) {
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_NE(refused.err.find("can be used by other users"), std::string::npos) << refused.err;
     EXPECT_EQ(ReadBytes(dir_ / Revenue()), savedBefore);
+}
+
+// A run that has to wait for another run on the same office says so at once, and goes on
+// once that one ends.
+TEST_F(OfficeFaults, RunWaitingForAnotherSaysSoAndGoesOnWhenItEnds) {
+    auto other = std::make_unique<sheet::OfficeRunLock>(std::chrono::milliseconds(0));
+    Child waiting(dir_, kCli, FillArguments(Revenue()));
+    std::this_thread::sleep_for(
+        3s);  // long enough to be seen waiting; the result does not hang on it
+    other.reset();
+    const ChildResult run = waiting.Wait(kStartDeadline);
+    ExpectEndedCleanly(run);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("txrv-cli: Waiting for another TXRV run to end"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::is_regular_file(dir_ / Revenue()));
 }
 
 // Stopped (as a frozen office or one showing a dialog nobody sees): the run ends at the

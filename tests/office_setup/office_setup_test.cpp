@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sheet/libreoffice/lock_file_owner.h"
 #include "sheet/libreoffice/office_process.h"
@@ -214,8 +215,28 @@ TEST_F(OfficeSetup, SecondRunOnTheSameOfficeWaitsForTheFirst) {
     } catch (const OfficeNotAnswering& e) {
         EXPECT_NE(std::string(e.what()).find("Another TXRV run"), std::string::npos) << e.what();
     }
+    // Whoever waits is told at once what for, and can give the wait up (The End in the
+    // window); told again that the wait is over.
+    std::vector<std::string> told;
+    try {
+        OfficeRunLock second(std::chrono::minutes(2), [&](const std::string& waitingFor) {
+            told.push_back(waitingFor);
+            return told.size() < 3;
+        });
+        ADD_FAILURE() << "two runs at once";
+    } catch (const OfficeNotAnswering& e) {
+        EXPECT_NE(std::string(e.what()).find("given up"), std::string::npos) << e.what();
+    }
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_TRUE(told[0].starts_with("Waiting for another TXRV run to end")) << told[0];
+    EXPECT_EQ(told[3], "");
     first.reset();
-    EXPECT_NO_THROW(OfficeRunLock(std::chrono::milliseconds(0)));
+    told.clear();
+    EXPECT_NO_THROW(OfficeRunLock(std::chrono::milliseconds(0), [&](const std::string& waitingFor) {
+        told.push_back(waitingFor);
+        return true;
+    }));
+    EXPECT_TRUE(told.empty()) << "told of a wait that did not happen";
 }
 
 TEST_F(OfficeSetup, LockFileNamesWhoHoldsTheDocument) {
