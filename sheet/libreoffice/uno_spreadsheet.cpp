@@ -53,6 +53,7 @@
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "sheet/libreoffice/document_locks.h"
+#include "sheet/libreoffice/load_interaction.h"
 #include "sheet/libreoffice/lock_file_owner.h"
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/office_watchdog.h"
@@ -268,6 +269,30 @@ void RefuseLockFileNotPlain(const std::filesystem::path& document) {
 std::string InUse(const std::filesystem::path& document, const std::string& unnamed) {
     const auto owner = LockFileOwner(document);
     return owner ? "it is in use by " + *owner + "; close it there first" : unnamed;
+}
+
+// Why the office did not load the document, from the first question it asked on loading.
+std::string NotLoaded(const std::filesystem::path& document, LoadInteraction::Question asked) {
+    using Question = LoadInteraction::Question;
+    const std::string lock = ProgramName(LockFileOf(document).filename());
+    switch (asked) {
+        case Question::LockedByOthers:
+            return InUse(document, "it is in use elsewhere; close it there first");
+        case Question::LockedByOurselves:
+            return "it is open in another LibreOffice of yours (the lock file " + lock +
+                   " names you on this computer); close it there, then run again";
+        case Question::LockFileDamaged:
+            return "its lock file " + lock +
+                   " is damaged; if nobody has the file open, remove the lock file, then run "
+                   "again";
+        case Question::Password:
+            return "it is protected by a password; open it in LibreOffice, remove the "
+                   "password, save it, then run again";
+        case Question::None:
+        case Question::Other:
+            break;
+    }
+    return "the office did not load it as a workbook";
 }
 
 class UnoRange : public Range {
@@ -520,14 +545,25 @@ class UnoWorkbooks : public Workbooks {
         Reference<css::frame::XComponentLoader> loader(office_->desktop, UNO_QUERY_THROW);
         // A headless office aborts when asked to load a Calc document into a visible
         // frame, and nothing here tells whether it runs headless; Activate shows it.
-        const auto properties = Properties(
-            {Property("Hidden", uno::Any(true)), Property("ReadOnly", uno::Any(readOnly)),
-             Property("FilterName", uno::Any(FilterFor(fullPath))),
-             Property("MacroExecutionMode",
-                      uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
-        Reference<css::lang::XComponent> component =
-            loader->loadComponentFromURL(FileUrlOf(fullPath), "_default", 0, properties);
-        if (!component.is()) throw SpreadsheetError("the office did not load it as a workbook");
+        const auto load = [&](const Reference<css::task::XInteractionHandler>& questions) {
+            auto properties = Properties(
+                {Property("Hidden", uno::Any(true)), Property("ReadOnly", uno::Any(readOnly)),
+                 Property("FilterName", uno::Any(FilterFor(fullPath))),
+                 Property("MacroExecutionMode",
+                          uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
+            if (questions.is()) {
+                AddProperty(properties, Property("InteractionHandler", uno::Any(questions)));
+            }
+            return loader->loadComponentFromURL(FileUrlOf(fullPath), "_default", 0, properties);
+        };
+        Reference<css::lang::XComponent> component = load({});
+        if (!component.is()) {
+            // Loaded again, answering no to every question, to tell the user what stopped it.
+            const rtl::Reference<LoadInteraction> questions(new LoadInteraction);
+            const Reference<css::lang::XComponent> again = load(questions.get());
+            if (again.is()) CloseDocument(again);
+            throw SpreadsheetError(NotLoaded(fullPath, questions->Asked()));
+        }
         Reference<css::sheet::XSpreadsheetDocument> document(component, UNO_QUERY);
         if (!document.is()) {
             CloseDocument(component);

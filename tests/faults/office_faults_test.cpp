@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -684,6 +685,48 @@ TEST_F(OfficeFaults, StatementLockedAfterItWasOpenedEndsTheSaveNamingTheHolder) 
     fs::remove(lock);
     const ChildResult next = Cli(FillArguments(TaxBook()), kRunDeadline);
     EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
+// A statement the office will not load says why: another office of the same user has it,
+// its lock file is damaged, or a password protects it.
+TEST_F(OfficeFaults, StatementTheOfficeWillNotLoadSaysWhy) {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const std::string user = getpwuid(getuid())->pw_name;
+    const fs::path lock = dir_ / (".~lock." + Revenue() + "#");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    } cases[] = {
+        {"held by another office of the same user",
+         [&] {
+             std::ofstream(lock, std::ios::binary | std::ios::trunc)
+                 << "Ja," << user << "," << host << ",15.12.2026 08:00,file:///home/ja;";
+         },
+         "it is open in another LibreOffice of yours"},
+        {"a damaged lock file",
+         [&] { std::ofstream(lock, std::ios::binary | std::ios::trunc) << "\x01\x02;;,\n"; },
+         "is damaged"},
+        {"a workbook with a password",
+         [&] { sheet::CreateEmptyWorkbook(dir_ / Revenue(), "tajne"); },
+         "it is protected by a password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+        c.make();
+        const std::string before = ReadBytes(dir_ / Revenue());
+        const ChildResult run = Cli(FillArguments(Revenue()), kRunDeadline);
+        ExpectEndedCleanly(run);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        std::printf("txrv-cli said: %s", run.err.c_str());
+        EXPECT_EQ(ReadBytes(dir_ / Revenue()), before);
+        EXPECT_EQ(sheet::CloseWorkbooksIn(dir_), 0) << "a copy was left open";
+        fs::remove(lock);
+        fs::remove(dir_ / Revenue());
+    }
 }
 
 TEST_F(OfficeFaults, TemplateThatIsNoWorkbookEndsTheRunAndStaysAsItIs) {
