@@ -56,6 +56,7 @@
 #include "sheet/libreoffice/load_interaction.h"
 #include "sheet/libreoffice/lock_file_owner.h"
 #include "sheet/libreoffice/office_connection.h"
+#include "sheet/libreoffice/office_process.h"
 #include "sheet/libreoffice/office_watchdog.h"
 #include "sheet/libreoffice/save_in_place.h"
 #include "sheet/libreoffice/save_interaction.h"
@@ -460,8 +461,15 @@ class UnoWorkbook : public Workbook {
                 storable->storeAsURL(FileUrlOf(fullPath), properties);
             });
         } catch (const OfficeNotAnswering&) {
+            // A slow save would finish later, unseen: its new file goes, so the statement
+            // stays as it was.
             leftovers.RemoveNew();
-            throw;
+            throw OfficeNotAnswering(
+                "LibreOffice did not finish saving within " +
+                std::to_string(OfficeTimeout().count()) +
+                " s (TXRV_OFFICE_TIMEOUT); the save was called off and the file on disk is "
+                "left as it was. On a slow machine run again or raise TXRV_OFFICE_TIMEOUT; if "
+                "LibreOffice stays frozen, end it (the process soffice.bin)");
         } catch (const SpreadsheetError&) {
             leftovers.RemoveNew();
             if (interaction->LockedOnSaving())
