@@ -104,7 +104,19 @@ void CheckPipePrivate() {
 }
 
 fs::path OfficeProfileDir() {
-    if (const std::string profile = Env("TXRV_OFFICE_PROFILE"); !profile.empty()) return profile;
+    if (const std::string profile = Env("TXRV_OFFICE_PROFILE"); !profile.empty()) {
+        // Relative, it would be a profile of its own in every working directory.
+        if (profile[0] != '/') {
+            throw std::runtime_error(
+                "TXRV_OFFICE_PROFILE must name a folder by its full path, beginning with /, "
+                "not \"" +
+                profile + "\"");
+        }
+        // "folder/" or "folder/." would be what a link "folder" leads to, not the link.
+        std::string folder = fs::path(profile).lexically_normal().string();
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        return folder;
+    }
     // Two offices cannot share a profile: an office on a pipe of its own gets its own.
     const std::string folder =
         Env("TXRV_OFFICE_PIPE").empty() ? "office" : "office-" + OfficePipeName();
@@ -208,7 +220,13 @@ fs::path OfficeStartLog() { return OfficeProfileDir() / "txrv-office-errors.log"
 
 std::string OfficeLastWords() {
     constexpr off_t kMostBytes = 400;
-    const int fd = open(OfficeStartLog().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    fs::path log;
+    try {
+        log = OfficeStartLog();
+    } catch (const std::runtime_error&) {
+        return {};  // no profile folder to look in: told by whatever needed it
+    }
+    const int fd = open(log.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {};
     std::string text;
     struct stat info {};

@@ -24,7 +24,8 @@ void CheckPipePrivate();
 // The office profile kept apart from the user's own: $TXRV_OFFICE_PROFILE, else
 // $XDG_CACHE_HOME/txrv/office, else ~/.cache/txrv/office (home from $HOME, else from the
 // password database), else /tmp/txrv-office-<uid>; with $TXRV_OFFICE_PIPE set the folder is
-// "office-" + the pipe's name. LaunchOffice and the run lock make sure it is private.
+// "office-" + the pipe's name. LaunchOffice and the run lock make sure it is private. Throws
+// std::runtime_error when $TXRV_OFFICE_PROFILE is not a full path; a trailing "/" is dropped.
 std::filesystem::path OfficeProfileDir();
 
 // How long one call may wait for the office: $TXRV_OFFICE_TIMEOUT seconds (a whole number

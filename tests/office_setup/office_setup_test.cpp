@@ -56,6 +56,35 @@ TEST_F(OfficeSetup, PrivateFolderIsMadeWithMode0700) {
     EXPECT_NO_THROW(EnsurePrivateFolder(folder));  // and is taken as it is the next time
 }
 
+// The profile named in the environment: by its full path only (a relative one would make a
+// profile in every working directory), and a link to a folder is refused however it is
+// spelled.
+TEST_F(OfficeSetup, ProfileFromTheEnvironmentIsAFullPathAndNeverALink) {
+    for (const char* relative : {"profile", "./profile", "../x/profile"}) {
+        SCOPED_TRACE(relative);
+        const ScopedEnv profile("TXRV_OFFICE_PROFILE", relative);
+        try {
+            OfficeProfileDir();
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("full path"), std::string::npos) << e.what();
+        }
+    }
+    mkdir((dir_ / "real").c_str(), 0700);
+    fs::create_directory_symlink(dir_ / "real", dir_ / "link");
+    for (const std::string spelling : {"link", "link/", "link//", "link/."}) {
+        SCOPED_TRACE(spelling);
+        const ScopedEnv profile("TXRV_OFFICE_PROFILE", (dir_ / spelling).string());
+        EXPECT_EQ(OfficeProfileDir(), dir_ / "link");
+        try {
+            EnsurePrivateFolder(OfficeProfileDir());
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
+        }
+    }
+}
+
 // Someone who made the folder first, or can write into it, could plant macros there.
 TEST_F(OfficeSetup, FolderThatIsNotPrivateIsRefused) {
     const struct {
