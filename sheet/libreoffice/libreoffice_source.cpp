@@ -41,13 +41,13 @@ class LibreOfficeSource : public ApplicationSource {
         if (!notAnswering_.empty()) throw OfficeNotAnswering(notAnswering_);
         pid_t pid = 0;
         try {
-            CheckPipePrivate();  // a start could not take the pipe back; say so at once
+            CheckPipeBeforeStart();  // a start could not take the pipe back; say so at once
             pid = LaunchOffice(!DisplayAvailable());
         } catch (const std::runtime_error& e) {
             throw SpreadsheetError(e.what());
         }
         // The office is left running for the user; only our wait for it is bounded.
-        WaitForOffice(pid, kOfficeStartWait);
+        WaitForOffice(pid, kOfficeStartWait, WaitHook());
         return ObtainRunning();
     }
 
@@ -102,20 +102,32 @@ std::string StartFailure(bool ended, const std::string& ending, std::chrono::sec
 
 }  // namespace
 
-void WaitForOffice(pid_t pid, std::chrono::seconds limit) {
+void WaitForOffice(pid_t pid, std::chrono::seconds limit, const OfficeWaitHook& onWait) {
     constexpr auto kHandOverWait = std::chrono::seconds(15);
     // The office answers some 0.3 s after its start; a short poll keeps the wait close to that.
     constexpr auto kRetryEvery = std::chrono::milliseconds(20);
     auto deadline = std::chrono::steady_clock::now() + limit;
     bool ended = false;
     std::string ending;
+    const std::string waitingFor = "Starting LibreOffice: waiting until it answers (at most " +
+                                   std::to_string(limit.count()) + " s)";
+    bool told = false;
     for (;;) {
         try {
             ConnectOffice();
+            if (told) onWait("");
             return;
         } catch (const SpreadsheetError& e) {
             if (std::chrono::steady_clock::now() >= deadline) {
+                if (told) onWait("");
                 throw SpreadsheetError(StartFailure(ended, ending, limit, e.what()));
+            }
+        }
+        if (onWait) {
+            told = true;
+            if (!onWait(waitingFor)) {
+                onWait("");
+                throw OfficeNotAnswering("The wait for LibreOffice to start was given up");
             }
         }
         if (!ended && !OfficeProcessRuns(pid, &ending)) {

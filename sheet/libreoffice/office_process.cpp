@@ -4,7 +4,9 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,27 +81,72 @@ std::string OfficePipeName() {
     return pipe;
 }
 
-void CheckPipePrivate() {
+namespace {
+
+// The pipe's rendezvous file in /tmp or /var/tmp, where the office creates it.
+std::vector<std::string> PipeFiles() {
+    std::vector<std::string> files;
     for (const char* folder : {"/tmp", "/var/tmp"}) {
-        const std::string path =
-            std::string(folder) + "/OSL_PIPE_" + std::to_string(getuid()) + "_" + OfficePipeName();
+        files.push_back(std::string(folder) + "/OSL_PIPE_" + std::to_string(getuid()) + "_" +
+                        OfficePipeName());
+    }
+    return files;
+}
+
+void RefuseOtherOwner(const std::string& path) {
+    throw std::runtime_error("The office pipe " + path +
+                             " belongs to another user: the program listening there is "
+                             "not our office. Ask who started it, or choose another "
+                             "pipe with TXRV_OFFICE_PIPE");
+}
+
+void RefuseOpenMode(const std::string& path, mode_t mode) {
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode & 07777));
+    throw std::runtime_error(
+        "The office pipe " + path + " can be used by other users (its mode is " + octal +
+        "): anyone could make the office write files as you. End that office (the process "
+        "soffice.bin) and run again: the next run starts one that only you can reach");
+}
+
+// True when an office listens on the socket file: it takes a connection, or its queue of
+// them is full. Nobody listens on one that an office left when it was killed.
+bool SomeoneListens(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const bool listens =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+        (errno != ECONNREFUSED && errno != ENOENT);
+    close(fd);
+    return listens;
+}
+
+}  // namespace
+
+void CheckPipePrivate() {
+    for (const std::string& path : PipeFiles()) {
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0) continue;
-        if (info.st_uid != getuid()) {
-            throw std::runtime_error("The office pipe " + path +
-                                     " belongs to another user: the program listening there is "
-                                     "not our office. Ask who started it, or choose another "
-                                     "pipe with TXRV_OFFICE_PIPE");
+        if (info.st_uid != getuid()) RefuseOtherOwner(path);
+        if ((info.st_mode & 077) != 0) RefuseOpenMode(path, info.st_mode);
+    }
+}
+
+void CheckPipeBeforeStart() {
+    for (const std::string& path : PipeFiles()) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) continue;
+        if (info.st_uid != getuid()) RefuseOtherOwner(path);  // a start could not take it back
+        if ((info.st_mode & 077) == 0) continue;
+        // Left by an office that was killed: the one we start makes its own, ours alone.
+        if (S_ISSOCK(info.st_mode) && !SomeoneListens(path)) {
+            unlink(path.c_str());
+            continue;
         }
-        if ((info.st_mode & 077) != 0) {
-            char mode[8];
-            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-            throw std::runtime_error(
-                "The office pipe " + path + " can be used by other users (its mode is " + mode +
-                "): anyone could make the office write files as you. End that office (the "
-                "process soffice.bin) and run again: the next run starts one that only you can "
-                "reach");
-        }
+        RefuseOpenMode(path, info.st_mode);
     }
 }
 

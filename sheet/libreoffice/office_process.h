@@ -21,6 +21,11 @@ std::string OfficePipeName();
 // office) or lets the group or others in (they could drive our office).
 void CheckPipePrivate();
 
+// The same before an office is started: a socket file that lets others in but that nobody
+// listens on (left by an office that was killed) is removed, since the new office makes its
+// own; one that an office listens on is refused.
+void CheckPipeBeforeStart();
+
 // The office profile kept apart from the user's own: $TXRV_OFFICE_PROFILE, else
 // $XDG_CACHE_HOME/txrv/office, else ~/.cache/txrv/office (home from $HOME, else from the
 // password database), else /tmp/txrv-office-<uid>; with $TXRV_OFFICE_PIPE set the folder is

@@ -5,12 +5,15 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -220,6 +223,28 @@ TEST_F(OfficeSetup, StartThatFailsSaysHowTheOfficeEndedOrThatItIsStillStarting) 
         kill(-pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+}
+
+// A socket open to others that an office left when it was killed: refused for a call, but
+// a start removes it, since nobody listens there and the new office makes its own.
+TEST_F(OfficeSetup, StaleOpenPipeIsRemovedByAStartAndALiveOneRefused) {
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", "txrv_stale_" + dir_.filename().string().substr(11));
+    const std::string path = "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + OfficePipeName();
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0777), 0);
+    ASSERT_EQ(listen(fd, 1), 0);
+    EXPECT_THROW(CheckPipePrivate(), std::runtime_error);
+    EXPECT_THROW(CheckPipeBeforeStart(), std::runtime_error) << "someone listens there";
+    EXPECT_TRUE(fs::exists(path));
+    close(fd);  // as a killed office leaves it
+    EXPECT_THROW(CheckPipePrivate(), std::runtime_error);
+    EXPECT_NO_THROW(CheckPipeBeforeStart());
+    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(OfficeSetup, TimeoutIsWholeSeconds) {
