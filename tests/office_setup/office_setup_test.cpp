@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "sheet/libreoffice/office_run_lock.h"
 #include "sheet/libreoffice/office_start.h"
 #include "sheet/libreoffice/private_folder.h"
+#include "sheet/libreoffice/save_in_place.h"
 #include "sheet/spreadsheet.h"
 #include "support/scoped_env.h"
 
@@ -245,6 +247,24 @@ TEST_F(OfficeSetup, StaleOpenPipeIsRemovedByAStartAndALiveOneRefused) {
     EXPECT_THROW(CheckPipePrivate(), std::runtime_error);
     EXPECT_NO_THROW(CheckPipeBeforeStart());
     EXPECT_FALSE(fs::exists(path));
+}
+
+// What a save leaves when it fails or an earlier run was killed half-way goes; what was
+// there before the save, or is not the office's temporary file, stays.
+TEST_F(OfficeSetup, SaveLeftoversAreRemovedAndNothingElse) {
+    std::ofstream(dir_ / "lu1.tmp") << "before the save";
+    std::ofstream(dir_ / ".~txrv.S.xls.tmp") << "copy of a killed run";
+    std::ofstream(dir_ / "S.xls") << "statement";
+    const SaveLeftovers leftovers(dir_);
+    GiveNameAFileOfItsOwn(dir_ / "S.xls");
+    std::ofstream(dir_ / "lu2.tmp") << "of the failed save";
+    std::ofstream(dir_ / "lu3.txt") << "not a temporary file";
+    leftovers.RemoveNew();
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"S.xls", "lu1.tmp", "lu3.txt"}));
 }
 
 TEST_F(OfficeSetup, TimeoutIsWholeSeconds) {
