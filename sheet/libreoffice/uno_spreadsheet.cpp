@@ -438,9 +438,6 @@ class UnoWorkbook : public Workbook {
     }
 
     void SaveAs(const std::filesystem::path& fullPath) override {
-        // The user may have changed or replaced the file since the office loaded it; the
-        // office asks before overwriting it, and the answer is no.
-        const rtl::Reference<SaveInteraction> interaction(new SaveInteraction);
         RefuseLockFileNotPlain(fullPath);
         // Never written through another name of the file, nor left half-written: the office
         // writes a new file and renames it over the name, and what a failed save leaves goes.
@@ -449,6 +446,10 @@ class UnoWorkbook : public Workbook {
                              std::filesystem::file_type::not_found;
         GiveNameAFileOfItsOwn(fullPath);
         const SaveLeftovers leftovers(fullPath.parent_path());
+        // The user may have changed or replaced the file since the office loaded it, or
+        // someone may have opened it since; the office asks before overwriting it, and the
+        // answer is no.
+        const rtl::Reference<SaveInteraction> interaction(new SaveInteraction);
         try {
             Uno([&] {
                 Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
@@ -472,9 +473,10 @@ class UnoWorkbook : public Workbook {
                 "LibreOffice stays frozen, end it (the process soffice.bin)");
         } catch (const SpreadsheetError&) {
             leftovers.RemoveNew();
-            if (interaction->LockedOnSaving())
+            if (interaction->LockedOnSaving()) {
                 throw SpreadsheetError(
                     InUse(fullPath, "another program locked it meanwhile; close it there first"));
+            }
             if (!interaction->ChangedOnDisk()) throw;
             throw SpreadsheetError(
                 "the file changed on disk since the office opened it; close "
