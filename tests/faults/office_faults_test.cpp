@@ -844,5 +844,49 @@ TEST_F(OfficeFaults, StoppedOfficeEndsTheRunInTimeAndTheNextRunWorksOnceItGoesOn
     EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
+// The office stops after the sheet is written, before the save: the save is called off at
+// the deadline and says so, the statement on disk keeps its bytes and nothing of the save is
+// left beside it; once the office goes on, the next run saves.
+TEST_F(OfficeFaults, SaveThatOverrunsIsCalledOffAndLeavesTheStatementAsItWas) {
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", sheet::OfficePipeName() + "_slowsave");
+    const ScopedEnv timeout("TXRV_OFFICE_TIMEOUT", "3");
+    struct Stopper {
+        pid_t group = 0;
+        ~Stopper() {
+            if (group > 1) kill(-group, SIGCONT);
+            KillOffice();
+        }
+    } stopper;
+    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+    const auto office = OfficeOnPipe();
+    ASSERT_TRUE(office);
+    stopper.group = getpgid(*office);
+    const std::string saved = ReadBytes(dir_ / Revenue());
+
+    const sheet::StatementWriters stopping{
+        [&](sheet::Application& app, const sheet::StatementContext& context) {
+            sheet::WriteRevenueSheet(app, context);
+            kill(-stopper.group, SIGSTOP);
+        },
+        sheet::WriteTaxBookSheet};
+    std::string failure;
+    try {
+        RunInWindow(dir_, FirmRequest(Revenue(), "Faulty " + suffix_), stopping);
+    } catch (const sheet::OfficeNotAnswering& e) {
+        failure = e.what();
+    }
+    EXPECT_NE(failure.find("did not finish saving within 3 s"), std::string::npos) << failure;
+    std::printf("the run said: %s\n", failure.c_str());
+    EXPECT_EQ(ReadBytes(dir_ / Revenue()), saved);
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.ends_with(".tmp")) << name << " left behind";
+    }
+
+    ASSERT_EQ(kill(-stopper.group, SIGCONT), 0);
+    const ChildResult next = Cli(FillArguments(Revenue()), kRunDeadline);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
 }  // namespace
 }  // namespace txrv::testing
