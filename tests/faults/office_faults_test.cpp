@@ -64,6 +64,22 @@ std::string Letters() {
     return letters;
 }
 
+// An office of a test's own (stopping the shared one would hold up every other test): on a
+// pipe of its own and with the deadline given, for the test's life; ended however the test
+// ends, and let go on first when the test stopped its process group.
+struct OwnOffice {
+    OwnOffice(const std::string& pipeSuffix, const char* timeout)
+        : pipe("TXRV_OFFICE_PIPE", sheet::OfficePipeName() + pipeSuffix),
+          deadline("TXRV_OFFICE_TIMEOUT", timeout) {}
+    ~OwnOffice() {
+        if (group > 1) kill(-group, SIGCONT);
+        KillOffice();
+    }
+    const ScopedEnv pipe;
+    const ScopedEnv deadline;
+    pid_t group = 0;
+};
+
 class OfficeFaults : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -119,6 +135,15 @@ class OfficeFaults : public ::testing::Test {
         std::vector<std::string> arguments{"fill", "--firm", kFirm, "--statement", statement};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return arguments;
+    }
+
+    // Fills the revenue statement once, which starts an office on the pipe now set, and
+    // hands that office to `own`; own.group stays 0 when none started.
+    void StartOwnOffice(OwnOffice& own) const {
+        ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+        const auto office = OfficeOnPipe();
+        ASSERT_TRUE(office);
+        own.group = getpgid(*office);
     }
 
     ChildResult Cli(const std::vector<std::string>& arguments,
@@ -662,12 +687,10 @@ TEST_F(OfficeFaults, LockFileThatIsNoOrdinaryFileEndsTheRunAndTheOfficeGoesOn) {
 // ends naming them, rather than asking the office to save anyway again and again, and the
 // office answers the next run.
 TEST_F(OfficeFaults, StatementLockedAfterItWasOpenedEndsTheSaveNamingTheHolder) {
-    // An office of its own: one caught in that loop would hold up every other test.
-    const ScopedEnv pipe("TXRV_OFFICE_PIPE", sheet::OfficePipeName() + "_locked");
-    struct Ender {
-        ~Ender() { KillOffice(); }
-    } ender;
-    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+    // One caught in that loop would hold up every other test.
+    OwnOffice own("_locked", "30");
+    StartOwnOffice(own);
+    ASSERT_GT(own.group, 1);
     const auto request = FirmRequest(Revenue(), "Faulty " + suffix_);
     ASSERT_EQ(RunInWindow(dir_, request, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
     const std::string saved = ReadBytes(dir_ / Revenue());
@@ -754,10 +777,7 @@ TEST_F(OfficeFaults, TemplateThatIsNoWorkbookEndsTheRunAndStaysAsItIs) {
 // Started from a shell with umask 000, the office's pipe is still ours alone; one that others
 // may open is refused before anything is asked of the office behind it.
 TEST_F(OfficeFaults, OfficePipeIsPrivateWhateverTheUmask) {
-    const ScopedEnv pipe("TXRV_OFFICE_PIPE", sheet::OfficePipeName() + "_umask");
-    struct Ender {
-        ~Ender() { KillOffice(); }
-    } ender;
+    const OwnOffice own("_umask", "30");
     const mode_t before = umask(0);
     const ChildResult started = Cli(FillArguments(Revenue()));
     umask(before);
@@ -797,20 +817,10 @@ TEST_F(OfficeFaults, RunWaitingForAnotherSaysSoAndGoesOnWhenItEnds) {
 // Stopped (as a frozen office or one showing a dialog nobody sees): the run ends at the
 // deadline with a message; once the office goes on, the next run works.
 TEST_F(OfficeFaults, StoppedOfficeEndsTheRunInTimeAndTheNextRunWorksOnceItGoesOn) {
-    // An office of its own: stopping the shared one would hold up every other test.
-    const ScopedEnv pipe("TXRV_OFFICE_PIPE", sheet::OfficePipeName() + "_stopped");
-    const ScopedEnv timeout("TXRV_OFFICE_TIMEOUT", "5");
-    struct Stopper {
-        pid_t group = 0;
-        ~Stopper() {
-            if (group > 1) kill(-group, SIGCONT);
-            KillOffice();
-        }
-    } stopper;
-    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+    OwnOffice stopper("_stopped", "5");
+    StartOwnOffice(stopper);
+    ASSERT_GT(stopper.group, 1);
     const auto office = OfficeOnPipe();
-    ASSERT_TRUE(office);
-    stopper.group = getpgid(*office);
     ASSERT_EQ(kill(-stopper.group, SIGSTOP), 0);
 
     // Every run leaves a connection waiting in the stopped office's queue; once the queue
@@ -848,19 +858,9 @@ TEST_F(OfficeFaults, StoppedOfficeEndsTheRunInTimeAndTheNextRunWorksOnceItGoesOn
 // the deadline and says so, the statement on disk keeps its bytes and nothing of the save is
 // left beside it; once the office goes on, the next run saves.
 TEST_F(OfficeFaults, SaveThatOverrunsIsCalledOffAndLeavesTheStatementAsItWas) {
-    const ScopedEnv pipe("TXRV_OFFICE_PIPE", sheet::OfficePipeName() + "_slowsave");
-    const ScopedEnv timeout("TXRV_OFFICE_TIMEOUT", "3");
-    struct Stopper {
-        pid_t group = 0;
-        ~Stopper() {
-            if (group > 1) kill(-group, SIGCONT);
-            KillOffice();
-        }
-    } stopper;
-    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
-    const auto office = OfficeOnPipe();
-    ASSERT_TRUE(office);
-    stopper.group = getpgid(*office);
+    OwnOffice stopper("_slowsave", "3");
+    StartOwnOffice(stopper);
+    ASSERT_GT(stopper.group, 1);
     const std::string saved = ReadBytes(dir_ / Revenue());
 
     const sheet::StatementWriters stopping{
