@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(txrv::app::AppIcon());
     const std::unique_ptr<txrv::sheet::ApplicationSource> source = MakeSource();
     txrv::app::TF form(*source);
+#ifdef TXRV_HAVE_LIBREOFFICE
+    txrv::sheet::SetOfficeWaitHook(
+        [&form](const std::string& waitingFor) { return form.ShowOfficeWait(waitingFor); });
+#endif
     form.show();
     return QApplication::exec();
 }

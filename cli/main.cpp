@@ -3,10 +3,12 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "cli/commands.h"
 #include "cli/output_text.h"
 #include "cli/read_progress_line.h"
+#include "sheet/libreoffice/libreoffice_source.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"txrv-cli: the ledger's totals and statements without a window"};
@@ -22,6 +24,13 @@ int main(int argc, char** argv) {
     std::optional<txrv::ScopedReadObserver> watching;
     if (::isatty(STDERR_FILENO) == 1) watching.emplace(progress);
     app.get_subcommand("records")->preparse_callback([&](std::size_t) { watching.reset(); });
+    // A run that has to wait for another says so at once, once.
+    txrv::sheet::SetOfficeWaitHook([told = std::string()](const std::string& waitingFor) mutable {
+        if (!waitingFor.empty() && waitingFor != told)
+            std::cerr << "txrv-cli: " << waitingFor << '\n';
+        told = waitingFor;
+        return true;
+    });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <initializer_list>
 
 #include "app/combo_items.h"
 #include "app/entity_file.h"
@@ -225,7 +227,21 @@ void TF::GC() {
         }
     } catch (const ReadCancelled& stopped) {
         ShowStatus(stopped.what());  // asked for: a caption, not an error box
+    } catch (const sheet::OfficeNotAnswering&) {
+        if (!isVisible()) return;  // closed with The End while waiting for the office
+        throw;
     }
+}
+
+bool TF::ShowOfficeWait(const std::string& waitingFor) {
+    // Only The End answers meanwhile: another Go or firm would start a run inside this one.
+    for (QWidget* input : std::initializer_list<QWidget*>{Fo, Pl, Ze, Go, Max}) {
+        input->setEnabled(waitingFor.empty());
+    }
+    setWindowTitle(
+        ToQString(StatusCaption(VersionText, waitingFor.empty() ? StatusText : waitingFor)));
+    QCoreApplication::processEvents();
+    return isVisible();
 }
 
 void TF::Ch() {

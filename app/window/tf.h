@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -38,6 +39,10 @@ class TF : public QWidget {
     void GC();
     void Ch();
     bool CQ();
+
+    // Shows in the caption what Go waits for ("" when the wait is over) and lets the window
+    // answer meanwhile, The End included; false once the window was closed.
+    bool ShowOfficeWait(const std::string& waitingFor);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/office_process.h"
@@ -14,11 +16,43 @@
 namespace txrv::sheet {
 namespace {
 
+OfficeWaitHook& WaitHook() {
+    static OfficeWaitHook hook;
+    return hook;
+}
+
 class LibreOfficeSource : public ApplicationSource {
   public:
     // One connection serves every run of this source (a batch of statements, the presses of
     // Go); it is made again only when the office behind it no longer answers.
     std::unique_ptr<Application> ObtainRunning() override {
+        notAnswering_.clear();
+        try {
+            return Obtain();
+        } catch (const OfficeNotAnswering& e) {
+            notAnswering_ = e.what();
+            throw;
+        }
+    }
+
+    std::unique_ptr<Application> StartNew() override {
+        // A second office on the pipe of one that does not answer would hand its work over
+        // to that one and wait for it too.
+        if (!notAnswering_.empty()) throw OfficeNotAnswering(notAnswering_);
+        pid_t pid = 0;
+        try {
+            CheckPipeBeforeStart();  // a start could not take the pipe back; say so at once
+            pid = LaunchOffice(!DisplayAvailable());
+        } catch (const std::runtime_error& e) {
+            throw SpreadsheetError(e.what());
+        }
+        // The office is left running for the user; only our wait for it is bounded.
+        WaitForOffice(pid, kOfficeStartWait, WaitHook());
+        return ObtainRunning();
+    }
+
+  private:
+    std::unique_ptr<Application> Obtain() {
         // A run that waits this long for another is better told so: that one is stuck.
         std::chrono::milliseconds wait = std::chrono::minutes(2);
         try {
@@ -26,7 +60,7 @@ class LibreOfficeSource : public ApplicationSource {
         } catch (const std::runtime_error& e) {
             throw SpreadsheetError(e.what());
         }
-        auto lock = HoldOfficeRunLock(wait);
+        auto lock = HoldOfficeRunLock(wait, WaitHook());
         if (connection_.is()) {
             try {
                 return MakeUnoApplication(connection_, lock);
@@ -42,39 +76,61 @@ class LibreOfficeSource : public ApplicationSource {
         return app;
     }
 
-    std::unique_ptr<Application> StartNew() override {
-        pid_t pid = 0;
-        try {
-            CheckPipeOwner();  // a start could not take the pipe back; say so at once
-            pid = LaunchOffice(!DisplayAvailable());
-        } catch (const std::runtime_error& e) {
-            throw SpreadsheetError(e.what());
-        }
-        // The office is left running for the user; only our wait for it is bounded.
-        WaitForOffice(pid, kOfficeStartWait);
-        return ObtainRunning();
-    }
-
-  private:
     com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> connection_;
+    // What the office on the pipe said when it last did not answer; empty when it did.
+    std::string notAnswering_;
 };
+
+// Why a started office does not answer: it ended (how, and its last words), or it is still
+// starting; `connecting` is what the last attempt to reach it said.
+std::string StartFailure(bool ended, const std::string& ending, std::chrono::seconds limit,
+                         const std::string& connecting) {
+    std::string message =
+        ended ? "LibreOffice did not start: its process ended" +
+                    (ending.empty() ? std::string() : " (" + ending + ")") +
+                    " and no office answers (" + connecting + ")"
+              : "LibreOffice was started but has not answered within " +
+                    std::to_string(limit.count()) +
+                    " s; it is still starting, which a busy machine may make slow: run again "
+                    "in a while (" +
+                    connecting + ")";
+    if (const std::string words = OfficeLastWords(); !words.empty()) {
+        message += ". It last said: " + words;
+    }
+    return message;
+}
 
 }  // namespace
 
-void WaitForOffice(pid_t pid, std::chrono::seconds limit) {
+void WaitForOffice(pid_t pid, std::chrono::seconds limit, const OfficeWaitHook& onWait) {
     constexpr auto kHandOverWait = std::chrono::seconds(15);
     // The office answers some 0.3 s after its start; a short poll keeps the wait close to that.
     constexpr auto kRetryEvery = std::chrono::milliseconds(20);
     auto deadline = std::chrono::steady_clock::now() + limit;
     bool ended = false;
+    std::string ending;
+    const std::string waitingFor = "Starting LibreOffice: waiting until it answers (at most " +
+                                   std::to_string(limit.count()) + " s)";
+    bool told = false;
     for (;;) {
         try {
             ConnectOffice();
+            if (told) onWait("");
             return;
-        } catch (const SpreadsheetError&) {
-            if (std::chrono::steady_clock::now() >= deadline) throw;
+        } catch (const SpreadsheetError& e) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                if (told) onWait("");
+                throw SpreadsheetError(StartFailure(ended, ending, limit, e.what()));
+            }
         }
-        if (!ended && !OfficeProcessRuns(pid)) {
+        if (onWait) {
+            told = true;
+            if (!onWait(waitingFor)) {
+                onWait("");
+                throw OfficeNotAnswering("The wait for LibreOffice to start was given up");
+            }
+        }
+        if (!ended && !OfficeProcessRuns(pid, &ending)) {
             // It may have handed its work to an office that another program started a
             // moment earlier with the same profile; give that one a little time.
             ended = true;
@@ -83,6 +139,8 @@ void WaitForOffice(pid_t pid, std::chrono::seconds limit) {
         std::this_thread::sleep_for(kRetryEvery);
     }
 }
+
+void SetOfficeWaitHook(OfficeWaitHook onWait) { WaitHook() = std::move(onWait); }
 
 std::unique_ptr<ApplicationSource> MakeLibreOfficeSource() {
     return std::make_unique<LibreOfficeSource>();

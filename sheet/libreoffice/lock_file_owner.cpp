@@ -33,10 +33,25 @@ std::vector<std::string> Fields(const std::string& text) {
 
 }  // namespace
 
+std::filesystem::path LockFileOf(const std::filesystem::path& document) {
+    return document.parent_path() / (".~lock." + document.filename().string() + "#");
+}
+
+std::optional<std::string> LockFileNotPlain(const std::filesystem::path& document) {
+    struct stat info {};
+    if (lstat(LockFileOf(document).c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    if (S_ISFIFO(info.st_mode)) return "a FIFO";
+    if (S_ISLNK(info.st_mode)) return "a symbolic link";
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISSOCK(info.st_mode)) return "a socket";
+    return "a device";
+}
+
 std::optional<std::string> LockFileOwner(const std::filesystem::path& document) {
     constexpr size_t kMostBytes = 4096;
-    const std::filesystem::path lock =
-        document.parent_path() / (".~lock." + document.filename().string() + "#");
+    const std::filesystem::path lock = LockFileOf(document);
     const int fd = open(lock.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string text;

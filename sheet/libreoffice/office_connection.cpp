@@ -2,17 +2,22 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/XConnection.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/Exception.hpp>
+#include <condition_variable>
 #include <cppuhelper/bootstrap.hxx>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "sheet/libreoffice/office_process.h"
 #include "sheet/libreoffice/office_watchdog.h"
@@ -47,6 +52,53 @@ const uno::Reference<uno::XComponentContext>& LocalContext() {
     return *context;
 }
 
+// The pipe connected on a thread of its own, waited for at most `limit`. A stopped office
+// whose queue of waiting connections is full keeps connect() itself waiting for ever, where
+// no watchdog can end it; that thread is then left behind, and closes what it gets at last.
+uno::Reference<com::sun::star::connection::XConnection> ConnectWithin(
+    const uno::Reference<uno::XComponentContext>& local, const std::string& pipe,
+    std::chrono::seconds limit) {
+    struct Attempt {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool abandoned = false;
+        uno::Reference<com::sun::star::connection::XConnection> connection;
+        std::exception_ptr failure;
+    };
+    const auto attempt = std::make_shared<Attempt>();
+    std::thread([attempt, local, description = ToOffice("pipe,name=" + pipe)] {
+        uno::Reference<com::sun::star::connection::XConnection> connection;
+        std::exception_ptr failure;
+        try {
+            connection = com::sun::star::connection::Connector::create(local)->connect(description);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::unique_lock lock(attempt->mutex);
+        if (attempt->abandoned) {
+            lock.unlock();
+            try {
+                if (connection.is()) connection->close();
+            } catch (...) {
+                // gone already
+            }
+            return;
+        }
+        attempt->connection = connection;
+        attempt->failure = failure;
+        attempt->done = true;
+        attempt->ended.notify_one();
+    }).detach();
+    std::unique_lock lock(attempt->mutex);
+    if (!attempt->ended.wait_for(lock, limit, [&] { return attempt->done; })) {
+        attempt->abandoned = true;
+        ThrowOfficeNotAnswering();
+    }
+    if (attempt->failure) std::rethrow_exception(attempt->failure);
+    return attempt->connection;
+}
+
 }  // namespace
 
 uno::Reference<uno::XComponentContext> ConnectOffice() {
@@ -54,10 +106,11 @@ uno::Reference<uno::XComponentContext> ConnectOffice() {
     std::lock_guard lock(bootstrapping);
     const uno::Reference<uno::XComponentContext>& local = LocalContext();
     std::string pipe;
+    std::chrono::seconds timeout{};
     try {
         pipe = OfficePipeName();
-        OfficeTimeout();  // a wrong setting is told now, not in the middle of a run
-        CheckPipeOwner();
+        timeout = OfficeTimeout();  // a wrong setting is told now, not in the middle of a run
+        CheckPipePrivate();
     } catch (const std::runtime_error& e) {
         throw SpreadsheetError(e.what());
     }
@@ -65,8 +118,7 @@ uno::Reference<uno::XComponentContext> ConnectOffice() {
     // disposing it is the one way to end a call that the office never answers.
     const OfficeCall call;
     try {
-        auto connection = com::sun::star::connection::Connector::create(local)->connect(
-            ToOffice("pipe,name=" + pipe));
+        auto connection = ConnectWithin(local, pipe, timeout);
         auto bridge = com::sun::star::bridge::BridgeFactory::create(local)->createBridge(
             "", "urp", connection, nullptr);
         WatchConnection(uno::Reference<com::sun::star::lang::XComponent>(bridge, uno::UNO_QUERY));

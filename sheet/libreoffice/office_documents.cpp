@@ -31,7 +31,7 @@ using uno::UNO_QUERY_THROW;
 
 }  // namespace
 
-void CreateEmptyWorkbook(const std::filesystem::path& fullPath) {
+void CreateEmptyWorkbook(const std::filesystem::path& fullPath, const std::string& password) {
     const auto office = ConnectOffice();
     const OfficeCall call;
     try {
@@ -39,10 +39,13 @@ void CreateEmptyWorkbook(const std::filesystem::path& fullPath) {
         Reference<css::lang::XComponent> document = desktop->loadComponentFromURL(
             "private:factory/scalc", "_blank", 0, Properties({Property("Hidden", uno::Any(true))}));
         try {
+            auto properties = Properties({Property("FilterName", uno::Any(FilterFor(fullPath))),
+                                          Property("Overwrite", uno::Any(true))});
+            if (!password.empty()) {
+                AddProperty(properties, Property("Password", uno::Any(ToOffice(password))));
+            }
             Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
-                ->storeToURL(FileUrlOf(fullPath),
-                             Properties({Property("FilterName", uno::Any(FilterFor(fullPath))),
-                                         Property("Overwrite", uno::Any(true))}));
+                ->storeToURL(FileUrlOf(fullPath), properties);
         } catch (...) {
             CloseDocument(document);
             throw;

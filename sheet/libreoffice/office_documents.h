@@ -5,12 +5,13 @@
 // and throw SpreadsheetError when it does not answer or refuses.
 
 #include <filesystem>
+#include <string>
 
 namespace txrv::sheet {
 
 // Stores a new empty Calc workbook at the full path (the extension picks the format as
-// SaveAs does) and closes it again.
-void CreateEmptyWorkbook(const std::filesystem::path& fullPath);
+// SaveAs does), protected by the password when one is given, and closes it again.
+void CreateEmptyWorkbook(const std::filesystem::path& fullPath, const std::string& password = "");
 
 // Closes, without saving, every open document whose file lies in the folder or below it.
 // Returns how many were closed.

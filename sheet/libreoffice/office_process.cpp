@@ -4,13 +4,17 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -77,22 +81,89 @@ std::string OfficePipeName() {
     return pipe;
 }
 
-void CheckPipeOwner() {
+namespace {
+
+// The pipe's rendezvous file in /tmp or /var/tmp, where the office creates it.
+std::vector<std::string> PipeFiles() {
+    std::vector<std::string> files;
     for (const char* folder : {"/tmp", "/var/tmp"}) {
-        const std::string path =
-            std::string(folder) + "/OSL_PIPE_" + std::to_string(getuid()) + "_" + OfficePipeName();
+        files.push_back(std::string(folder) + "/OSL_PIPE_" + std::to_string(getuid()) + "_" +
+                        OfficePipeName());
+    }
+    return files;
+}
+
+void RefuseOtherOwner(const std::string& path) {
+    throw std::runtime_error("The office pipe " + path +
+                             " belongs to another user: the program listening there is "
+                             "not our office. Ask who started it, or choose another "
+                             "pipe with TXRV_OFFICE_PIPE");
+}
+
+void RefuseOpenMode(const std::string& path, mode_t mode) {
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode & 07777));
+    throw std::runtime_error(
+        "The office pipe " + path + " can be used by other users (its mode is " + octal +
+        "): anyone could make the office write files as you. End that office (the process "
+        "soffice.bin) and run again: the next run starts one that only you can reach");
+}
+
+// True when an office listens on the socket file: it takes a connection, or its queue of
+// them is full. Nobody listens on one that an office left when it was killed.
+bool SomeoneListens(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const bool listens =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+        (errno != ECONNREFUSED && errno != ENOENT);
+    close(fd);
+    return listens;
+}
+
+}  // namespace
+
+void CheckPipePrivate() {
+    for (const std::string& path : PipeFiles()) {
         struct stat info {};
-        if (lstat(path.c_str(), &info) == 0 && info.st_uid != getuid()) {
-            throw std::runtime_error("The office pipe " + path +
-                                     " belongs to another user: the program listening there is "
-                                     "not our office. Ask who started it, or choose another "
-                                     "pipe with TXRV_OFFICE_PIPE");
+        if (lstat(path.c_str(), &info) != 0) continue;
+        if (info.st_uid != getuid()) RefuseOtherOwner(path);
+        if ((info.st_mode & 077) != 0) RefuseOpenMode(path, info.st_mode);
+    }
+}
+
+void CheckPipeBeforeStart() {
+    for (const std::string& path : PipeFiles()) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) continue;
+        if (info.st_uid != getuid()) RefuseOtherOwner(path);  // a start could not take it back
+        if ((info.st_mode & 077) == 0) continue;
+        // Left by an office that was killed: the one we start makes its own, ours alone.
+        if (S_ISSOCK(info.st_mode) && !SomeoneListens(path)) {
+            unlink(path.c_str());
+            continue;
         }
+        RefuseOpenMode(path, info.st_mode);
     }
 }
 
 fs::path OfficeProfileDir() {
-    if (const std::string profile = Env("TXRV_OFFICE_PROFILE"); !profile.empty()) return profile;
+    if (const std::string profile = Env("TXRV_OFFICE_PROFILE"); !profile.empty()) {
+        // Relative, it would be a profile of its own in every working directory.
+        if (profile[0] != '/') {
+            throw std::runtime_error(
+                "TXRV_OFFICE_PROFILE must name a folder by its full path, beginning with /, "
+                "not \"" +
+                profile + "\"");
+        }
+        // "folder/" or "folder/." would be what a link "folder" leads to, not the link.
+        std::string folder = fs::path(profile).lexically_normal().string();
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        return folder;
+    }
     // Two offices cannot share a profile: an office on a pipe of its own gets its own.
     const std::string folder =
         Env("TXRV_OFFICE_PIPE").empty() ? "office" : "office-" + OfficePipeName();
@@ -150,16 +221,24 @@ pid_t LaunchOffice(bool headless) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    for (int fd : {0, 1, 2}) {
+    for (int fd : {0, 1}) {
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
                                          0);
     }
+    // Its last words, for a start that fails; kept in its private profile folder.
+    const std::string log = OfficeStartLog().string();
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
 
     pid_t pid = 0;
+    // The office's pipe and files take its umask: with the user's (000, or 002 in a shared
+    // group) others could connect to the pipe and drive the office.
+    const mode_t umaskBefore = umask(077);
     const int err = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    umask(umaskBefore);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (err != 0) {
@@ -169,13 +248,53 @@ pid_t LaunchOffice(bool headless) {
     return pid;
 }
 
-bool OfficeProcessRuns(pid_t pid) {
+bool OfficeProcessRuns(pid_t pid, std::string* ending) {
     int status = 0;
     const pid_t result = waitpid(pid, &status, WNOHANG);
-    if (result == 0) return true;
+    if (result == pid && ending) {
+        *ending = WIFEXITED(status)     ? "exit status " + std::to_string(WEXITSTATUS(status))
+                  : WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                        : "";
+    }
+    // The launcher may end while the office it started in its process group goes on starting.
+    if (result == 0 || kill(-pid, 0) == 0) return true;
     if (result == pid) return false;
     // Not our child (or already reaped elsewhere): ask the system whether it still exists.
     return kill(pid, 0) == 0 || errno == EPERM;
+}
+
+fs::path OfficeStartLog() { return OfficeProfileDir() / "txrv-office-errors.log"; }
+
+std::string OfficeLastWords() {
+    constexpr off_t kMostBytes = 400;
+    fs::path log;
+    try {
+        log = OfficeStartLog();
+    } catch (const std::runtime_error&) {
+        return {};  // no profile folder to look in: told by whatever needed it
+    }
+    const int fd = open(log.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text.resize(static_cast<size_t>(std::min<off_t>(info.st_size, kMostBytes)));
+        const ssize_t got = pread(fd, text.data(), text.size(), info.st_size - text.size());
+        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    close(fd);
+    // One line of plain text: whatever else it holds is no message for the user.
+    std::string words;
+    for (char c : text) {
+        const bool plain = c >= 0x20 && c < 0x7F;
+        if (plain) {
+            words += c;
+        } else if (!words.empty() && words.back() != ' ') {
+            words += ' ';
+        }
+    }
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    return words;
 }
 
 }  // namespace txrv::sheet

@@ -17,7 +17,7 @@
 
 namespace txrv::sheet {
 
-OfficeRunLock::OfficeRunLock(std::chrono::milliseconds limit) {
+OfficeRunLock::OfficeRunLock(std::chrono::milliseconds limit, const OfficeWaitHook& onWait) {
     std::filesystem::path file;
     try {
         const std::filesystem::path profile = OfficeProfileDir();
@@ -31,35 +31,57 @@ OfficeRunLock::OfficeRunLock(std::chrono::milliseconds limit) {
         throw SpreadsheetError("Cannot make the lock file " + file.string() + ": " +
                                std::strerror(errno));
     }
+    const std::string seconds =
+        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+    const std::string waitingFor =
+        "Waiting for another TXRV run to end: it is using the office "
+        "on pipe " +
+        OfficePipeName() + " (at most " + seconds + " s)";
+    bool told = false;
+    // However the wait ends, whoever was told hears that it is over.
+    const auto over = [&] {
+        if (told) onWait("");
+    };
     const auto until = std::chrono::steady_clock::now() + limit;
     while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
             const int error = errno;
             close(fd_);
+            over();
             throw SpreadsheetError("Cannot lock " + file.string() + ": " + std::strerror(error));
         }
         if (std::chrono::steady_clock::now() >= until) {
             close(fd_);
-            throw OfficeNotAnswering(
-                "Another TXRV run is using the office on pipe " + OfficePipeName() +
-                " and has not ended within " +
-                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) +
-                " s; try again when it has ended");
+            over();
+            throw OfficeNotAnswering("Another TXRV run is using the office on pipe " +
+                                     OfficePipeName() + " and has not ended within " + seconds +
+                                     " s; try again when it has ended");
+        }
+        if (onWait) {
+            told = true;
+            if (!onWait(waitingFor)) {
+                close(fd_);
+                over();
+                throw OfficeNotAnswering(
+                    "The wait for another TXRV run using the office was given up");
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    over();
 }
 
 OfficeRunLock::~OfficeRunLock() {
     if (fd_ >= 0) close(fd_);  // releases the lock
 }
 
-std::shared_ptr<const OfficeRunLock> HoldOfficeRunLock(std::chrono::milliseconds limit) {
+std::shared_ptr<const OfficeRunLock> HoldOfficeRunLock(std::chrono::milliseconds limit,
+                                                       const OfficeWaitHook& onWait) {
     static std::mutex guard;
     static std::weak_ptr<const OfficeRunLock> held;
     const std::lock_guard lock(guard);
     if (auto current = held.lock()) return current;
-    auto fresh = std::make_shared<const OfficeRunLock>(limit);
+    auto fresh = std::make_shared<const OfficeRunLock>(limit, onWait);
     held = fresh;
     return fresh;
 }

@@ -4,17 +4,24 @@
 // act on each other's active document.
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace txrv::sheet {
+
+// Told while a run waits for the run lock: what it waits for (a plain text), again every
+// tenth of a second or so, and "" once the wait is over. Returning false gives the wait up.
+using OfficeWaitHook = std::function<bool(const std::string& waitingFor)>;
 
 // Holds the run lock of the office on this user's pipe (a lock file in its private profile
 // folder) until destroyed; the system releases it when the process ends, however it ends.
 class OfficeRunLock {
   public:
-    // Waits at most `limit` for another run to end; throws SpreadsheetError saying so when it
-    // does not, or when the lock file cannot be made.
-    explicit OfficeRunLock(std::chrono::milliseconds limit);
+    // Waits at most `limit` for another run to end, telling `onWait` (when set) meanwhile;
+    // throws OfficeNotAnswering when it does not end in time or the wait is given up, and
+    // SpreadsheetError when the lock file cannot be made.
+    explicit OfficeRunLock(std::chrono::milliseconds limit, const OfficeWaitHook& onWait = {});
     ~OfficeRunLock();
     OfficeRunLock(const OfficeRunLock&) = delete;
     OfficeRunLock& operator=(const OfficeRunLock&) = delete;
@@ -25,7 +32,8 @@ class OfficeRunLock {
 
 // The run lock for a run of this process: the one held already when another run of the same
 // process is under way (a program holds the office once, however many of its objects use
-// it), else a new one as OfficeRunLock(limit) takes it.
-std::shared_ptr<const OfficeRunLock> HoldOfficeRunLock(std::chrono::milliseconds limit);
+// it), else a new one as OfficeRunLock(limit, onWait) takes it.
+std::shared_ptr<const OfficeRunLock> HoldOfficeRunLock(std::chrono::milliseconds limit,
+                                                       const OfficeWaitHook& onWait = {});
 
 }  // namespace txrv::sheet

@@ -111,8 +111,9 @@ bool OfficeCall::Overran() const { return TheWatchdog().Overran(); }
 void ThrowOfficeNotAnswering() {
     throw OfficeNotAnswering("LibreOffice does not answer: no reply within " +
                              std::to_string(TheWatchdog().Timeout().count()) +
-                             " s (TXRV_OFFICE_TIMEOUT). The connection to it was dropped; if it "
-                             "stays frozen, close its dialogs or end it");
+                             " s (TXRV_OFFICE_TIMEOUT). It may be busy, showing a dialog or "
+                             "stopped: close its dialogs and run again; if it stays frozen, end "
+                             "it (the process soffice.bin) and the next run starts a new one");
 }
 
 }  // namespace txrv::sheet

@@ -8,8 +8,9 @@
 namespace txrv::sheet {
 
 // Given to a save as its interaction handler. A file that changed on disk since the document
-// was loaded is not overwritten: the save is aborted and ChangedOnDisk() tells so. Any other
-// question is approved, as it is when nobody is asked.
+// was loaded is not overwritten, nor one that another user has locked since: the save is
+// aborted and ChangedOnDisk() or LockedOnSaving() tells so. Any other question is approved,
+// as it is when nobody is asked.
 class SaveInteraction : public cppu::WeakImplHelper1<com::sun::star::task::XInteractionHandler> {
   public:
     void SAL_CALL
@@ -18,9 +19,12 @@ class SaveInteraction : public cppu::WeakImplHelper1<com::sun::star::task::XInte
 
     // True when the save was refused because the file changed on disk.
     bool ChangedOnDisk() const { return changedOnDisk_; }
+    // True when the save was refused because someone else's lock file lies beside the file.
+    bool LockedOnSaving() const { return lockedOnSaving_; }
 
   private:
     bool changedOnDisk_ = false;
+    bool lockedOnSaving_ = false;
 };
 
 }  // namespace txrv::sheet

@@ -7,6 +7,7 @@
 #include <com/sun/star/uno/Sequence.hxx>
 #include <filesystem>
 #include <initializer_list>
+#include <utility>
 
 namespace txrv::sheet {
 
@@ -24,6 +25,13 @@ inline com::sun::star::uno::Sequence<com::sun::star::beans::PropertyValue> Prope
     std::initializer_list<com::sun::star::beans::PropertyValue> properties) {
     return com::sun::star::uno::Sequence<com::sun::star::beans::PropertyValue>(
         properties.begin(), static_cast<sal_Int32>(properties.size()));
+}
+
+// The property list with one more at its end.
+inline void AddProperty(com::sun::star::uno::Sequence<com::sun::star::beans::PropertyValue>& list,
+                        com::sun::star::beans::PropertyValue property) {
+    list.realloc(list.getLength() + 1);
+    list.getArray()[list.getLength() - 1] = std::move(property);
 }
 
 // The export filter for a file name's extension: ".xlsx" Excel 2007 XML, ".ods" the

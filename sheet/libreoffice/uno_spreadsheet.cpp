@@ -59,9 +59,12 @@
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "sheet/libreoffice/document_locks.h"
+#include "sheet/libreoffice/load_interaction.h"
 #include "sheet/libreoffice/lock_file_owner.h"
 #include "sheet/libreoffice/office_connection.h"
+#include "sheet/libreoffice/office_process.h"
 #include "sheet/libreoffice/office_watchdog.h"
+#include "sheet/libreoffice/save_in_place.h"
 #include "sheet/libreoffice/save_interaction.h"
 #include "sheet/libreoffice/uno_properties.h"
 #include "sheet/libreoffice/uno_text.h"
@@ -256,6 +259,49 @@ std::optional<std::string> BlockValue(Office& office,
     return office.block.texts[(row - 1 - firstRow) * CellBlock::kColumns + column - 1];
 }
 
+// Refuses a document whose lock file is there but is no ordinary file, before the office is
+// asked anything about it: the office reads that file on opening and saving, and a FIFO
+// would keep it waiting for good. The reason, without the document's name.
+void RefuseLockFileNotPlain(const std::filesystem::path& document) {
+    if (const std::optional<std::string> kind = LockFileNotPlain(document)) {
+        throw SpreadsheetError("its lock file " + ProgramName(LockFileOf(document).filename()) +
+                               " is " + *kind +
+                               ", not an ordinary file, and the office would hang on it; "
+                               "remove it, then run again");
+    }
+}
+
+// Why a document that someone else holds cannot be written: the holder its lock file names,
+// else the reason given.
+std::string InUse(const std::filesystem::path& document, const std::string& unnamed) {
+    const auto owner = LockFileOwner(document);
+    return owner ? "it is in use by " + *owner + "; close it there first" : unnamed;
+}
+
+// Why the office did not load the document, from the first question it asked on loading.
+std::string NotLoaded(const std::filesystem::path& document, LoadInteraction::Question asked) {
+    using Question = LoadInteraction::Question;
+    const std::string lock = ProgramName(LockFileOf(document).filename());
+    switch (asked) {
+        case Question::LockedByOthers:
+            return InUse(document, "it is in use elsewhere; close it there first");
+        case Question::LockedByOurselves:
+            return "it is open in another LibreOffice of yours (the lock file " + lock +
+                   " names you on this computer); close it there, then run again";
+        case Question::LockFileDamaged:
+            return "its lock file " + lock +
+                   " is damaged; if nobody has the file open, remove the lock file, then run "
+                   "again";
+        case Question::Password:
+            return "it is protected by a password; open it in LibreOffice, remove the "
+                   "password, save it, then run again";
+        case Question::None:
+        case Question::Other:
+            break;
+    }
+    return "the office did not load it as a workbook";
+}
+
 class UnoRange : public Range {
   public:
     UnoRange(std::shared_ptr<Office> office, Reference<css::table::XCellRange> range)
@@ -416,8 +462,17 @@ class UnoWorkbook : public Workbook {
     }
 
     void SaveAs(const std::filesystem::path& fullPath) override {
-        // The user may have changed or replaced the file since the office loaded it; the
-        // office asks before overwriting it, and the answer is no.
+        RefuseLockFileNotPlain(fullPath);
+        // Never written through another name of the file, nor left half-written: the office
+        // writes a new file and renames it over the name, and what a failed save leaves goes.
+        std::error_code ec;
+        const bool existed = std::filesystem::symlink_status(fullPath, ec).type() !=
+                             std::filesystem::file_type::not_found;
+        GiveNameAFileOfItsOwn(fullPath);
+        const SaveLeftovers leftovers(fullPath.parent_path());
+        // The user may have changed or replaced the file since the office loaded it, or
+        // someone may have opened it since; the office asks before overwriting it, and the
+        // answer is no.
         const rtl::Reference<SaveInteraction> interaction(new SaveInteraction);
         try {
             Uno([&] {
@@ -431,13 +486,27 @@ class UnoWorkbook : public Workbook {
                 storable->storeAsURL(FileUrlOf(fullPath), properties);
             });
         } catch (const OfficeNotAnswering&) {
-            throw;
+            // A slow save would finish later, unseen: its new file goes, so the statement
+            // stays as it was.
+            leftovers.RemoveNew();
+            throw OfficeNotAnswering(
+                "LibreOffice did not finish saving within " +
+                std::to_string(OfficeTimeout().count()) +
+                " s (TXRV_OFFICE_TIMEOUT); the save was called off and the file on disk is "
+                "left as it was. On a slow machine run again or raise TXRV_OFFICE_TIMEOUT; if "
+                "LibreOffice stays frozen, end it (the process soffice.bin)");
         } catch (const SpreadsheetError&) {
+            leftovers.RemoveNew();
+            if (interaction->LockedOnSaving()) {
+                throw SpreadsheetError(
+                    InUse(fullPath, "another program locked it meanwhile; close it there first"));
+            }
             if (!interaction->ChangedOnDisk()) throw;
             throw SpreadsheetError(
                 "the file changed on disk since the office opened it; close "
                 "the workbook in the office or load it again, then run again");
         }
+        if (!existed) GiveNewFileTheUsersMode(fullPath);
     }
 
     void Close() override {
@@ -532,6 +601,7 @@ class UnoWorkbooks : public Workbooks {
         }
         Reference<css::frame::XModel> model;
         try {
+            RefuseLockFileNotPlain(fullPath);
             model = Uno([&] { return LoadModel(fullPath, readOnly); });
         } catch (const OfficeNotAnswering&) {
             throw;
@@ -548,14 +618,26 @@ class UnoWorkbooks : public Workbooks {
         Reference<css::frame::XComponentLoader> loader(office_->desktop, UNO_QUERY_THROW);
         // A headless office aborts when asked to load a Calc document into a visible
         // frame, and nothing here tells whether it runs headless; Activate shows it.
-        const auto properties = Properties(
-            {Property("Hidden", uno::Any(true)), Property("ReadOnly", uno::Any(readOnly)),
-             Property("FilterName", uno::Any(FilterFor(fullPath))),
-             Property("MacroExecutionMode",
-                      uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
-        Reference<css::lang::XComponent> component = loader->loadComponentFromURL(
-            FileUrlOf(fullPath), ReadOnlyTarget(readOnly), 0, properties);
-        if (!component.is()) throw SpreadsheetError("the office did not load it as a workbook");
+        const auto load = [&](const Reference<css::task::XInteractionHandler>& questions) {
+            auto properties = Properties(
+                {Property("Hidden", uno::Any(true)), Property("ReadOnly", uno::Any(readOnly)),
+                 Property("FilterName", uno::Any(FilterFor(fullPath))),
+                 Property("MacroExecutionMode",
+                          uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
+            if (questions.is()) {
+                AddProperty(properties, Property("InteractionHandler", uno::Any(questions)));
+            }
+            return loader->loadComponentFromURL(FileUrlOf(fullPath), ReadOnlyTarget(readOnly), 0,
+                                                properties);
+        };
+        Reference<css::lang::XComponent> component = load({});
+        if (!component.is()) {
+            // Loaded again, answering no to every question, to tell the user what stopped it.
+            const rtl::Reference<LoadInteraction> questions(new LoadInteraction);
+            const Reference<css::lang::XComponent> again = load(questions.get());
+            if (again.is()) CloseDocument(again);
+            throw SpreadsheetError(NotLoaded(fullPath, questions->Asked()));
+        }
         Reference<css::sheet::XSpreadsheetDocument> document(component, UNO_QUERY);
         if (!document.is()) {
             CloseDocument(component);
@@ -566,10 +648,9 @@ class UnoWorkbooks : public Workbooks {
         if (!readOnly &&
             Reference<css::frame::XStorable>(component, UNO_QUERY_THROW)->isReadonly()) {
             CloseDocument(component);
-            const auto owner = LockFileOwner(fullPath);
-            throw SpreadsheetError(owner ? "it is in use by " + *owner + "; close it there first"
-                                         : "it opens for reading only: it is in use elsewhere "
-                                           "or may not be written");
+            throw SpreadsheetError(InUse(fullPath,
+                                         "it opens for reading only: it is in use elsewhere "
+                                         "or may not be written"));
         }
         return Reference<css::frame::XModel>(component, UNO_QUERY_THROW);
     }

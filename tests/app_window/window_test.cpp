@@ -237,6 +237,43 @@ TEST_F(Window, EnterPressesGoWhichGuardsTheTemplate) {
     EXPECT_TRUE(errorBoxes_.isEmpty());
 }
 
+// Go waiting for another run to let go of the office, as the office's source tells the
+// window: the caption says what for, only The End answers meanwhile, and The End closes the
+// window with no error box.
+TEST_F(Window, GoWaitingForTheOfficeSaysSoAndTheEndStillCloses) {
+    struct WaitingSource : sheet::ApplicationSource {
+        TF* form = nullptr;
+        QString caption;
+        bool goEnabled = true, endEnabled = false;
+        std::unique_ptr<sheet::Application> ObtainRunning() override {
+            form->ShowOfficeWait("Waiting for another TXRV run to end");
+            caption = form->windowTitle();
+            goEnabled = form->Go->isEnabled();
+            endEnabled = form->En->isEnabled();
+            form->En->click();  // the user, meanwhile
+            if (!form->ShowOfficeWait("Waiting for another TXRV run to end")) {
+                form->ShowOfficeWait("");
+                throw sheet::OfficeNotAnswering("given up");
+            }
+            throw sheet::SpreadsheetError("still open");
+        }
+        std::unique_ptr<sheet::Application> StartNew() override { return ObtainRunning(); }
+    } waiting;
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    TF form(waiting);
+    waiting.form = &form;
+    form.show();
+    form.Ze->setEditText("KPiR-2020-Firma.xls");
+    form.Go->click();
+    EXPECT_TRUE(waiting.caption.contains("Waiting for another TXRV run to end"))
+        << waiting.caption.toStdString();
+    EXPECT_FALSE(waiting.goEnabled);
+    EXPECT_TRUE(waiting.endEnabled);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.Go->isEnabled());
+    EXPECT_TRUE(errorBoxes_.isEmpty()) << errorBoxes_.join("\n").toStdString();
+}
+
 TEST_F(Window, TypedStatementNameIsKeptAsTypedAndEditableCombosShowTheHand) {
     WorkDir::File("TXRV.INI", " WELDAN20");
     WorkDir::File("PiR-2020-Firma-Handlowa.xls");

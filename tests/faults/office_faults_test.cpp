@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/libreoffice/office_documents.h"
 #include "sheet/libreoffice/office_process.h"
+#include "sheet/libreoffice/office_run_lock.h"
 #include "sheet/statement_run.h"
 #include "sheet/statements.h"
 #include "support/scoped_env.h"
@@ -61,6 +63,22 @@ std::string Letters() {
     for (int i = 0; i < 6; ++i) letters += static_cast<char>('a' + letter(device));
     return letters;
 }
+
+// An office of a test's own (stopping the shared one would hold up every other test): on a
+// pipe of its own and with the deadline given, for the test's life; ended however the test
+// ends, and let go on first when the test stopped its process group.
+struct OwnOffice {
+    OwnOffice(const std::string& pipeSuffix, const char* timeout)
+        : pipe("TXRV_OFFICE_PIPE", sheet::OfficePipeName() + pipeSuffix),
+          deadline("TXRV_OFFICE_TIMEOUT", timeout) {}
+    ~OwnOffice() {
+        if (group > 1) kill(-group, SIGCONT);
+        KillOffice();
+    }
+    const ScopedEnv pipe;
+    const ScopedEnv deadline;
+    pid_t group = 0;
+};
 
 class OfficeFaults : public ::testing::Test {
   protected:
@@ -117,6 +135,15 @@ class OfficeFaults : public ::testing::Test {
         std::vector<std::string> arguments{"fill", "--firm", kFirm, "--statement", statement};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return arguments;
+    }
+
+    // Fills the revenue statement once, which starts an office on the pipe now set, and
+    // hands that office to `own`; own.group stays 0 when none started.
+    void StartOwnOffice(OwnOffice& own) const {
+        ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+        const auto office = OfficeOnPipe();
+        ASSERT_TRUE(office);
+        own.group = getpgid(*office);
     }
 
     ChildResult Cli(const std::vector<std::string>& arguments,
@@ -623,6 +650,119 @@ TEST_F(OfficeFaults, StatementLockedBySomeoneElseNamesThemAndIsLeftAlone) {
     EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
+// A lock file that is no ordinary file, beside the statement or beside the template it would
+// start from: a FIFO would keep the office waiting for good, a link would lead its writes
+// elsewhere. The run ends with a message before the office is asked to open either.
+TEST_F(OfficeFaults, LockFileThatIsNoOrdinaryFileEndsTheRunAndTheOfficeGoesOn) {
+    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+    const fs::path outside = dir_ / "outside.txt";
+    std::ofstream(outside) << "not the office's";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* said;
+    } kinds[] = {
+        {"FIFO", [](const fs::path& lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); },
+         "is a FIFO, not an ordinary file"},
+        {"link", [&](const fs::path& lock) { fs::create_symlink(outside, lock); },
+         "is a symbolic link, not an ordinary file"},
+        {"folder", [](const fs::path& lock) { fs::create_directory(lock); },
+         "is a folder, not an ordinary file"},
+    };
+    for (const auto& kind : kinds) {
+        // Beside the statement that exists, and beside the template of one that does not.
+        for (const std::string& beside : {Revenue(), std::string(kTemplateNames[0])}) {
+            SCOPED_TRACE(std::string(kind.what) + " beside " + beside);
+            const fs::path lock = dir_ / (".~lock." + beside + "#");
+            kind.make(lock);
+            const std::string statement = beside == Revenue() ? Revenue() : TaxBook();
+            const std::string before = ReadBytes(dir_ / Revenue());
+            const ChildResult run = Cli(FillArguments(statement), kRunDeadline);
+            ExpectEndedCleanly(run);
+            EXPECT_NE(run.exitCode, 0);
+            EXPECT_NE(run.err.find(".~lock." + beside + "# " + kind.said), std::string::npos)
+                << run.err;
+            if (kind.what == kinds[0].what) std::printf("txrv-cli said: %s", run.err.c_str());
+            EXPECT_EQ(ReadBytes(dir_ / Revenue()), before);
+            EXPECT_FALSE(fs::exists(dir_ / TaxBook()));
+            EXPECT_EQ(ReadBytes(outside), "not the office's");
+            EXPECT_EQ(sheet::CloseWorkbooksIn(dir_), 0) << "a document was left open";
+            fs::remove(lock);
+        }
+    }
+    const ChildResult next = Cli(FillArguments(TaxBook()), kRunDeadline);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
+// Someone opens the statement while the office has it open since an earlier run: the save
+// ends naming them, rather than asking the office to save anyway again and again, and the
+// office answers the next run.
+TEST_F(OfficeFaults, StatementLockedAfterItWasOpenedEndsTheSaveNamingTheHolder) {
+    // One caught in that loop would hold up every other test.
+    OwnOffice own("_locked", "30");
+    StartOwnOffice(own);
+    ASSERT_GT(own.group, 1);
+    const auto request = FirmRequest(Revenue(), "Faulty " + suffix_);
+    ASSERT_EQ(RunInWindow(dir_, request, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
+    const std::string saved = ReadBytes(dir_ / Revenue());
+    const fs::path lock = dir_ / (".~lock." + Revenue() + "#");
+    std::ofstream(lock, std::ios::binary | std::ios::trunc)
+        << "Jan Obcy,jobcy,biuro-2,15.12.2026 08:00,file:///home/jobcy;";
+
+    std::string status;
+    EXPECT_EQ(RunInWindow(dir_, request, kLayouts, &status).ending,
+              sheet::StatementOutcome::Ending::Reported);
+    EXPECT_NE(status.find("in use by Jan Obcy (jobcy@biuro-2)"), std::string::npos) << status;
+    std::printf("the run said: %s\n", status.c_str());
+    EXPECT_EQ(ReadBytes(dir_ / Revenue()), saved);
+
+    fs::remove(lock);
+    const ChildResult next = Cli(FillArguments(TaxBook()), kRunDeadline);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
+// A statement the office will not load says why: another office of the same user has it,
+// its lock file is damaged, or a password protects it.
+TEST_F(OfficeFaults, StatementTheOfficeWillNotLoadSaysWhy) {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const std::string user = getpwuid(getuid())->pw_name;
+    const fs::path lock = dir_ / (".~lock." + Revenue() + "#");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    } cases[] = {
+        {"held by another office of the same user",
+         [&] {
+             std::ofstream(lock, std::ios::binary | std::ios::trunc)
+                 << "Ja," << user << "," << host << ",15.12.2026 08:00,file:///home/ja;";
+         },
+         "it is open in another LibreOffice of yours"},
+        {"a damaged lock file",
+         [&] { std::ofstream(lock, std::ios::binary | std::ios::trunc) << "\x01\x02;;,\n"; },
+         "is damaged"},
+        {"a workbook with a password",
+         [&] { sheet::CreateEmptyWorkbook(dir_ / Revenue(), "tajne"); },
+         "it is protected by a password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+        c.make();
+        const std::string before = ReadBytes(dir_ / Revenue());
+        const ChildResult run = Cli(FillArguments(Revenue()), kRunDeadline);
+        ExpectEndedCleanly(run);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        std::printf("txrv-cli said: %s", run.err.c_str());
+        EXPECT_EQ(ReadBytes(dir_ / Revenue()), before);
+        EXPECT_EQ(sheet::CloseWorkbooksIn(dir_), 0) << "a copy was left open";
+        fs::remove(lock);
+        fs::remove(dir_ / Revenue());
+    }
+}
+
 TEST_F(OfficeFaults, TemplateThatIsNoWorkbookEndsTheRunAndStaysAsItIs) {
     const std::string workbook = ReadBytes(kTemplates / "PiR-wPM.xls");
     const struct {
@@ -645,33 +785,114 @@ TEST_F(OfficeFaults, TemplateThatIsNoWorkbookEndsTheRunAndStaysAsItIs) {
     }
 }
 
+// Started from a shell with umask 000, the office's pipe is still ours alone; one that others
+// may open is refused before anything is asked of the office behind it.
+TEST_F(OfficeFaults, OfficePipeIsPrivateWhateverTheUmask) {
+    const OwnOffice own("_umask", "30");
+    const mode_t before = umask(0);
+    const ChildResult started = Cli(FillArguments(Revenue()));
+    umask(before);
+    ASSERT_EQ(started.exitCode, 0) << started.err;
+    const fs::path socket =
+        "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + sheet::OfficePipeName();
+    struct stat info {};
+    ASSERT_EQ(lstat(socket.c_str(), &info), 0) << socket;
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 077, 0u) << std::oct << (info.st_mode & 07777);
+
+    ASSERT_EQ(chmod(socket.c_str(), 0777), 0);
+    const std::string savedBefore = ReadBytes(dir_ / Revenue());
+    const ChildResult refused = Cli(FillArguments(Revenue()), kRunDeadline);
+    ExpectEndedCleanly(refused);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.err.find("can be used by other users"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadBytes(dir_ / Revenue()), savedBefore);
+}
+
+// A run that has to wait for another run on the same office says so at once, and goes on
+// once that one ends.
+TEST_F(OfficeFaults, RunWaitingForAnotherSaysSoAndGoesOnWhenItEnds) {
+    auto other = std::make_unique<sheet::OfficeRunLock>(std::chrono::milliseconds(0));
+    Child waiting(dir_, kCli, FillArguments(Revenue()));
+    std::this_thread::sleep_for(
+        3s);  // long enough to be seen waiting; the result does not hang on it
+    other.reset();
+    const ChildResult run = waiting.Wait(kStartDeadline);
+    ExpectEndedCleanly(run);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("txrv-cli: Waiting for another TXRV run to end"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::is_regular_file(dir_ / Revenue()));
+}
+
 // Stopped (as a frozen office or one showing a dialog nobody sees): the run ends at the
 // deadline with a message; once the office goes on, the next run works.
 TEST_F(OfficeFaults, StoppedOfficeEndsTheRunInTimeAndTheNextRunWorksOnceItGoesOn) {
-    // An office of its own: stopping the shared one would hold up every other test.
-    const ScopedEnv pipe("TXRV_OFFICE_PIPE", sheet::OfficePipeName() + "_stopped");
-    const ScopedEnv timeout("TXRV_OFFICE_TIMEOUT", "5");
-    struct Stopper {
-        pid_t group = 0;
-        ~Stopper() {
-            if (group > 1) kill(-group, SIGCONT);
-            KillOffice();
-        }
-    } stopper;
-    ASSERT_EQ(Cli(FillArguments(Revenue())).exitCode, 0);
+    OwnOffice stopper("_stopped", "5");
+    StartOwnOffice(stopper);
+    ASSERT_GT(stopper.group, 1);
     const auto office = OfficeOnPipe();
-    ASSERT_TRUE(office);
-    stopper.group = getpgid(*office);
     ASSERT_EQ(kill(-stopper.group, SIGSTOP), 0);
 
+    // Every run leaves a connection waiting in the stopped office's queue; once the queue
+    // is full, connecting itself would wait for ever. Three deadlines only tell a hang.
+    const auto bound = 3 * 5s;
+    for (int run = 1; run <= 10; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const auto start = std::chrono::steady_clock::now();
+        const ChildResult stopped = Cli(FillArguments(Revenue()), kRunDeadline);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ExpectEndedCleanly(stopped);
+        EXPECT_NE(stopped.exitCode, 0);
+        EXPECT_NE(stopped.err.find("does not answer"), std::string::npos) << stopped.err;
+        EXPECT_LT(took, bound);
+        if (run == 1) std::printf("txrv-cli said: %s", stopped.err.c_str());
+    }
+    // check must not start a second office on the pipe and wait for that one as well.
     const auto start = std::chrono::steady_clock::now();
-    const ChildResult stopped = Cli(FillArguments(Revenue()), kRunDeadline);
+    const ChildResult checked =
+        Cli({"check", "--firm", kFirm, "--statement", Revenue()}, kRunDeadline);
     const auto took = std::chrono::steady_clock::now() - start;
-    ExpectEndedCleanly(stopped);
-    EXPECT_NE(stopped.exitCode, 0);
-    EXPECT_NE(stopped.err.find("does not answer"), std::string::npos) << stopped.err;
-    EXPECT_LT(took, 30s);
-    std::printf("txrv-cli said: %s", stopped.err.c_str());
+    ExpectEndedCleanly(checked);
+    EXPECT_NE(checked.exitCode, 0);
+    EXPECT_NE((checked.out + checked.err).find("does not answer"), std::string::npos)
+        << checked.out << checked.err;
+    EXPECT_LT(took, bound);
+    EXPECT_EQ(OfficeOnPipe(), office) << "a second office was started";
+
+    ASSERT_EQ(kill(-stopper.group, SIGCONT), 0);
+    const ChildResult next = Cli(FillArguments(Revenue()), kRunDeadline);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+
+// The office stops after the sheet is written, before the save: the save is called off at
+// the deadline and says so, the statement on disk keeps its bytes and nothing of the save is
+// left beside it; once the office goes on, the next run saves.
+TEST_F(OfficeFaults, SaveThatOverrunsIsCalledOffAndLeavesTheStatementAsItWas) {
+    OwnOffice stopper("_slowsave", "3");
+    StartOwnOffice(stopper);
+    ASSERT_GT(stopper.group, 1);
+    const std::string saved = ReadBytes(dir_ / Revenue());
+
+    const sheet::StatementWriters stopping{
+        [&](sheet::Application& app, const sheet::StatementContext& context) {
+            sheet::WriteRevenueSheet(app, context);
+            kill(-stopper.group, SIGSTOP);
+        },
+        sheet::WriteTaxBookSheet};
+    std::string failure;
+    try {
+        RunInWindow(dir_, FirmRequest(Revenue(), "Faulty " + suffix_), stopping);
+    } catch (const sheet::OfficeNotAnswering& e) {
+        failure = e.what();
+    }
+    EXPECT_NE(failure.find("did not finish saving within 3 s"), std::string::npos) << failure;
+    std::printf("the run said: %s\n", failure.c_str());
+    EXPECT_EQ(ReadBytes(dir_ / Revenue()), saved);
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.ends_with(".tmp")) << name << " left behind";
+    }
 
     ASSERT_EQ(kill(-stopper.group, SIGCONT), 0);
     const ChildResult next = Cli(FillArguments(Revenue()), kRunDeadline);

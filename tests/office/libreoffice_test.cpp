@@ -1,12 +1,16 @@
 // The spreadsheet members against a real headless LibreOffice, and the statement run's
 // frame on it. Every test works in a folder of its own and closes its documents again,
 // since the office (shared by the whole test run) would otherwise keep them open.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/native_path.h"
@@ -390,6 +394,86 @@ TEST_F(LibreOfficeTest, RunFailingInTheMiddleOfItsWritesLeavesTheDocumentUnlocke
     app_->SetCell(9, 4, CellValue::Double(3));
     app_.reset();
     EXPECT_EQ(LockStateOf(statement), free);
+}
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string BytesOf(int fd) {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = pread(fd, buffer, sizeof buffer, bytes.size())) > 0;) {
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    return bytes;
+}
+
+// A save replaces the statement's name with a new file: another name of the old file (the
+// template, a file outside the folder) keeps its bytes, and the old file stays whole until
+// the new one takes its name, so a save that dies half-way leaves the old statement.
+TEST_F(LibreOfficeTest, SaveReplacesTheNameAndNeverWritesThroughTheFileBehindIt) {
+    std::string pattern = (fs::temp_directory_path() / "txrv-outside-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path outside = pattern;
+    CreateEmptyWorkbook(folder_ / "template.xls");
+    CreateEmptyWorkbook(outside / "elsewhere.xls");
+    const struct {
+        const char* what;
+        fs::path other;  // another name of the statement's file; empty: none
+    } cases[] = {
+        {"the statement alone", {}},
+        {"a hard link to the template", folder_ / "template.xls"},
+        {"a hard link to a file outside the folder", outside / "elsewhere.xls"},
+    };
+    const fs::path statement = folder_ / "statement.xls";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.other.empty()) {
+            CreateEmptyWorkbook(statement);
+        } else {
+            fs::create_hard_link(c.other, statement);
+        }
+        const std::string other = c.other.empty() ? "" : Bytes(c.other);
+        const std::string old = Bytes(statement);
+        const int held = open(statement.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        struct stat before {};
+        ASSERT_EQ(fstat(held, &before), 0);
+
+        auto workbook = OpenNew("filled.xls");
+        app_->SetCell(1, 1, CellValue::Text(c.what));
+        workbook->SaveAs(statement);
+        workbook->Close();
+
+        struct stat after {};
+        ASSERT_EQ(stat(statement.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "written in place";
+        EXPECT_EQ(after.st_nlink, 1u);
+        EXPECT_EQ(BytesOf(held), old) << "the old file was changed";
+        close(held);
+        if (!c.other.empty()) EXPECT_EQ(Bytes(c.other), other) << "written through the link";
+        EXPECT_NE(Bytes(statement), old);
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(name.ends_with(".tmp")) << name << " left behind";
+        }
+        fs::remove(statement);
+    }
+    fs::remove_all(outside);
+}
+
+// The office runs with umask 077; a statement it makes is still readable as the user's other
+// new files are.
+TEST_F(LibreOfficeTest, NewStatementTakesTheUsersUmask) {
+    const mode_t mask = umask(022);
+    auto workbook = OpenNew("filled.xls");
+    workbook->SaveAs(folder_ / "new.xls");
+    umask(mask);
+    struct stat info {};
+    ASSERT_EQ(stat((folder_ / "new.xls").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 }  // namespace
