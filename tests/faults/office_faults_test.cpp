@@ -704,6 +704,7 @@ TEST_F(OfficeFaults, StatementLockedAfterItWasOpenedEndsTheSaveNamingTheHolder) 
     ASSERT_GT(own.group, 1);
     const auto request = FirmRequest(Revenue(), "Faulty " + suffix_);
     ASSERT_EQ(RunInWindow(dir_, request, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
+    OpenAsTheUser(dir_ / Revenue());  // the lock comes after the office opened it
     const std::string saved = ReadBytes(dir_ / Revenue());
     const fs::path lock = dir_ / (".~lock." + Revenue() + "#");
     std::ofstream(lock, std::ios::binary | std::ios::trunc)
