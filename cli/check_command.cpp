@@ -175,6 +175,12 @@ void PrintJson(const CheckedStatement& checked) {
         std::cout << "]}";
         firstDifference = false;
     }
+    std::cout << "],\"uncounted\":[";
+    bool firstUncounted = true;
+    sheet::ForEachUncountedRecord(outcome, [&](const CountedRecord& counted) {
+        std::cout << (firstUncounted ? "" : ",") << RecordJson(outcome.kind, counted);
+        firstUncounted = false;
+    });
     std::cout << "]}";
 }
 
@@ -209,6 +215,13 @@ void PrintTable(const CheckedStatement& checked) {
         });
         if (!any) std::cout << "    no record of the ledger is counted there now\n";
     }
+    bool anyUncounted = false;
+    sheet::ForEachUncountedRecord(outcome, [&](const CountedRecord& counted) {
+        if (!anyUncounted)
+            std::cout << "  not counted (no column)\n" << RecordTableHeader() << '\n';
+        anyUncounted = true;
+        std::cout << RecordTableLine(outcome.kind, counted) << '\n';
+    });
 }
 
 void RunCheck(const CheckOptions& options) {

@@ -190,4 +190,13 @@ void ForEachRecordBehind(const CheckOutcome& outcome, const FigureCell& cell,
                          });
 }
 
+void ForEachUncountedRecord(const CheckOutcome& outcome,
+                            const std::function<void(const CountedRecord&)>& visit) {
+    if (outcome.tally.uncounted == 0) return;  // the ledger is read again only for some
+    ForEachCountedRecord(outcome.ledger, outcome.kind, outcome.monthEnds, outcome.monthLimit,
+                         [&](const CountedRecord& counted) {
+                             if (counted.column == kUncountedGroup) visit(counted);
+                         });
+}
+
 }  // namespace txrv::sheet

@@ -103,4 +103,9 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
 void ForEachRecordBehind(const CheckOutcome& outcome, const FigureCell& cell,
                          const std::function<void(const CountedRecord&)>& visit);
 
+// Calls visit, in file order, for the records of the statement's form that no column takes
+// (those the outcome's tally counts). Throws IoError when the ledger cannot be read.
+void ForEachUncountedRecord(const CheckOutcome& outcome,
+                            const std::function<void(const CountedRecord&)>& visit);
+
 }  // namespace txrv::sheet

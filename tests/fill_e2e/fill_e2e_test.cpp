@@ -492,6 +492,12 @@ TEST_F(FillTest, RecordsOfNoColumnAreToldAfterTheFill) {
     EXPECT_NE(check.out.find("\"status\":\"same\""), std::string::npos) << check.out;
     EXPECT_NE(check.out.find("\"uncounted_records\":2,\"uncounted_sum\":20,"), std::string::npos)
         << check.out;
+    // Each of them is listed, with its code, as records lists it.
+    EXPECT_NE(check.out.find("\"uncounted\":[{\"index\":1,"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("\"code\":\"-0 -12\""), std::string::npos) << check.out;
+    const CliResult table = Cli({"check", "--firm", firm, "--kind", "pir"});
+    EXPECT_NE(table.out.find("not counted"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("-0 -15"), std::string::npos) << table.out;
 
     const CliResult all = Cli({"fill", "--all", "--kind", "kpir"});
     EXPECT_EQ(all.exitCode, 0) << all.out << all.err;
