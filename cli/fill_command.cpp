@@ -55,7 +55,11 @@ struct FillOutcome {
     std::string notes;  // when saved: what the ledger gave besides the figures (TallyNotes)
 };
 
-FillOutcome Failed(std::string message) { return {false, {}, std::move(message)}; }
+FillOutcome Failed(std::string message) {
+    FillOutcome outcome;
+    outcome.message = std::move(message);
+    return outcome;
+}
 
 std::string Polish(const char* utf8) { return Utf8ToWindows1250(utf8); }
 
