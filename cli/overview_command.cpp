@@ -14,8 +14,12 @@
 #include "cli/firm_argument.h"
 #include "cli/lazy_office.h"
 #include "cli/output_text.h"
+#include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/firm_overview.h"
+#include "sheet/overview_workbook.h"
+#include "sheet/statement_file.h"
+#include "sheet/statement_run.h"
 
 namespace txrv::cli {
 namespace {
@@ -24,6 +28,7 @@ struct OverviewOptions {
     std::optional<int> month;  // none: the month each tax book's file notes, else December
     std::string kind = "both";
     bool json = false;
+    std::string workbook;  // UTF-8; empty: none
 };
 
 // What the summary line counts.
@@ -44,24 +49,6 @@ struct OverviewSummary {
         }
     }
 };
-
-const char* StatusName(sheet::StandingStatus status) {
-    switch (status) {
-        case sheet::StandingStatus::Missing:
-            return "missing";
-        case sheet::StandingStatus::Same:
-            return "same";
-        case sheet::StandingStatus::Older:
-            return "older";
-        case sheet::StandingStatus::Different:
-            return "different";
-        case sheet::StandingStatus::AnotherFirm:
-            return "another-firm";
-        case sheet::StandingStatus::Error:
-            break;
-    }
-    return "error";
-}
 
 const char* KindName(StatementKind kind) { return kind == StatementKind::TaxBook ? "kpir" : "pir"; }
 
@@ -119,7 +106,7 @@ std::string FirmJson(const sheet::FirmOverview& firm) {
     for (const sheet::StatementStanding& standing : firm.statements) {
         json += std::string(first ? "" : ",") + "{\"kind\":\"" + KindName(standing.kind) +
                 "\",\"name\":" + JsonString(standing.name) + ",\"status\":\"" +
-                StatusName(standing.status) +
+                sheet::StandingStatusName(standing.status) +
                 "\",\"different_cells\":" + std::to_string(standing.differentCells) +
                 ",\"older_than_ledger\":" + (standing.olderThanLedger ? "true" : "false") +
                 ",\"filled_up_to\":" +
@@ -128,17 +115,6 @@ std::string FirmJson(const sheet::FirmOverview& firm) {
         first = false;
     }
     return json + "],\"error\":" + NullOr(firm.error) + "}";
-}
-
-std::string StandingText(const sheet::StatementStanding& standing) {
-    std::string text = TerminalText(standing.name) + " " + StatusName(standing.status);
-    if (standing.status == sheet::StandingStatus::Different) {
-        text += " (" + std::to_string(standing.differentCells) +
-                (standing.differentCells == 1 ? " cell" : " cells") +
-                (standing.olderThanLedger ? ", older than the ledger)" : ")");
-    }
-    if (standing.filledUpTo) text += ", filled up to month " + std::to_string(*standing.filledUpTo);
-    return text;
 }
 
 std::string FirmLine(const sheet::FirmOverview& firm) {
@@ -166,13 +142,20 @@ std::string FirmLine(const sheet::FirmOverview& firm) {
         line += " all " + Money(revenue->all);
     }
     for (const sheet::StatementStanding& standing : firm.statements) {
-        line += " | " + StandingText(standing);
+        line += " | " + TerminalText(sheet::StandingText(standing));
     }
     if (!firm.error.empty()) line += " | error: " + TerminalText(firm.error);
     return line;
 }
 
 void RunOverview(const OverviewOptions& options) {
+    // A name the statements may not take is refused before any work.
+    const std::string workbookName = Utf8ToWindows1250(options.workbook);
+    if (!options.workbook.empty()) {
+        if (const auto refusal = sheet::StatementFileRefusal(workbookName)) {
+            throw std::runtime_error(Windows1250ToUtf8(*refusal));
+        }
+    }
     const std::vector<app::FirmItem> firms =
         app::ListFirms().value_or(std::vector<app::FirmItem>{});
     if (firms.empty()) {
@@ -188,9 +171,10 @@ void RunOverview(const OverviewOptions& options) {
     OverviewSummary summary;
     if (options.json) std::cout << "{\"firms\":[";
     bool first = true;
+    std::vector<sheet::FirmOverview> overviews;
     for (const app::FirmItem& item : firms) {
-        const sheet::FirmOverview firm = sheet::OverviewFirm(
-            [&]() -> sheet::Application& { return office.Get(); }, item.folder, kinds, month);
+        const sheet::FirmOverview& firm = overviews.emplace_back(sheet::OverviewFirm(
+            [&]() -> sheet::Application& { return office.Get(); }, item.folder, kinds, month));
         summary.Add(firm);
         if (options.json) {
             std::cout << (first ? "" : ",") << FirmJson(firm);
@@ -211,6 +195,12 @@ void RunOverview(const OverviewOptions& options) {
                   << summary.toFill << ", to look at " << summary.toLookAt << '\n';
     }
     std::cout.flush();
+    if (!options.workbook.empty()) {
+        const std::filesystem::path file = sheet::WorkDir() / NativePath(workbookName);
+        sheet::SaveOverviewWorkbook(office.Get(), overviews, file);
+        // Stdout stays the overview alone, for scripts.
+        std::cerr << "Zapisano " << TerminalUtf8(file.string()) << '\n';
+    }
 }
 
 }  // namespace
@@ -227,6 +217,9 @@ void AddOverviewCommand(CLI::App& app) {
     overview->add_option("--kind", options->kind, "the statement kinds to look at")
         ->check(CLI::IsMember({"kpir", "pir", "both"}));
     overview->add_flag("--json", options->json, "Print JSON");
+    overview->add_option("--workbook", options->workbook,
+                         "also save the overview as a workbook of that name in the working "
+                         "directory");
     overview->callback([options] { RunOverview(*options); });
 }
 

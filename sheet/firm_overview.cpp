@@ -88,6 +88,35 @@ RevenueYear RevenueYearOf(const RevenueTotals& totals) {
     return year;
 }
 
+const char* StandingStatusName(StandingStatus status) {
+    switch (status) {
+        case StandingStatus::Missing:
+            return "missing";
+        case StandingStatus::Same:
+            return "same";
+        case StandingStatus::Older:
+            return "older";
+        case StandingStatus::Different:
+            return "different";
+        case StandingStatus::AnotherFirm:
+            return "another-firm";
+        case StandingStatus::Error:
+            break;
+    }
+    return "error";
+}
+
+std::string StandingText(const StatementStanding& standing) {
+    std::string text = standing.name + " " + StandingStatusName(standing.status);
+    if (standing.status == StandingStatus::Different) {
+        text += " (" + std::to_string(standing.differentCells) +
+                (standing.differentCells == 1 ? " cell" : " cells") +
+                (standing.olderThanLedger ? ", older than the ledger)" : ")");
+    }
+    if (standing.filledUpTo) text += ", filled up to month " + std::to_string(*standing.filledUpTo);
+    return text;
+}
+
 bool NeedsFill(const StatementStanding& standing) {
     return standing.status == StandingStatus::Missing || standing.status == StandingStatus::Older ||
            (standing.status == StandingStatus::Different && standing.olderThanLedger);

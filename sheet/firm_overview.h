@@ -61,6 +61,13 @@ struct StatementStanding {
     std::string message;  // Windows-1250: why it could not be read, or whose it is
 };
 
+// The status as a word: "missing", "same", "older", "different", "another-firm", "error".
+const char* StandingStatusName(StandingStatus status);
+
+// The statement's name and where it stands in a few words (Windows-1250): "… different
+// (2 cells, older than the ledger), filled up to month 12".
+std::string StandingText(const StatementStanding& standing);
+
 // Whether the statement needs a fill, or a person to look at it.
 bool NeedsFill(const StatementStanding& standing);
 bool NeedsLook(const StatementStanding& standing);

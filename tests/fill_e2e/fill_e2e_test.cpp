@@ -750,7 +750,11 @@ TEST_F(FillTest, OverviewShowsEachFirmsFiguresAndWhereItsStatementsStand) {
         << EncodeRecord(EntryOn("-07", "200124", 10));
     fs::last_write_time(changed, filled + std::chrono::hours(1));
 
-    const CliResult result = Cli({"overview", "--kind", "both", "--json"});
+    const std::string workbook =
+        "Przegl\xC4\x85"
+        "d " +
+        suffix_ + ".ods";  // UTF-8
+    const CliResult result = Cli({"overview", "--kind", "both", "--json", "--workbook", workbook});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(result.out));
     ASSERT_TRUE(json.isObject()) << result.out;
@@ -813,6 +817,22 @@ TEST_F(FillTest, OverviewShowsEachFirmsFiguresAndWhereItsStatementsStand) {
     EXPECT_EQ(summary["up_to_date"].toInt(), 2);
     EXPECT_EQ(summary["to_fill"].toInt(), 4);
     EXPECT_EQ(summary["to_look_at"].toInt(), 2);
+
+    // The workbook: a heading row, then a row per firm in the same order, figures as numbers.
+    const SheetContent sheet = ReadBack(workbook);
+    EXPECT_EQ(sheet.At("A2").text, "Another2024");
+    EXPECT_EQ(sheet.At("A4").text, kFirm);
+    ExpectNumber(sheet, "E4", 2024);
+    ExpectNumber(sheet, "H4", 1700.5);
+    ExpectNumber(sheet, "L4", 1280.5);
+    ExpectNumber(sheet, "T4", 2489.25);
+    EXPECT_NE(sheet.At("U3").text.find("different (1 cell, older than the ledger)"),
+              std::string::npos)
+        << sheet.At("U3").text;
+    // Its name is held to the statements' rules: never a template's.
+    const CliResult refused = Cli({"overview", "--workbook", "KPiR-XRV.xls"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("nic nie zapisano"), std::string::npos) << refused.err;
 
     // The table: a line per firm and the summary, a client's name unable to drive the terminal.
     const CliResult table = Cli({"overview", "--kind", "kpir"});

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "sheet/memory/memory_spreadsheet.h"
+#include "sheet/overview_workbook.h"
+
 namespace txrv::sheet::testing {
 namespace {
 
@@ -72,6 +78,50 @@ TEST(RevenueYear, PerRateAndInAll) {
     EXPECT_EQ(static_cast<double>(year.perRate[3]), 55.55);
     EXPECT_EQ(year.perRate[5], -10);
     EXPECT_EQ(static_cast<double>(year.all), 145.85);
+}
+
+}  // namespace
+}  // namespace txrv::sheet::testing
+
+namespace txrv::sheet::testing {
+namespace {
+
+// The overview's workbook is left open only where the office shows windows, and never left
+// open when it could not be saved.
+TEST(OverviewWorkbook, StaysOpenOnlyOnADesktopAndOnlyOnceSaved) {
+    struct Case {
+        const char* what;
+        bool showsWindows;
+        bool saveFails;
+        std::size_t leftOpen;
+    } cases[] = {
+        {"headless", false, false, 0},
+        {"desktop", true, false, 1},
+        {"save fails", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemorySpreadsheet spreadsheet;
+        spreadsheet.SetShowsWindows(c.showsWindows);
+        if (c.saveFails) spreadsheet.FailOn("SaveAs", "disk full");
+        const std::unique_ptr<Application> app = spreadsheet.MakeApplication();
+        FirmOverview firm;
+        firm.firm = "Firma2024";
+        firm.taxBook = TaxBookYear{};
+        firm.taxBook->revenue = 1700.5;
+        const auto save = [&] { SaveOverviewWorkbook(*app, {firm}, "/work/Przeglad.ods"); };
+        if (c.saveFails) {
+            EXPECT_THROW(save(), SpreadsheetError);
+        } else {
+            save();
+            const MemoryWorkbook* saved = spreadsheet.File("/work/Przeglad.ods");
+            ASSERT_NE(saved, nullptr);
+        }
+        EXPECT_EQ(spreadsheet.OpenWorkbooks().size(), c.leftOpen);
+        EXPECT_NE(std::find(spreadsheet.Calls().begin(), spreadsheet.Calls().end(),
+                            "SetCell(2,8,Double:1700.5)"),
+                  spreadsheet.Calls().end());
+    }
 }
 
 }  // namespace
