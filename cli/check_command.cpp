@@ -12,6 +12,7 @@
 #include "app/firm_list.h"
 #include "cli/commands.h"
 #include "cli/firm_argument.h"
+#include "cli/lazy_office.h"
 #include "cli/output_text.h"
 #include "cli/record_text.h"
 #include "platform/native_path.h"
@@ -39,33 +40,6 @@ struct CheckedStatement {
     std::string firm;
     std::string statement;
     sheet::CheckOutcome outcome;
-};
-
-// The office, started or found on first use; a failure to get it is kept and told again
-// for every later statement rather than tried anew.
-class LazyOffice {
-  public:
-    sheet::Application& Get() {
-        if (app_) return *app_;
-        if (!failure_.empty()) throw std::runtime_error(failure_);
-        try {
-            source_ = sheet::MakeLibreOfficeSource();
-            try {
-                app_ = source_->ObtainRunning();
-            } catch (const std::exception&) {
-                app_ = source_->StartNew();
-            }
-        } catch (const std::exception& e) {
-            failure_ = std::string("no spreadsheet application: ") + e.what();
-            throw std::runtime_error(failure_);
-        }
-        return *app_;
-    }
-
-  private:
-    std::unique_ptr<sheet::ApplicationSource> source_;
-    std::unique_ptr<sheet::Application> app_;
-    std::string failure_;
 };
 
 // A firm whose statements could not even be looked for.

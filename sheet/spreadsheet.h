@@ -107,6 +107,9 @@ class Workbooks {
     // Opens the workbook at the full path for reading only, out of the user's sight: a copy of
     // its own, read from disk even when the workbook is open already.
     virtual std::unique_ptr<Workbook> OpenReadOnly(const std::filesystem::path& fullPath) = 0;
+    // A new empty workbook of one sheet, out of sight until activated, made the active one;
+    // it has no file until it is saved.
+    virtual std::unique_ptr<Workbook> New() = 0;
 };
 
 // The application object.

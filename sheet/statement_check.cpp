@@ -137,16 +137,21 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
     outcome.monthEnds = BuildMonthEnds(request.statementYear);
     outcome.monthLimit = request.monthLimit.value_or(12);
     // An explicit month wins over the one the file notes.
+    Application* app = nullptr;  // got once there is a statement to read
     const FiguresFor figuresFor = [&](std::optional<std::uint16_t> counted) {
         std::vector<FigureValue> figures;
+        // The statement is the active sheet while its figures are asked for.
+        outcome.countedMonths = counted;
+        outcome.owner = ReadStatementOwner(*app, outcome.kind == StatementKind::Revenue);
         if (outcome.kind == StatementKind::Revenue) {
-            const RevenueTotals totals = AddUpRevenue(outcome.ledger, outcome.monthEnds);
+            const RevenueTotals& totals =
+                outcome.revenueTotals.emplace(AddUpRevenue(outcome.ledger, outcome.monthEnds));
             figures = RevenueFigures(totals);
             outcome.tally = totals.tally;
         } else {
             if (!request.monthLimit && counted) outcome.monthLimit = *counted;
-            const TaxBookTotals totals =
-                AddUpTaxBook(outcome.ledger, outcome.monthEnds, outcome.monthLimit);
+            const TaxBookTotals& totals = outcome.taxBookTotals.emplace(
+                AddUpTaxBook(outcome.ledger, outcome.monthEnds, outcome.monthLimit));
             figures = TaxBookFigures(totals);
             outcome.tally = totals.tally;
         }
@@ -155,7 +160,8 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
     };
 
     try {
-        const StatementCheck check = CheckSavedStatement(office(), file, figuresFor);
+        app = &office();
+        const StatementCheck check = CheckSavedStatement(*app, file, figuresFor);
         outcome.differences = check.differences;
         if (check.openInOffice) {
             outcome.message = name +

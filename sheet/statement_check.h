@@ -10,6 +10,7 @@
 #include "ledger/record_tally.h"
 #include "sheet/spreadsheet.h"
 #include "sheet/statement_figures.h"
+#include "sheet/statement_owner.h"
 
 namespace txrv::sheet {
 
@@ -87,6 +88,12 @@ struct CheckOutcome {
     // What the ledger gave besides the figures, once it was read, and its words (TallyNotes).
     RecordTally tally;
     std::string notes;
+    // Once the statement was read: the totals it was compared with, the months its file
+    // notes, and the firm its header names (none: no header written).
+    std::optional<TaxBookTotals> taxBookTotals;
+    std::optional<RevenueTotals> revenueTotals;
+    std::optional<std::uint16_t> countedMonths;
+    std::optional<StatementOwner> owner;
 };
 
 // Adds the ledger up as a fill would, then compares the saved statement's figure cells

@@ -591,6 +591,21 @@ class UnoWorkbooks : public Workbooks {
         return Load(fullPath, true);
     }
 
+    std::unique_ptr<Workbook> New() override {
+        Reference<css::frame::XModel> model = Uno([&] {
+            Reference<css::frame::XComponentLoader> loader(office_->desktop, UNO_QUERY_THROW);
+            // Hidden, as every load here: Activate shows it where the office shows windows.
+            const Reference<css::lang::XComponent> component = loader->loadComponentFromURL(
+                rtl::OUString::createFromAscii("private:factory/scalc"),
+                rtl::OUString::createFromAscii("_blank"), 0,
+                Properties({Property("Hidden", uno::Any(true))}));
+            if (!component.is()) throw SpreadsheetError("the office made no new workbook");
+            return Reference<css::frame::XModel>(component, UNO_QUERY_THROW);
+        });
+        MakeCurrent(*office_, model);
+        return std::make_unique<UnoWorkbook>(office_, model);
+    }
+
   private:
     std::unique_ptr<Workbook> Load(const std::filesystem::path& fullPath, bool readOnly) {
         const std::string shown = ProgramName(fullPath);

@@ -157,6 +157,12 @@ class MemoryWorkbooks : public Workbooks, Counted {
         workbook->readOnly = true;
         return std::make_unique<MemoryWorkbookObject>(spreadsheet_, workbook);
     }
+    std::unique_ptr<Workbook> New() override {
+        spreadsheet_.Call("New", {});
+        spreadsheet_.AddOpenWorkbook("Untitled", "");
+        return std::make_unique<MemoryWorkbookObject>(spreadsheet_,
+                                                      spreadsheet_.OpenWorkbooks().back());
+    }
 };
 
 class MemoryApplication : public Application, Counted {

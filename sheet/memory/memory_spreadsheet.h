@@ -9,7 +9,7 @@
 //                "Cells(4,2)",
 //                "SetCell(4,2,Text:abc)" (also TextByReference:, Double:1234.5, Currency),
 //                "AllCells", "GetRange(B4)", "Columns(T:AA)", "Selection", "LastUsedRow"
-//   workbooks:   "Count", "Item(1)", "Open(<path>)", "OpenReadOnly(<path>)"
+//   workbooks:   "Count", "Item(1)", "Open(<path>)", "OpenReadOnly(<path>)", "New"
 //   workbook:    "Name(<its name>)", "FullName(<its name>)", "Activate(<its name>)",
 //                "SaveAs(<path>)", "Close(<its name>)", "Modified(<its name>)",
 //                "SetFileNote(<name>=<value>)", "FileNote(<name>)"

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -707,6 +708,140 @@ TEST_F(FillTest, AFolderNameCannotDriveTheTerminal) {
         CheckedStatements(Cli({"check", "--all", "--kind", "pir", "--json"}));
     ASSERT_EQ(statements.size(), 3);
     EXPECT_EQ(statements[0].toObject()["firm"].toString().toStdString(), firm);
+}
+
+}  // namespace
+}  // namespace txrv::testing
+
+namespace txrv::testing {
+namespace {
+
+// The firm of the overview's JSON whose folder is the one given.
+QJsonObject OverviewFirm(const QJsonArray& firms, const char* folder) {
+    for (const auto& firm : firms) {
+        if (firm.toObject()["folder"].toString() == folder) return firm.toObject();
+    }
+    ADD_FAILURE() << "no firm " << folder;
+    return {};
+}
+
+TEST_F(FillTest, OverviewShowsEachFirmsFiguresAndWhereItsStatementsStand) {
+    const fs::path lodzka = dir_ / kFirm;
+    const std::string entity = ReadBytes(lodzka / "Podmiot1.TXT");
+    // A firm of another NIP whose name proposes Lodzka's statement names.
+    const auto firmLike = [&](const char* folder, const std::string& entityText) {
+        fs::create_directory(dir_ / folder);
+        std::ofstream(dir_ / folder / "Podmiot1.TXT", std::ios::binary) << entityText;
+        fs::copy_file(lodzka / "KSIEGA.DFX", dir_ / folder / "KSIEGA.DFX");
+    };
+    std::string another = entity;
+    another.replace(another.find("526-000-12-34"), 13, "111-111-11-11");
+    firmLike("Another2024", another);
+    firmLike("Changed2024",
+             "[Podmiot]\r\nNIP    =123-456-32-18\r\nPNa    =Zmiana " + suffix_ + "\r\n");
+    firmLike("Missing2024", "[Podmiot]\r\nNIP    =\r\nPNa    =Brak " + suffix_ + "\r\n");
+    ASSERT_EQ(Fill({"--kind", "kpir"}).exitCode, 0);
+    ASSERT_EQ(Fill({"--kind", "pir"}).exitCode, 0);
+    ASSERT_EQ(Fill({}, "Changed2024").exitCode, 0);
+    // The ledger changes after the fill: one more January revenue.
+    const fs::path changed = dir_ / "Changed2024" / "KSIEGA.DFX";
+    const auto filled = fs::last_write_time(dir_ / ("KPiR-2024-Zmiana-" + suffix_ + ".xls"));
+    std::ofstream(changed, std::ios::binary | std::ios::app)
+        << EncodeRecord(EntryOn("-07", "200124", 10));
+    fs::last_write_time(changed, filled + std::chrono::hours(1));
+
+    const std::string workbook =
+        "Przegl\xC4\x85"
+        "d " +
+        suffix_ + ".ods";  // UTF-8
+    const CliResult result = Cli({"overview", "--kind", "both", "--json", "--workbook", workbook});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(result.out));
+    ASSERT_TRUE(json.isObject()) << result.out;
+    const QJsonArray firms = json.object()["firms"].toArray();
+    ASSERT_EQ(firms.size(), 4);
+    EXPECT_EQ(firms[0].toObject()["folder"].toString(), "Another2024");  // the firm list's order
+
+    struct Expected {
+        const char* folder;
+        const char* taxBook;
+        const char* revenue;
+        double revenueYear;  // columns 7 + 8
+    } expected[] = {
+        {"Another2024", "another-firm", "another-firm", 1700.5},
+        {"Changed2024", "different", "missing", 1710.5},
+        {kFirm, "same", "same", 1700.5},
+        {"Missing2024", "missing", "missing", 1700.5},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.folder);
+        const QJsonObject firm = OverviewFirm(firms, e.folder);
+        const QJsonArray statements = firm["statements"].toArray();
+        ASSERT_EQ(statements.size(), 2);
+        EXPECT_EQ(statements[0].toObject()["status"].toString(), e.taxBook);
+        EXPECT_EQ(statements[1].toObject()["status"].toString(), e.revenue);
+        EXPECT_EQ(firm["tax_book"].toObject()["revenue"].toDouble(), e.revenueYear);
+        EXPECT_TRUE(firm["error"].isNull()) << firm["error"].toString().toStdString();
+    }
+
+    const QJsonObject same = OverviewFirm(firms, kFirm);
+    EXPECT_EQ(same["name"].toString().toStdString(), name_);
+    EXPECT_EQ(same["nip"].toString(), "526-000-12-34");
+    EXPECT_FALSE(same["nip_valid"].toBool());
+    EXPECT_EQ(same["year"].toInt(), 2024);
+    EXPECT_EQ(same["ledger"].toObject()["file"].toString(), "KSIEGA.DFX");
+    EXPECT_EQ(same["ledger"].toObject()["size"].toInteger(),
+              static_cast<qint64>(fs::file_size(lodzka / "KSIEGA.DFX")));
+    // Costs 250 - 30; income 1700.5 - (500 + 220 - 300), the stock-takings counted.
+    const QJsonObject book = same["tax_book"].toObject();
+    EXPECT_EQ(book["costs"].toDouble(), 220);
+    EXPECT_EQ(book["stock_at_start"].toDouble(), 500);
+    EXPECT_EQ(book["stock_at_end"].toDouble(), -300);
+    EXPECT_EQ(book["income"].toDouble(), 1280.5);
+    const QJsonObject register_ = same["revenue_register"].toObject();
+    EXPECT_EQ(register_["rates"].toObject()["20"].toDouble(), 1200.25);
+    EXPECT_EQ(register_["rates"].toObject()["5.5"].toDouble(), -10);
+    EXPECT_EQ(register_["all"].toDouble(), 2489.25);
+    EXPECT_EQ(same["statements"].toArray()[0].toObject()["filled_up_to"].toInt(), 12);
+
+    const QJsonObject older =
+        OverviewFirm(firms, "Changed2024")["statements"].toArray()[0].toObject();
+    EXPECT_EQ(older["different_cells"].toInt(), 1);
+    EXPECT_TRUE(older["older_than_ledger"].toBool());
+    const QJsonObject taken =
+        OverviewFirm(firms, "Another2024")["statements"].toArray()[0].toObject();
+    EXPECT_NE(taken["message"].toString().indexOf("526-000-12-34"), -1);
+
+    const QJsonObject summary = json.object()["summary"].toObject();
+    EXPECT_EQ(summary["firms"].toInt(), 4);
+    EXPECT_EQ(summary["up_to_date"].toInt(), 2);
+    EXPECT_EQ(summary["to_fill"].toInt(), 4);
+    EXPECT_EQ(summary["to_look_at"].toInt(), 2);
+
+    // The workbook: a heading row, then a row per firm in the same order, figures as numbers.
+    const SheetContent sheet = ReadBack(workbook);
+    EXPECT_EQ(sheet.At("A2").text, "Another2024");
+    EXPECT_EQ(sheet.At("A4").text, kFirm);
+    ExpectNumber(sheet, "E4", 2024);
+    ExpectNumber(sheet, "H4", 1700.5);
+    ExpectNumber(sheet, "L4", 1280.5);
+    ExpectNumber(sheet, "T4", 2489.25);
+    EXPECT_NE(sheet.At("U3").text.find("different (1 cell, older than the ledger)"),
+              std::string::npos)
+        << sheet.At("U3").text;
+    // Its name is held to the statements' rules: never a template's.
+    const CliResult refused = Cli({"overview", "--workbook", "KPiR-XRV.xls"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("nic nie zapisano"), std::string::npos) << refused.err;
+
+    // The table: a line per firm and the summary, a client's name unable to drive the terminal.
+    const CliResult table = Cli({"overview", "--kind", "kpir"});
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_NE(table.out.find("Summary: firms 4 (not read 0), statements up to date 1, to fill 2, "
+                             "to look at 1\n"),
+              std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find("different (1 cell, older than the ledger)"), std::string::npos);
 }
 
 }  // namespace

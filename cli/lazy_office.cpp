@@ -1,0 +1,27 @@
+#include "cli/lazy_office.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "sheet/libreoffice/libreoffice_source.h"
+
+namespace txrv::cli {
+
+sheet::Application& LazyOffice::Get() {
+    if (app_) return *app_;
+    if (!failure_.empty()) throw std::runtime_error(failure_);
+    try {
+        source_ = sheet::MakeLibreOfficeSource();
+        try {
+            app_ = source_->ObtainRunning();
+        } catch (const std::exception&) {
+            app_ = source_->StartNew();
+        }
+    } catch (const std::exception& e) {
+        failure_ = std::string("no spreadsheet application: ") + e.what();
+        throw std::runtime_error(failure_);
+    }
+    return *app_;
+}
+
+}  // namespace txrv::cli

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sheet/application_source.h"
+#include "sheet/spreadsheet.h"
+
+namespace txrv::cli {
+
+// The office, started or found on first use; a failure to get it is kept and told again
+// for every later statement rather than tried anew.
+class LazyOffice {
+  public:
+    sheet::Application& Get();
+
+  private:
+    std::unique_ptr<sheet::ApplicationSource> source_;
+    std::unique_ptr<sheet::Application> app_;
+    std::string failure_;
+};
+
+}  // namespace txrv::cli

@@ -1,0 +1,226 @@
+// txrv-cli overview: every firm of the working directory at a glance, its figures and where
+// its statements stand.
+#include <chrono>
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/firm_list.h"
+#include "cli/commands.h"
+#include "cli/firm_argument.h"
+#include "cli/lazy_office.h"
+#include "cli/output_text.h"
+#include "platform/native_path.h"
+#include "platform/windows1250.h"
+#include "sheet/firm_overview.h"
+#include "sheet/overview_workbook.h"
+#include "sheet/statement_file.h"
+#include "sheet/statement_run.h"
+
+namespace txrv::cli {
+namespace {
+
+struct OverviewOptions {
+    std::optional<int> month;  // none: the month each tax book's file notes, else December
+    std::string kind = "both";
+    bool json = false;
+    std::string workbook;  // UTF-8; empty: none
+};
+
+// What the summary line counts.
+struct OverviewSummary {
+    int firms = 0;
+    int firmsNotRead = 0;
+    int upToDate = 0;
+    int toFill = 0;
+    int toLookAt = 0;
+
+    void Add(const sheet::FirmOverview& firm) {
+        ++firms;
+        if (!firm.error.empty()) ++firmsNotRead;
+        for (const sheet::StatementStanding& standing : firm.statements) {
+            if (standing.status == sheet::StandingStatus::Same) ++upToDate;
+            if (sheet::NeedsFill(standing)) ++toFill;
+            if (sheet::NeedsLook(standing)) ++toLookAt;
+        }
+    }
+};
+
+const char* KindName(StatementKind kind) { return kind == StatementKind::TaxBook ? "kpir" : "pir"; }
+
+// When the file last changed, in local time: "2024-12-31 17:05:09".
+std::string ChangeTime(std::filesystem::file_time_type changed) {
+    const std::time_t time =
+        std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(changed));
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+std::string NullOr(const std::string& windows1250) {
+    return windows1250.empty() ? "null" : JsonString(windows1250);
+}
+
+std::string FirmJson(const sheet::FirmOverview& firm) {
+    std::string json = "{\"folder\":" + JsonUtf8String(FolderText(firm.folder)) +
+                       ",\"firm\":" + JsonString(firm.firm) + ",\"name\":" + NullOr(firm.name) +
+                       ",\"nip\":" + NullOr(firm.nip) +
+                       ",\"nip_valid\":" + (firm.nipValid ? "true" : "false") +
+                       ",\"year\":" + std::to_string(firm.statementYear) + ",\"ledger\":";
+    if (firm.ledger.empty()) {
+        json += "null";
+    } else {
+        json += "{\"file\":" + JsonString(firm.ledger) +
+                ",\"size\":" + std::to_string(firm.ledgerSize) + ",\"changed\":" +
+                (firm.ledgerChanged ? "\"" + ChangeTime(*firm.ledgerChanged) + "\"" : "null") + "}";
+    }
+    json += ",\"tax_book\":";
+    if (const auto& book = firm.taxBook) {
+        json +=
+            "{\"revenue\":" + JsonNumber(book->revenue) + ",\"costs\":" + JsonNumber(book->costs) +
+            ",\"stock_at_start\":" + JsonNumber(book->stockAtStart) +
+            ",\"stock_at_end\":" + JsonNumber(book->stockAtEnd) +
+            ",\"income\":" + JsonNumber(book->income) + ",\"loss\":" + JsonNumber(book->loss) + "}";
+    } else {
+        json += "null";
+    }
+    json += ",\"revenue_register\":";
+    if (const auto& revenue = firm.revenue) {
+        json += "{\"rates\":{";
+        for (int rate = 1; rate <= 6; ++rate) {
+            json += std::string(rate == 1 ? "" : ",") + "\"" + std::string(RevenueRateText(rate)) +
+                    "\":" + JsonNumber(revenue->perRate[rate - 1]);
+        }
+        json += "},\"all\":" + JsonNumber(revenue->all) + "}";
+    } else {
+        json += "null";
+    }
+    json += ",\"statements\":[";
+    bool first = true;
+    for (const sheet::StatementStanding& standing : firm.statements) {
+        json += std::string(first ? "" : ",") + "{\"kind\":\"" + KindName(standing.kind) +
+                "\",\"name\":" + JsonString(standing.name) + ",\"status\":\"" +
+                sheet::StandingStatusName(standing.status) +
+                "\",\"different_cells\":" + std::to_string(standing.differentCells) +
+                ",\"older_than_ledger\":" + (standing.olderThanLedger ? "true" : "false") +
+                ",\"filled_up_to\":" +
+                (standing.filledUpTo ? std::to_string(*standing.filledUpTo) : "null") +
+                ",\"message\":" + NullOr(standing.message) + "}";
+        first = false;
+    }
+    return json + "],\"error\":" + NullOr(firm.error) + "}";
+}
+
+std::string FirmLine(const sheet::FirmOverview& firm) {
+    std::string line = TerminalUtf8(FolderText(firm.folder)) + " | " +
+                       (firm.name.empty() ? "-" : TerminalText(firm.name)) + " | NIP " +
+                       (firm.nip.empty() ? "-" : TerminalText(firm.nip)) +
+                       (firm.nipValid ? "" : " (check digit fails)") + " | " +
+                       std::to_string(firm.statementYear);
+    if (!firm.ledger.empty()) {
+        line += " | " + TerminalText(firm.ledger) + " " + std::to_string(firm.ledgerSize) + " B";
+        if (firm.ledgerChanged) line += " " + ChangeTime(*firm.ledgerChanged);
+    }
+    if (const auto& book = firm.taxBook) {
+        line += " | revenue " + Money(book->revenue) + " costs " + Money(book->costs) + " income " +
+                Money(book->income);
+        if (book->loss != 0) line += " loss " + Money(book->loss);
+    }
+    if (const auto& revenue = firm.revenue) {
+        line += " | revenue register";
+        for (int rate = 1; rate <= 6; ++rate) {
+            if (revenue->perRate[rate - 1] == 0) continue;
+            line +=
+                " " + std::string(RevenueRateText(rate)) + "% " + Money(revenue->perRate[rate - 1]);
+        }
+        line += " all " + Money(revenue->all);
+    }
+    for (const sheet::StatementStanding& standing : firm.statements) {
+        line += " | " + TerminalText(sheet::StandingText(standing));
+    }
+    if (!firm.error.empty()) line += " | error: " + TerminalText(firm.error);
+    return line;
+}
+
+void RunOverview(const OverviewOptions& options) {
+    // A name the statements may not take is refused before any work.
+    const std::string workbookName = Utf8ToWindows1250(options.workbook);
+    if (!options.workbook.empty()) {
+        if (const auto refusal = sheet::StatementFileRefusal(workbookName)) {
+            throw std::runtime_error(Windows1250ToUtf8(*refusal));
+        }
+    }
+    const std::vector<app::FirmItem> firms =
+        app::ListFirms().value_or(std::vector<app::FirmItem>{});
+    if (firms.empty()) {
+        throw std::runtime_error("the working directory has no firm folder with a ledger");
+    }
+    std::vector<StatementKind> kinds;
+    if (options.kind != "pir") kinds.push_back(StatementKind::TaxBook);
+    if (options.kind != "kpir") kinds.push_back(StatementKind::Revenue);
+    std::optional<std::uint16_t> month;
+    if (options.month) month = static_cast<std::uint16_t>(*options.month);
+
+    LazyOffice office;
+    OverviewSummary summary;
+    if (options.json) std::cout << "{\"firms\":[";
+    bool first = true;
+    std::vector<sheet::FirmOverview> overviews;
+    for (const app::FirmItem& item : firms) {
+        const sheet::FirmOverview& firm = overviews.emplace_back(sheet::OverviewFirm(
+            [&]() -> sheet::Application& { return office.Get(); }, item.folder, kinds, month));
+        summary.Add(firm);
+        if (options.json) {
+            std::cout << (first ? "" : ",") << FirmJson(firm);
+        } else {
+            std::cout << FirmLine(firm) << '\n';
+        }
+        first = false;
+        std::cout.flush();
+    }
+    if (options.json) {
+        std::cout << "],\"summary\":{\"firms\":" << summary.firms
+                  << ",\"firms_not_read\":" << summary.firmsNotRead
+                  << ",\"up_to_date\":" << summary.upToDate << ",\"to_fill\":" << summary.toFill
+                  << ",\"to_look_at\":" << summary.toLookAt << "}}\n";
+    } else {
+        std::cout << "Summary: firms " << summary.firms << " (not read " << summary.firmsNotRead
+                  << "), statements up to date " << summary.upToDate << ", to fill "
+                  << summary.toFill << ", to look at " << summary.toLookAt << '\n';
+    }
+    std::cout.flush();
+    if (!options.workbook.empty()) {
+        const std::filesystem::path file = sheet::WorkDir() / NativePath(workbookName);
+        sheet::SaveOverviewWorkbook(office.Get(), overviews, file);
+        // Stdout stays the overview alone, for scripts.
+        std::cerr << "Zapisano " << TerminalUtf8(file.string()) << '\n';
+    }
+}
+
+}  // namespace
+
+void AddOverviewCommand(CLI::App& app) {
+    auto options = std::make_shared<OverviewOptions>();
+    CLI::App* overview = app.add_subcommand(
+        "overview", "Every firm of the working directory: its figures and its statements' state");
+    overview
+        ->add_option("--month", options->month,
+                     "the last month the tax book counts (default: the month its statement's "
+                     "file notes, else 12)")
+        ->check(CLI::Range(1, 12));
+    overview->add_option("--kind", options->kind, "the statement kinds to look at")
+        ->check(CLI::IsMember({"kpir", "pir", "both"}));
+    overview->add_flag("--json", options->json, "Print JSON");
+    overview->add_option("--workbook", options->workbook,
+                         "also save the overview as a workbook of that name in the working "
+                         "directory");
+    overview->callback([options] { RunOverview(*options); });
+}
+
+}  // namespace txrv::cli

@@ -1,0 +1,195 @@
+#include "sheet/firm_overview.h"
+
+#include <cmath>
+#include <exception>
+#include <system_error>
+
+#include "app/firm_description.h"
+#include "app/nip.h"
+#include "calendar/month_ends.h"
+#include "platform/native_path.h"
+#include "sheet/statement_check.h"
+#include "sheet/statement_figures.h"
+#include "sheet/statement_run.h"
+
+namespace txrv::sheet {
+namespace {
+
+// The figures as the cells hold them: each a double.
+long double Cell(long double total) { return static_cast<double>(total); }
+
+// A sum of cells as the statement shows it: in whole grosze, halves away from zero.
+long double Grosze(long double amount) { return std::round(amount * 100) / 100; }
+
+StatementStanding StandingOf(const CheckOutcome& outcome, const FirmOverview& firm,
+                             const std::string& name) {
+    StatementStanding standing;
+    standing.kind = outcome.kind;
+    standing.name = name;
+    standing.message = outcome.message;
+    if (outcome.kind == StatementKind::TaxBook) standing.filledUpTo = outcome.countedMonths;
+    switch (outcome.status) {
+        case CheckStatus::Missing:
+            standing.status = StandingStatus::Missing;
+            return standing;
+        case CheckStatus::Error:
+            standing.status = StandingStatus::Error;
+            return standing;
+        case CheckStatus::Same:
+        case CheckStatus::Different:
+            break;
+    }
+    if (outcome.owner && BelongsToAnotherFirm(*outcome.owner, firm.name, firm.nip)) {
+        standing.status = StandingStatus::AnotherFirm;
+        standing.message = AnotherFirmsStatement(standing.name, *outcome.owner);
+        return standing;
+    }
+    std::error_code error;
+    const auto saved = std::filesystem::last_write_time(WorkDir() / NativePath(name), error);
+    standing.olderThanLedger = !error && firm.ledgerChanged && saved < *firm.ledgerChanged;
+    standing.differentCells = outcome.differences.size();
+    if (outcome.status == CheckStatus::Different) {
+        standing.status = StandingStatus::Different;
+    } else {
+        standing.status = standing.olderThanLedger ? StandingStatus::Older : StandingStatus::Same;
+    }
+    return standing;
+}
+
+}  // namespace
+
+TaxBookYear TaxBookYearOf(const TaxBookTotals& totals) {
+    TaxBookYear year;
+    for (const FigureCell& cell : TaxBookMonthCells()) {
+        const long double value = Cell(MonthTotal(totals, cell));
+        (cell.ledgerColumn <= 8 ? year.revenue : year.costs) += value;
+    }
+    if (const std::optional<StockFigures> stock = StockFiguresOf(totals)) {
+        year.stockAtStart = stock->atStart;
+        year.stockAtEnd = stock->atEnd;
+    }
+    year.revenue = Grosze(year.revenue);
+    year.costs = Grosze(year.costs);
+    const long double allCosts = year.stockAtStart + year.costs + year.stockAtEnd;
+    year.income = Grosze(year.revenue > allCosts ? year.revenue - allCosts : 0);
+    year.loss = Grosze(allCosts > year.revenue ? allCosts - year.revenue : 0);
+    return year;
+}
+
+RevenueYear RevenueYearOf(const RevenueTotals& totals) {
+    RevenueYear year;
+    for (const FigureCell& cell : RevenueMonthCells()) {
+        const long double value = Cell(MonthTotal(totals, cell));
+        year.perRate[cell.ledgerColumn - 1] += value;
+        year.all += value;
+    }
+    for (long double& rate : year.perRate) rate = Grosze(rate);
+    year.all = Grosze(year.all);
+    return year;
+}
+
+const char* StandingStatusName(StandingStatus status) {
+    switch (status) {
+        case StandingStatus::Missing:
+            return "missing";
+        case StandingStatus::Same:
+            return "same";
+        case StandingStatus::Older:
+            return "older";
+        case StandingStatus::Different:
+            return "different";
+        case StandingStatus::AnotherFirm:
+            return "another-firm";
+        case StandingStatus::Error:
+            break;
+    }
+    return "error";
+}
+
+std::string StandingText(const StatementStanding& standing) {
+    std::string text = standing.name + " " + StandingStatusName(standing.status);
+    if (standing.status == StandingStatus::Different) {
+        text += " (" + std::to_string(standing.differentCells) +
+                (standing.differentCells == 1 ? " cell" : " cells") +
+                (standing.olderThanLedger ? ", older than the ledger)" : ")");
+    }
+    if (standing.filledUpTo) text += ", filled up to month " + std::to_string(*standing.filledUpTo);
+    return text;
+}
+
+bool NeedsFill(const StatementStanding& standing) {
+    return standing.status == StandingStatus::Missing || standing.status == StandingStatus::Older ||
+           (standing.status == StandingStatus::Different && standing.olderThanLedger);
+}
+
+bool NeedsLook(const StatementStanding& standing) {
+    return standing.status == StandingStatus::AnotherFirm ||
+           standing.status == StandingStatus::Error ||
+           (standing.status == StandingStatus::Different && !standing.olderThanLedger);
+}
+
+FirmOverview OverviewFirm(const std::function<Application&()>& office,
+                          const std::filesystem::path& folder,
+                          const std::vector<StatementKind>& kinds,
+                          std::optional<std::uint16_t> month) {
+    FirmOverview firm;
+    firm.folder = folder;
+    CheckRequest request;
+    try {
+        const app::FirmDescription described = app::DescribeFirm(folder);
+        firm.firm = described.firm;
+        firm.statementYear = described.statementYear;
+        if (described.entityFileRead) {
+            firm.name = described.entity.name;
+            firm.nip = described.entity.nip;
+            firm.nipValid = app::IsValidNip(firm.nip);
+        }
+        if (!described.ledgers) {
+            firm.error = "the firm has no ledger file (*.DFX)";
+            return firm;
+        }
+        if (!described.ledgers->selected) {
+            firm.error = "the firm's ledger files are all empty";
+            return firm;
+        }
+        const app::LedgerFile& ledger = described.ledgers->files[*described.ledgers->selected];
+        firm.ledger = ledger.name;
+        firm.ledgerSize = ledger.size;
+        std::error_code error;
+        const auto changed = std::filesystem::last_write_time(folder / ledger.native, error);
+        if (!error) firm.ledgerChanged = changed;
+        request.firm = firm.firm;
+        request.firmFolder = folder;
+        request.ledgerFile = ledger.native;
+        request.statementYear = described.statementYear;
+        request.monthLimit = month;
+        if (!described.names) {
+            firm.error = "the firm has no Podmiot1.TXT, so no statement name is proposed";
+        } else {
+            for (const StatementKind kind : kinds) {
+                request.statementName = kind == StatementKind::TaxBook ? described.names->taxBook
+                                                                       : described.names->revenue;
+                const CheckOutcome outcome = CheckStatement(office, request);
+                firm.statements.push_back(StandingOf(outcome, firm, request.statementName));
+                if (outcome.taxBookTotals) firm.taxBook = TaxBookYearOf(*outcome.taxBookTotals);
+                if (outcome.revenueTotals) firm.revenue = RevenueYearOf(*outcome.revenueTotals);
+            }
+        }
+        // A statement not read leaves its ledger to be added up here, for the figures alone.
+        const MonthEnds monthEnds = BuildMonthEnds(firm.statementYear);
+        const std::filesystem::path ledgerFile = folder / ledger.native;
+        for (const StatementKind kind : kinds) {
+            if (kind == StatementKind::TaxBook && !firm.taxBook) {
+                firm.taxBook =
+                    TaxBookYearOf(AddUpTaxBook(ledgerFile, monthEnds, month.value_or(12)));
+            } else if (kind == StatementKind::Revenue && !firm.revenue) {
+                firm.revenue = RevenueYearOf(AddUpRevenue(ledgerFile, monthEnds));
+            }
+        }
+    } catch (const std::exception& e) {
+        firm.error = e.what();
+    }
+    return firm;
+}
+
+}  // namespace txrv::sheet

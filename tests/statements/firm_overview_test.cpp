@@ -1,0 +1,128 @@
+#include "sheet/firm_overview.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "sheet/memory/memory_spreadsheet.h"
+#include "sheet/overview_workbook.h"
+
+namespace txrv::sheet::testing {
+namespace {
+
+// at[month - 1][bookColumn - 7]
+void Put(TaxBookTotals& totals, int month, int bookColumn, long double amount) {
+    totals.at[month - 1][bookColumn - 7] = amount;
+}
+
+TEST(TaxBookYear, CountsAsTheIncomeCalculationDoes) {
+    struct Case {
+        const char* what;
+        long double yearStart, periodLast;
+        long double revenue, costs, stockAtStart, stockAtEnd, income, loss;
+    } cases[] = {
+        // No stock-taking above zero at the end: J42 and J48 stay 0, whatever the year start.
+        {"no closing stock", -500, 0, 1500.75, 400.5, 0, 0, 1100.25, 0},
+        // A closing stock: the start made positive, the end subtracted.
+        {"both stocks", -500, 300, 1500.75, 400.5, 500, -300, 900.25, 0},
+        // Costs above revenue: a loss, the income 0.
+        {"a loss", 2000, 100, 1500.75, 400.5, 2000, -100, 0, 799.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaxBookTotals totals;
+        Put(totals, 1, 7, 1000.5);
+        Put(totals, 2, 8, 500.25);
+        Put(totals, 3, 9, 77777);  // the sheet's own sum of 7 and 8: not a figure
+        Put(totals, 4, 10, 100);
+        Put(totals, 4, 11, 100.25);
+        Put(totals, 5, 12, 100);
+        Put(totals, 12, 13, 100.25);
+        Put(totals, 12, 14, 88888);  // the sheet's own sum of 12 and 13
+        totals.YearStartSum = c.yearStart;
+        totals.PeriodLastAmount = c.periodLast;
+        totals.Code19Sum = 999;  // payments, not costs
+        const TaxBookYear year = TaxBookYearOf(totals);
+        EXPECT_EQ(year.revenue, c.revenue);
+        EXPECT_EQ(year.costs, c.costs);
+        EXPECT_EQ(year.stockAtStart, c.stockAtStart);
+        EXPECT_EQ(year.stockAtEnd, c.stockAtEnd);
+        EXPECT_EQ(year.income, c.income);
+        EXPECT_EQ(year.loss, c.loss);
+    }
+}
+
+TEST(TaxBookYear, SumsComeOutInWholeGroszeAsTheCellsHoldThem) {
+    TaxBookTotals totals;
+    for (int month = 1; month <= 12; ++month) {
+        Put(totals, month, 7, 0.1);
+        Put(totals, month, 10, 0.7);
+    }
+    const TaxBookYear year = TaxBookYearOf(totals);
+    EXPECT_EQ(static_cast<double>(year.revenue), 1.2);
+    EXPECT_EQ(static_cast<double>(year.costs), 8.4);
+    EXPECT_EQ(static_cast<double>(year.loss), 7.2);
+}
+
+TEST(RevenueYear, PerRateAndInAll) {
+    RevenueTotals totals;
+    totals.at[0][0] = 100.1;  // January, 20%
+    totals.at[11][0] = 0.2;   // December, 20%
+    totals.at[5][3] = 55.55;  // June, 5.5%
+    totals.at[6][5] = -10;    // July, 10%: a correction
+    totals.at[6][6] = 12345;  // not a rate: never filled
+    const RevenueYear year = RevenueYearOf(totals);
+    EXPECT_EQ(static_cast<double>(year.perRate[0]), 100.3);
+    EXPECT_EQ(year.perRate[1], 0);
+    EXPECT_EQ(static_cast<double>(year.perRate[3]), 55.55);
+    EXPECT_EQ(year.perRate[5], -10);
+    EXPECT_EQ(static_cast<double>(year.all), 145.85);
+}
+
+}  // namespace
+}  // namespace txrv::sheet::testing
+
+namespace txrv::sheet::testing {
+namespace {
+
+// The overview's workbook is left open only where the office shows windows, and never left
+// open when it could not be saved.
+TEST(OverviewWorkbook, StaysOpenOnlyOnADesktopAndOnlyOnceSaved) {
+    struct Case {
+        const char* what;
+        bool showsWindows;
+        bool saveFails;
+        std::size_t leftOpen;
+    } cases[] = {
+        {"headless", false, false, 0},
+        {"desktop", true, false, 1},
+        {"save fails", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemorySpreadsheet spreadsheet;
+        spreadsheet.SetShowsWindows(c.showsWindows);
+        if (c.saveFails) spreadsheet.FailOn("SaveAs", "disk full");
+        const std::unique_ptr<Application> app = spreadsheet.MakeApplication();
+        FirmOverview firm;
+        firm.firm = "Firma2024";
+        firm.taxBook = TaxBookYear{};
+        firm.taxBook->revenue = 1700.5;
+        const auto save = [&] { SaveOverviewWorkbook(*app, {firm}, "/work/Przeglad.ods"); };
+        if (c.saveFails) {
+            EXPECT_THROW(save(), SpreadsheetError);
+        } else {
+            save();
+            const MemoryWorkbook* saved = spreadsheet.File("/work/Przeglad.ods");
+            ASSERT_NE(saved, nullptr);
+        }
+        EXPECT_EQ(spreadsheet.OpenWorkbooks().size(), c.leftOpen);
+        EXPECT_NE(std::find(spreadsheet.Calls().begin(), spreadsheet.Calls().end(),
+                            "SetCell(2,8,Double:1700.5)"),
+                  spreadsheet.Calls().end());
+    }
+}
+
+}  // namespace
+}  // namespace txrv::sheet::testing
