@@ -160,7 +160,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         showStatus(message);
     };
     const auto reported = [&] {
-        return StatementOutcome{StatementOutcome::Ending::Reported, name, {}};
+        return StatementOutcome{StatementOutcome::Ending::Reported, name, {}, {}};
     };
 
     // Without a firm or a ledger the ledger's path would name a folder, or the root.
@@ -175,6 +175,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         const size_t at = name.size() - 4;
         return {StatementOutcome::Ending::Renamed,
                 name.substr(0, at) + "-" + request.firm + name.substr(at),
+                {},
                 {}};
     }
     if (request.ledgerFile.empty()) {
@@ -284,7 +285,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
                 break;
             case TaxBookOutcome::TitleElsewhere:
                 closing.Succeeded();  // nothing was written: the workbook stays for the user
-                return {StatementOutcome::Ending::TitleElsewhere, name, {}};
+                return {StatementOutcome::Ending::TitleElsewhere, name, {}, {}};
             case TaxBookOutcome::NoTitle:
                 // The search for the title ran past the last used row: saving would put a
                 // statement without a header under the statement's name.

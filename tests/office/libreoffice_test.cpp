@@ -453,7 +453,9 @@ TEST_F(LibreOfficeTest, SaveReplacesTheNameAndNeverWritesThroughTheFileBehindIt)
         EXPECT_EQ(after.st_nlink, 1u);
         EXPECT_EQ(BytesOf(held), old) << "the old file was changed";
         close(held);
-        if (!c.other.empty()) EXPECT_EQ(Bytes(c.other), other) << "written through the link";
+        if (!c.other.empty()) {
+            EXPECT_EQ(Bytes(c.other), other) << "written through the link";
+        }
         EXPECT_NE(Bytes(statement), old);
         for (const auto& entry : fs::directory_iterator(folder_)) {
             const std::string name = entry.path().filename().string();
