@@ -42,6 +42,7 @@ struct FillRequest {
     int month = 12;  // the month limit, 1 to 12; 0 as Go with no month chosen
     // Close what the run opened once saved: a batch would leave a window per statement.
     bool closeWhenDone = false;
+    bool pdf = false;  // also export each saved statement as a PDF beside it
 };
 
 // How filling one firm's statement ended. Texts are Windows-1250.
@@ -53,6 +54,8 @@ struct FillOutcome {
     // The firm's NIP when its entity file holds one that fails the check.
     std::optional<std::string> suspiciousNip;
     std::string notes;  // when saved: what the ledger gave besides the figures (TallyNotes)
+    std::filesystem::path pdfPath;  // when saved with a PDF
+    std::string pdfFailure;         // when saved, why its PDF was not written
 };
 
 FillOutcome Failed(std::string message) { return {false, {}, std::move(message)}; }
@@ -117,6 +120,7 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
     run.entityName = firm.entity.name;
     run.entityNip = firm.entity.nip;
     run.closeWhenDone = request.closeWhenDone;
+    run.exportPdf = request.pdf;
     // A name is taken by the firm that saved under it: one refused as another firm's statement
     // leaves the name to its owner, who may come later in the batch.
     if (taken) {
@@ -136,6 +140,8 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
             saved.saved = true;
             saved.savedPath = outcome.savedPath;
             saved.notes = sheet::TallyNotes(outcome.tally, run.statementYear);
+            saved.pdfPath = outcome.pdfPath;
+            saved.pdfFailure = outcome.pdfFailure;
             return saved;
         }
         case sheet::StatementOutcome::Ending::Renamed:
@@ -180,10 +186,21 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
     return outcome;
 }
 
+// What a batch line says of a statement: the files written, or why not.
+std::string SavedText(const FillOutcome& outcome) {
+    if (!outcome.saved) return TerminalText(outcome.message);
+    std::string text = TerminalUtf8(outcome.savedPath.string());
+    if (!outcome.pdfPath.empty()) text += ", " + TerminalUtf8(outcome.pdfPath.string());
+    if (!outcome.pdfFailure.empty()) {
+        text += " zapisany, ale " + TerminalText(outcome.pdfFailure);
+    }
+    return text;
+}
+
 // Fills the chosen kinds of statement of every firm of the working directory, one
 // after another in the same office, with their progress and a summary (see BatchProgress).
 // Returns whether every one was saved.
-bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
+bool FillAllFirms(const std::vector<StatementKind>& kinds, int month, bool pdf) {
     const auto firms = app::ListFirms();
     if (!firms || firms->empty()) {
         throw std::runtime_error(
@@ -205,14 +222,13 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
             request.kind = kind;
             request.month = month;
             request.closeWhenDone = true;
+            request.pdf = pdf;
             const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
             progress.Starting(firm, label);
             const FillOutcome outcome = FillFirm(*source, request, &taken);
             if (outcome.suspiciousNip) nip = outcome.suspiciousNip;
-            progress.Finished(firm, label, outcome.saved,
-                              outcome.saved ? TerminalUtf8(outcome.savedPath.string())
-                                            : TerminalText(outcome.message),
-                              TerminalText(outcome.notes));
+            progress.Finished(firm, label, outcome.saved && outcome.pdfFailure.empty(),
+                              SavedText(outcome), TerminalText(outcome.notes));
             if (outcome.officeGone) {
                 // Every further firm would wait for it as long again.
                 throw std::runtime_error("stopped after " +
@@ -256,6 +272,8 @@ void AddFillCommand(CLI::App& app) {
     CLI::Option* kindOption =
         fill->add_option("--kind", *kind, "the statement kind when no name is given")
             ->check(CLI::IsMember({"kpir", "pir", "both"}));
+    fill->add_flag("--pdf", request->pdf,
+                   "also export each saved statement as a PDF beside it (same name, .pdf)");
     fill->add_option("--month", request->month,
                      "the last month counted in the tax book, 0 to 12 (0: none, as Go with no "
                      "month chosen)")
@@ -268,7 +286,7 @@ void AddFillCommand(CLI::App& app) {
             std::vector<StatementKind> kinds;
             if (*kind != "pir") kinds.push_back(StatementKind::TaxBook);
             if (*kind != "kpir") kinds.push_back(StatementKind::Revenue);
-            if (!FillAllFirms(kinds, request->month)) {
+            if (!FillAllFirms(kinds, request->month, request->pdf)) {
                 throw std::runtime_error("not every statement was saved");
             }
             return;
@@ -288,8 +306,12 @@ void AddFillCommand(CLI::App& app) {
         const FillOutcome outcome = FillFirm(*source, *request);
         if (!outcome.saved) throw std::runtime_error(Windows1250ToUtf8(outcome.message));
         std::cout << TerminalUtf8(outcome.savedPath.string()) << '\n';
-        // Stdout stays the path alone, for scripts.
+        if (!outcome.pdfPath.empty()) std::cout << TerminalUtf8(outcome.pdfPath.string()) << '\n';
+        // Stdout stays the paths alone, for scripts.
         if (!outcome.notes.empty()) std::cerr << TerminalText(outcome.notes) << '\n';
+        if (!outcome.pdfFailure.empty()) {
+            throw std::runtime_error(Windows1250ToUtf8(outcome.pdfFailure));
+        }
     });
 }
 

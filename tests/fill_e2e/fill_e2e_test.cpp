@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "flat_ods.h"
+#include "sheet/statement_pdf.h"
 #include "tools/ledger_writer.h"
 
 namespace txrv::testing {
@@ -707,6 +710,69 @@ TEST_F(FillTest, AFolderNameCannotDriveTheTerminal) {
         CheckedStatements(Cli({"check", "--all", "--kind", "pir", "--json"}));
     ASSERT_EQ(statements.size(), 3);
     EXPECT_EQ(statements[0].toObject()["firm"].toString().toStdString(), firm);
+}
+
+// The PDF stands beside its statement, carries which statement of which firm it shows, and
+// is replaced by a later fill of that statement only: never one that someone else put there,
+// never through a link, never without the statement saved first.
+TEST_F(FillTest, PdfIsWrittenBesideItsStatementAndReplacedByItOnly) {
+    const std::string pdfName = fs::path(TaxBookName()).stem().string() + ".pdf";
+    const fs::path pdf = dir_ / pdfName;
+    const CliResult first = Fill({"--pdf"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, (fs::canonical(dir_) / TaxBookName()).string() + "\n" +
+                             (fs::canonical(dir_) / pdfName).string() + "\n");
+    ASSERT_TRUE(ReadBytes(pdf).starts_with("%PDF")) << ReadBytes(pdf).substr(0, 16);
+    EXPECT_EQ(sheet::PdfFileSubject(pdf), TaxBookName() + ", NIP 526-000-12-34");
+    // The statement keeps no trace of the PDF's subject, and no temporary is left.
+    EXPECT_EQ(ReadBack(TaxBookName()).At("B3").text, "NIP: 526-000-12-34");
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+    }
+
+    struct stat before {};
+    ASSERT_EQ(stat(pdf.c_str(), &before), 0);
+    const CliResult again = Cli({"fill", "--all", "--kind", "kpir", "--pdf"});
+    ASSERT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_NE(again.out.find(", " + pdf.string()), std::string::npos) << again.out;
+    struct stat after {};
+    ASSERT_EQ(stat(pdf.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the PDF was not written anew";
+    EXPECT_TRUE(ReadBytes(pdf).starts_with("%PDF"));
+
+    // Someone else's PDF under the name, or a link there: the statement is saved, the PDF not.
+    fs::create_directory(dir_ / "keep");
+    std::ofstream(dir_ / "keep" / "client.pdf") << "%PDF-1.4 the client's own";
+    const struct {
+        std::string what;
+        std::function<void()> put;
+        std::string says;
+    } cases[] = {
+        {"another PDF", [&] { fs::copy_file(dir_ / "keep" / "client.pdf", pdf); },
+         "\" nie powsta\xC5\x82 z zestawienia " + TaxBookName()},
+        {"a link", [&] { fs::create_symlink(dir_ / "keep" / "client.pdf", pdf); },
+         "\" jest dowi\xC4\x85zaniem symbolicznym; PDF nie zapisany"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(pdf);
+        c.put();
+        const std::string statementBefore = ReadBytes(dir_ / TaxBookName());
+        const CliResult refused = Fill({"--pdf", "--month", "3"});
+        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_NE(refused.err.find(pdfName + c.says), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, (fs::canonical(dir_) / TaxBookName()).string() + "\n");
+        EXPECT_NE(ReadBytes(dir_ / TaxBookName()), statementBefore) << "the statement was saved";
+        EXPECT_EQ(ReadBytes(pdf), "%PDF-1.4 the client's own");
+    }
+    EXPECT_EQ(ReadBytes(dir_ / "keep" / "client.pdf"), "%PDF-1.4 the client's own");
+
+    // A statement that is not saved gets no PDF.
+    fs::remove(pdf);
+    const std::string revenuePdf = fs::path(RevenueName()).stem().string() + ".pdf";
+    fs::create_directory(dir_ / RevenueName());
+    EXPECT_NE(Fill({"--kind", "pir", "--pdf"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(dir_ / revenuePdf));
 }
 
 }  // namespace
