@@ -10,5 +10,6 @@ void AddFirmsCommand(CLI::App& app);
 void AddFillCommand(CLI::App& app);
 void AddRecordsCommand(CLI::App& app);
 void AddCheckCommand(CLI::App& app);
+void AddWatchCommand(CLI::App& app);
 
 }  // namespace txrv::cli

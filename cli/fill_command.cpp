@@ -19,6 +19,7 @@
 #include "cli/batch_progress.h"
 #include "cli/commands.h"
 #include "cli/firm_argument.h"
+#include "cli/firm_fill.h"
 #include "cli/output_text.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
@@ -28,8 +29,6 @@
 
 namespace txrv::cli {
 namespace {
-
-enum class StatementKind { TaxBook, Revenue };
 
 // One statement to fill. Texts are Windows-1250; an absent choice takes what the
 // window shows after the firm is picked (for the revenue register: the proposed
@@ -68,16 +67,6 @@ std::string Trimmed(const std::string& text) {
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
-
-// Orders statement names as a folder on Windows tells files apart: letter case ignored.
-struct IgnoringCase {
-    bool operator()(const std::string& a, const std::string& b) const {
-        return CompareIgnoringCase(a, b) < 0;
-    }
-};
-
-// The statement names that firms of a batch have taken, with the firm that took each.
-using TakenNames = std::map<std::string, std::string, IgnoringCase>;
 
 // The statement run of Go for the firm as picking it describes it, with the window's
 // choices unless the request names its own. Throws what the run throws.
@@ -200,7 +189,7 @@ std::string SavedText(const FillOutcome& outcome) {
 // Fills the chosen kinds of statement of every firm of the working directory, one
 // after another in the same office, with their progress and a summary (see BatchProgress).
 // Returns whether every one was saved.
-bool FillAllFirms(const std::vector<StatementKind>& kinds, int month, bool pdf) {
+bool FillAllFirms(const BatchChoice& choice) {
     const auto firms = app::ListFirms();
     if (!firms || firms->empty()) {
         throw std::runtime_error(
@@ -210,34 +199,21 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month, bool pdf) 
     // One source, so one connection to the office, for the whole batch.
     const auto source = sheet::MakeLibreOfficeSource();
     BatchProgress progress(std::cout, ::isatty(STDOUT_FILENO) == 1,
-                           static_cast<int>(firms->size() * kinds.size()));
+                           static_cast<int>(firms->size() * choice.kinds.size()));
     TakenNames taken;
     std::string suspicious;
     for (const app::FirmItem& item : *firms) {
-        const std::string firm = TerminalText(app::ComboText(item.item));
-        std::optional<std::string> nip;
-        for (StatementKind kind : kinds) {
-            FillRequest request;
-            request.firmFolder = item.folder;
-            request.kind = kind;
-            request.month = month;
-            request.closeWhenDone = true;
-            request.pdf = pdf;
-            const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
-            progress.Starting(firm, label);
-            const FillOutcome outcome = FillFirm(*source, request, &taken);
-            if (outcome.suspiciousNip) nip = outcome.suspiciousNip;
-            progress.Finished(firm, label, outcome.saved && outcome.pdfFailure.empty(),
-                              SavedText(outcome), TerminalText(outcome.notes));
-            if (outcome.officeGone) {
-                // Every further firm would wait for it as long again.
-                throw std::runtime_error("stopped after " +
-                                         std::to_string(progress.Saved() + progress.Failed()) +
-                                         " statements: the office does not answer");
-            }
+        const FirmFillEnd end = FillFirmOfBatch(*source, item, choice, progress, taken);
+        if (end.officeGone) {
+            // Every further firm would wait for it as long again.
+            throw std::runtime_error("stopped after " +
+                                     std::to_string(progress.Saved() + progress.Failed()) +
+                                     " statements: the office does not answer");
         }
-        if (nip) {
-            suspicious += (suspicious.empty() ? "" : ", ") + firm + " (" + TerminalText(*nip) + ")";
+        if (end.suspiciousNip) {
+            suspicious += (suspicious.empty() ? "" : ", ") +
+                          TerminalText(app::ComboText(item.item)) + " (" +
+                          TerminalText(*end.suspiciousNip) + ")";
         }
     }
     progress.Summary(static_cast<int>(firms->size()));
@@ -248,6 +224,38 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month, bool pdf) 
 }
 
 }  // namespace
+
+std::vector<StatementKind> KindsOf(const std::string& kind) {
+    std::vector<StatementKind> kinds;
+    if (kind != "pir") kinds.push_back(StatementKind::TaxBook);
+    if (kind != "kpir") kinds.push_back(StatementKind::Revenue);
+    return kinds;
+}
+
+FirmFillEnd FillFirmOfBatch(sheet::ApplicationSource& source, const app::FirmItem& firm,
+                            const BatchChoice& choice, BatchProgress& progress, TakenNames& taken) {
+    const std::string shown = TerminalText(app::ComboText(firm.item));
+    FirmFillEnd end;
+    for (StatementKind kind : choice.kinds) {
+        FillRequest request;
+        request.firmFolder = firm.folder;
+        request.kind = kind;
+        request.month = choice.month;
+        request.closeWhenDone = true;
+        request.pdf = choice.pdf;
+        const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
+        progress.Starting(shown, label);
+        const FillOutcome outcome = FillFirm(source, request, &taken);
+        if (outcome.suspiciousNip) end.suspiciousNip = outcome.suspiciousNip;
+        progress.Finished(shown, label, outcome.saved && outcome.pdfFailure.empty(),
+                          SavedText(outcome), TerminalText(outcome.notes));
+        if (outcome.officeGone) {
+            end.officeGone = true;
+            return end;
+        }
+    }
+    return end;
+}
 
 void AddFillCommand(CLI::App& app) {
     auto request = std::make_shared<FillRequest>();
@@ -283,10 +291,7 @@ void AddFillCommand(CLI::App& app) {
 
     fill->callback([=] {
         if (*all) {
-            std::vector<StatementKind> kinds;
-            if (*kind != "pir") kinds.push_back(StatementKind::TaxBook);
-            if (*kind != "kpir") kinds.push_back(StatementKind::Revenue);
-            if (!FillAllFirms(kinds, request->month, request->pdf)) {
+            if (!FillAllFirms({KindsOf(*kind), request->month, request->pdf})) {
                 throw std::runtime_error("not every statement was saved");
             }
             return;
