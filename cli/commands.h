@@ -11,5 +11,6 @@ void AddFillCommand(CLI::App& app);
 void AddRecordsCommand(CLI::App& app);
 void AddCheckCommand(CLI::App& app);
 void AddOverviewCommand(CLI::App& app);
+void AddWatchCommand(CLI::App& app);
 
 }  // namespace txrv::cli

@@ -19,6 +19,7 @@
 #include "cli/batch_progress.h"
 #include "cli/commands.h"
 #include "cli/firm_argument.h"
+#include "cli/firm_fill.h"
 #include "cli/output_text.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
@@ -28,8 +29,6 @@
 
 namespace txrv::cli {
 namespace {
-
-enum class StatementKind { TaxBook, Revenue };
 
 // One statement to fill. Texts are Windows-1250; an absent choice takes what the
 // window shows after the firm is picked (for the revenue register: the proposed
@@ -42,6 +41,7 @@ struct FillRequest {
     int month = 12;  // the month limit, 1 to 12; 0 as Go with no month chosen
     // Close what the run opened once saved: a batch would leave a window per statement.
     bool closeWhenDone = false;
+    bool pdf = false;  // also export each saved statement as a PDF beside it
 };
 
 // How filling one firm's statement ended. Texts are Windows-1250.
@@ -53,6 +53,8 @@ struct FillOutcome {
     // The firm's NIP when its entity file holds one that fails the check.
     std::optional<std::string> suspiciousNip;
     std::string notes;  // when saved: what the ledger gave besides the figures (TallyNotes)
+    std::filesystem::path pdfPath;  // when saved with a PDF
+    std::string pdfFailure;         // when saved, why its PDF was not written
 };
 
 FillOutcome Failed(std::string message) {
@@ -69,16 +71,6 @@ std::string Trimmed(const std::string& text) {
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
-
-// Orders statement names as a folder on Windows tells files apart: letter case ignored.
-struct IgnoringCase {
-    bool operator()(const std::string& a, const std::string& b) const {
-        return CompareIgnoringCase(a, b) < 0;
-    }
-};
-
-// The statement names that firms of a batch have taken, with the firm that took each.
-using TakenNames = std::map<std::string, std::string, IgnoringCase>;
 
 // The statement run of Go for the firm as picking it describes it, with the window's
 // choices unless the request names its own. Throws what the run throws.
@@ -121,6 +113,7 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
     run.entityName = firm.entity.name;
     run.entityNip = firm.entity.nip;
     run.closeWhenDone = request.closeWhenDone;
+    run.exportPdf = request.pdf;
     // A name is taken by the firm that saved under it: one refused as another firm's statement
     // leaves the name to its owner, who may come later in the batch.
     if (taken) {
@@ -140,6 +133,8 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
             saved.saved = true;
             saved.savedPath = outcome.savedPath;
             saved.notes = sheet::TallyNotes(outcome.tally, run.statementYear);
+            saved.pdfPath = outcome.pdfPath;
+            saved.pdfFailure = outcome.pdfFailure;
             return saved;
         }
         case sheet::StatementOutcome::Ending::Renamed:
@@ -184,10 +179,21 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
     return outcome;
 }
 
+// What a batch line says of a statement: the files written, or why not.
+std::string SavedText(const FillOutcome& outcome) {
+    if (!outcome.saved) return TerminalText(outcome.message);
+    std::string text = TerminalUtf8(outcome.savedPath.string());
+    if (!outcome.pdfPath.empty()) text += ", " + TerminalUtf8(outcome.pdfPath.string());
+    if (!outcome.pdfFailure.empty()) {
+        text += " zapisany, ale " + TerminalText(outcome.pdfFailure);
+    }
+    return text;
+}
+
 // Fills the chosen kinds of statement of every firm of the working directory, one
 // after another in the same office, with their progress and a summary (see BatchProgress).
 // Returns whether every one was saved.
-bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
+bool FillAllFirms(const BatchChoice& choice) {
     const auto firms = app::ListFirms();
     if (!firms || firms->empty()) {
         throw std::runtime_error(
@@ -197,35 +203,21 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
     // One source, so one connection to the office, for the whole batch.
     const auto source = sheet::MakeLibreOfficeSource();
     BatchProgress progress(std::cout, ::isatty(STDOUT_FILENO) == 1,
-                           static_cast<int>(firms->size() * kinds.size()));
+                           static_cast<int>(firms->size() * choice.kinds.size()));
     TakenNames taken;
     std::string suspicious;
     for (const app::FirmItem& item : *firms) {
-        const std::string firm = TerminalText(app::ComboText(item.item));
-        std::optional<std::string> nip;
-        for (StatementKind kind : kinds) {
-            FillRequest request;
-            request.firmFolder = item.folder;
-            request.kind = kind;
-            request.month = month;
-            request.closeWhenDone = true;
-            const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
-            progress.Starting(firm, label);
-            const FillOutcome outcome = FillFirm(*source, request, &taken);
-            if (outcome.suspiciousNip) nip = outcome.suspiciousNip;
-            progress.Finished(firm, label, outcome.saved,
-                              outcome.saved ? TerminalUtf8(outcome.savedPath.string())
-                                            : TerminalText(outcome.message),
-                              TerminalText(outcome.notes));
-            if (outcome.officeGone) {
-                // Every further firm would wait for it as long again.
-                throw std::runtime_error("stopped after " +
-                                         std::to_string(progress.Saved() + progress.Failed()) +
-                                         " statements: the office does not answer");
-            }
+        const FirmFillEnd end = FillFirmOfBatch(*source, item, choice, progress, taken);
+        if (end.officeGone) {
+            // Every further firm would wait for it as long again.
+            throw std::runtime_error("stopped after " +
+                                     std::to_string(progress.Saved() + progress.Failed()) +
+                                     " statements: the office does not answer");
         }
-        if (nip) {
-            suspicious += (suspicious.empty() ? "" : ", ") + firm + " (" + TerminalText(*nip) + ")";
+        if (end.suspiciousNip) {
+            suspicious += (suspicious.empty() ? "" : ", ") +
+                          TerminalText(app::ComboText(item.item)) + " (" +
+                          TerminalText(*end.suspiciousNip) + ")";
         }
     }
     progress.Summary(static_cast<int>(firms->size()));
@@ -236,6 +228,38 @@ bool FillAllFirms(const std::vector<StatementKind>& kinds, int month) {
 }
 
 }  // namespace
+
+std::vector<StatementKind> KindsOf(const std::string& kind) {
+    std::vector<StatementKind> kinds;
+    if (kind != "pir") kinds.push_back(StatementKind::TaxBook);
+    if (kind != "kpir") kinds.push_back(StatementKind::Revenue);
+    return kinds;
+}
+
+FirmFillEnd FillFirmOfBatch(sheet::ApplicationSource& source, const app::FirmItem& firm,
+                            const BatchChoice& choice, BatchProgress& progress, TakenNames& taken) {
+    const std::string shown = TerminalText(app::ComboText(firm.item));
+    FirmFillEnd end;
+    for (StatementKind kind : choice.kinds) {
+        FillRequest request;
+        request.firmFolder = firm.folder;
+        request.kind = kind;
+        request.month = choice.month;
+        request.closeWhenDone = true;
+        request.pdf = choice.pdf;
+        const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
+        progress.Starting(shown, label);
+        const FillOutcome outcome = FillFirm(source, request, &taken);
+        if (outcome.suspiciousNip) end.suspiciousNip = outcome.suspiciousNip;
+        progress.Finished(shown, label, outcome.saved && outcome.pdfFailure.empty(),
+                          SavedText(outcome), TerminalText(outcome.notes));
+        if (outcome.officeGone) {
+            end.officeGone = true;
+            return end;
+        }
+    }
+    return end;
+}
 
 void AddFillCommand(CLI::App& app) {
     auto request = std::make_shared<FillRequest>();
@@ -260,6 +284,8 @@ void AddFillCommand(CLI::App& app) {
     CLI::Option* kindOption =
         fill->add_option("--kind", *kind, "the statement kind when no name is given")
             ->check(CLI::IsMember({"kpir", "pir", "both"}));
+    fill->add_flag("--pdf", request->pdf,
+                   "also export each saved statement as a PDF beside it (same name, .pdf)");
     fill->add_option("--month", request->month,
                      "the last month counted in the tax book, 0 to 12 (0: none, as Go with no "
                      "month chosen)")
@@ -269,10 +295,7 @@ void AddFillCommand(CLI::App& app) {
 
     fill->callback([=] {
         if (*all) {
-            std::vector<StatementKind> kinds;
-            if (*kind != "pir") kinds.push_back(StatementKind::TaxBook);
-            if (*kind != "kpir") kinds.push_back(StatementKind::Revenue);
-            if (!FillAllFirms(kinds, request->month)) {
+            if (!FillAllFirms({KindsOf(*kind), request->month, request->pdf})) {
                 throw std::runtime_error("not every statement was saved");
             }
             return;
@@ -292,8 +315,12 @@ void AddFillCommand(CLI::App& app) {
         const FillOutcome outcome = FillFirm(*source, *request);
         if (!outcome.saved) throw std::runtime_error(Windows1250ToUtf8(outcome.message));
         std::cout << TerminalUtf8(outcome.savedPath.string()) << '\n';
-        // Stdout stays the path alone, for scripts.
+        if (!outcome.pdfPath.empty()) std::cout << TerminalUtf8(outcome.pdfPath.string()) << '\n';
+        // Stdout stays the paths alone, for scripts.
         if (!outcome.notes.empty()) std::cerr << TerminalText(outcome.notes) << '\n';
+        if (!outcome.pdfFailure.empty()) {
+            throw std::runtime_error(Windows1250ToUtf8(outcome.pdfFailure));
+        }
     });
 }
 

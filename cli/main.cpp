@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     txrv::cli::AddRecordsCommand(app);
     txrv::cli::AddCheckCommand(app);
     txrv::cli::AddOverviewCommand(app);
+    txrv::cli::AddWatchCommand(app);
     // A long ledger read shows how far it got, on a terminal only: a log keeps no such
     // line. Not for records, whose own lines stream out while it reads.
     txrv::cli::ReadProgressLine progress(std::cerr);

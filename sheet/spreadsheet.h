@@ -83,6 +83,10 @@ class Workbook {
     virtual void Activate() = 0;
     // Saves it under the full path (overwriting); the extension picks the format.
     virtual void SaveAs(const std::filesystem::path& fullPath) = 0;
+    // Exports it as a PDF to the full path (replacing what is there), on the page layout its
+    // sheets set, with the subject (Windows-1250) in the PDF's document info; the workbook
+    // itself is left as it was, its changes and their mark included.
+    virtual void ExportPdf(const std::filesystem::path& fullPath, const std::string& subject) = 0;
     // Closes it without saving; the object is of no use afterwards.
     virtual void Close() = 0;
     // True when it was changed since it was opened or last saved.

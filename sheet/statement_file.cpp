@@ -51,12 +51,19 @@ std::optional<std::string> StatementFileRefusal(std::string_view name) {
         return Refused(name, std::string(" to plik ustawień ") + app::kSettingsFileName);
     }
 
+    if (const std::optional<std::string> why = FileEntryRefusal(name)) {
+        return "\"" + std::string(name) + "\"" + *why + Utf8ToWindows1250("; nic nie zapisano");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FileEntryRefusal(std::string_view name) {
     // The entry the office would write, found in any letter case as every file is.
     std::error_code error;
     const fs::file_type type = fs::symlink_status(NativePath(name), error).type();
     // Anything but its absence (a name too long for the file system, say) leaves no file to save.
     if (error && type != fs::file_type::not_found) {
-        return Refused(name, " to nie nazwa pliku w katalogu roboczym");
+        return Utf8ToWindows1250(" to nie nazwa pliku w katalogu roboczym");
     }
     switch (type) {
         case fs::file_type::not_found:
@@ -65,16 +72,15 @@ std::optional<std::string> StatementFileRefusal(std::string_view name) {
             // The office rewrites such a file in place: the other names (the template, a file
             // outside the working directory) would change with it.
             if (fs::hard_link_count(NativePath(name), error) > 1 && !error) {
-                return Refused(name,
-                               " ma w systemie plików więcej niż jedną nazwę (dowiązanie "
-                               "twarde), a zapis zmieniłby plik pod inną nazwą; podaj inną "
-                               "nazwę zestawienia");
+                return Utf8ToWindows1250(
+                    " ma w systemie plików więcej niż jedną nazwę (dowiązanie twarde), a zapis "
+                    "zmieniłby plik pod inną nazwą; podaj inną nazwę zestawienia");
             }
             return std::nullopt;
         case fs::file_type::symlink:
-            return Refused(name, " jest dowiązaniem symbolicznym");
+            return Utf8ToWindows1250(" jest dowiązaniem symbolicznym");
         default:
-            return Refused(name, " nie jest zwykłym plikiem");
+            return Utf8ToWindows1250(" nie jest zwykłym plikiem");
     }
 }
 

@@ -15,4 +15,9 @@ namespace txrv::sheet {
 // but the working directory's entry of that name.
 std::optional<std::string> StatementFileRefusal(std::string_view name);
 
+// Why the working directory's entry of that name may not be written over, as the words that
+// follow the name in a caption (Windows-1250); nullopt when it names an ordinary file with no
+// other name, or nothing yet. Reads nothing but that entry.
+std::optional<std::string> FileEntryRefusal(std::string_view name);
+
 }  // namespace txrv::sheet

@@ -12,6 +12,7 @@
 #include "platform/windows1250.h"
 #include "sheet/statement_file.h"
 #include "sheet/statement_owner.h"
+#include "sheet/statement_pdf.h"
 #include "sheet/statements.h"
 
 namespace txrv::sheet {
@@ -110,6 +111,29 @@ std::string MonthsCounted(int monthLimit) {
     if (last.size() < 2) last.insert(0, "0");
     if (monthLimit == 1) return Utf8ToWindows1250("miesiąc 01");
     return Utf8ToWindows1250("miesiące 01-") + last;
+}
+
+// Exports the saved statement as its PDF, unless the PDF's name is refused; fills in the
+// outcome's pdfPath or pdfFailure.
+void ExportStatementPdf(Workbook& statement, const StatementRequest& request,
+                        const std::filesystem::path& workDir, StatementOutcome& outcome) {
+    const std::string& name = request.statementName;
+    const std::string pdfName = PdfName(name);
+    const std::string subject = PdfSubject(name, request.entityNip);
+    // Checked after the save, just before the PDF is written: what lies under the name now.
+    if (std::optional<std::string> refusal = PdfFileRefusal(name, pdfName, subject)) {
+        outcome.pdfFailure = std::move(*refusal);
+        return;
+    }
+    const std::filesystem::path pdfPath = workDir / NativePath(pdfName);
+    try {
+        statement.ExportPdf(pdfPath, subject);
+        outcome.pdfPath = pdfPath;
+    } catch (const OfficeNotAnswering&) {
+        throw;
+    } catch (const std::exception& e) {
+        outcome.pdfFailure = WithReason(pdfName + kNotSaved, e);
+    }
 }
 
 }  // namespace
@@ -315,8 +339,10 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         if (!unseen && !request.closeWhenDone && !fromTemplate) closing.Succeeded();
         return reported();
     }
+    StatementOutcome saved{StatementOutcome::Ending::Saved, name, savedPath, tally};
+    if (request.exportPdf) ExportStatementPdf(*statement, request, workDir, saved);
     closing.Succeeded();
-    return {StatementOutcome::Ending::Saved, name, savedPath, tally};
+    return saved;
 }
 
 }  // namespace txrv::sheet

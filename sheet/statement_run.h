@@ -28,6 +28,8 @@ struct StatementRequest {
     // the run closes what it opened anyway, so that a later run does not take it for the file
     // on disk. A workbook that was open before the run is never closed.
     bool closeWhenDone = false;
+    // Also export the saved statement as a PDF beside it (PdfName), for the client.
+    bool exportPdf = false;
 };
 
 // How a run ended.
@@ -42,6 +44,9 @@ struct StatementOutcome {
     std::string statementName;        // the name the statement combo should show afterwards
     std::filesystem::path savedPath;  // the file written, when saved
     StatementTally tally;             // what the ledger gave, when the statement was filled
+    // When saved with exportPdf: the PDF written, or why none was (the statement stays saved).
+    std::filesystem::path pdfPath;
+    std::string pdfFailure;
 };
 
 // The file note (Workbook::SetFileNote) in which a tax book keeps the months its fill counted:

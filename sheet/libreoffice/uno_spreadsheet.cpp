@@ -1,7 +1,10 @@
 #include "sheet/libreoffice/uno_spreadsheet.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
@@ -49,6 +52,7 @@
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/theMacroExpander.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -507,6 +511,52 @@ class UnoWorkbook : public Workbook {
                 "the workbook in the office or load it again, then run again");
         }
         if (!existed) GiveNewFileTheUsersMode(fullPath);
+    }
+
+    void ExportPdf(const std::filesystem::path& fullPath, const std::string& subject) override {
+        // Written under a temporary name beside it and renamed over the name: a PDF is never
+        // seen half-written, and a failed export leaves the old one whole.
+        const std::filesystem::path temp =
+            fullPath.parent_path() / (".~txrv." + fullPath.filename().string() + ".tmp");
+        unlink(temp.c_str());  // left by an earlier run that was killed
+        try {
+            Uno([&] {
+                const Reference<css::document::XDocumentProperties> info =
+                    Reference<css::document::XDocumentPropertiesSupplier>(model_, UNO_QUERY_THROW)
+                        ->getDocumentProperties();
+                const Reference<css::util::XModifiable> modifiable(model_, UNO_QUERY_THROW);
+                const bool wasModified = modifiable->isModified() != 0;
+                const rtl::OUString ownSubject = info->getSubject();
+                // The export takes the subject from the document; the document keeps its own.
+                const auto restore = [&] {
+                    info->setSubject(ownSubject);
+                    modifiable->setModified(wasModified);
+                };
+                info->setSubject(ToOffice(subject));
+                try {
+                    Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
+                    storable->storeToURL(
+                        FileUrlOf(temp),
+                        Properties({Property("FilterName", uno::Any(rtl::OUString::createFromAscii(
+                                                               "calc_pdf_Export"))),
+                                    Property("Overwrite", uno::Any(true))}));
+                } catch (...) {
+                    restore();
+                    throw;
+                }
+                restore();
+            });
+        } catch (...) {
+            unlink(temp.c_str());
+            throw;
+        }
+        GiveNewFileTheUsersMode(temp);
+        if (rename(temp.c_str(), fullPath.c_str()) != 0) {
+            const int error = errno;
+            unlink(temp.c_str());
+            throw SpreadsheetError("cannot write " + ProgramName(fullPath.filename()) + ": " +
+                                   std::strerror(error));
+        }
     }
 
     void Close() override {

@@ -102,6 +102,10 @@ class MemoryWorkbookObject : public Workbook, Counted {
         spreadsheet_.Call("FullName", workbook_->name);
         return workbook_->path;
     }
+    void ExportPdf(const std::filesystem::path& fullPath, const std::string& subject) override {
+        spreadsheet_.Call("ExportPdf", fullPath.string() + "|" + subject);
+    }
+
     void SaveAs(const std::filesystem::path& fullPath) override {
         spreadsheet_.Call("SaveAs", fullPath.string());
         spreadsheet_.SaveAs(*workbook_, fullPath.string());

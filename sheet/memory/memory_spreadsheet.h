@@ -11,7 +11,8 @@
 //                "AllCells", "GetRange(B4)", "Columns(T:AA)", "Selection", "LastUsedRow"
 //   workbooks:   "Count", "Item(1)", "Open(<path>)", "OpenReadOnly(<path>)", "New"
 //   workbook:    "Name(<its name>)", "FullName(<its name>)", "Activate(<its name>)",
-//                "SaveAs(<path>)", "Close(<its name>)", "Modified(<its name>)",
+//                "SaveAs(<path>)",
+//                "ExportPdf(<path>|<subject>)", "Close(<its name>)", "Modified(<its name>)",
 //                "SetFileNote(<name>=<value>)", "FileNote(<name>)"
 //   range:       "Value(B4)", "HoldsText(B4)", "Select(B4)", "EntireColumn(B4)",
 //                "AutoFit(A:Z)", "SetHidden(1)"

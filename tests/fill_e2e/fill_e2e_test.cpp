@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -10,15 +14,18 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "flat_ods.h"
+#include "sheet/statement_pdf.h"
 #include "tools/ledger_writer.h"
 
 namespace txrv::testing {
@@ -708,6 +715,159 @@ TEST_F(FillTest, AFolderNameCannotDriveTheTerminal) {
         CheckedStatements(Cli({"check", "--all", "--kind", "pir", "--json"}));
     ASSERT_EQ(statements.size(), 3);
     EXPECT_EQ(statements[0].toObject()["firm"].toString().toStdString(), firm);
+}
+
+// The PDF stands beside its statement, carries which statement of which firm it shows, and
+// is replaced by a later fill of that statement only: never one that someone else put there,
+// never through a link, never without the statement saved first.
+TEST_F(FillTest, PdfIsWrittenBesideItsStatementAndReplacedByItOnly) {
+    const std::string pdfName = fs::path(TaxBookName()).stem().string() + ".pdf";
+    const fs::path pdf = dir_ / pdfName;
+    const CliResult first = Fill({"--pdf"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, (fs::canonical(dir_) / TaxBookName()).string() + "\n" +
+                             (fs::canonical(dir_) / pdfName).string() + "\n");
+    ASSERT_TRUE(ReadBytes(pdf).starts_with("%PDF")) << ReadBytes(pdf).substr(0, 16);
+    EXPECT_EQ(sheet::PdfFileSubject(pdf), TaxBookName() + ", NIP 526-000-12-34");
+    // The statement keeps no trace of the PDF's subject, and no temporary is left.
+    EXPECT_EQ(ReadBack(TaxBookName()).At("B3").text, "NIP: 526-000-12-34");
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+    }
+
+    struct stat before {};
+    ASSERT_EQ(stat(pdf.c_str(), &before), 0);
+    const CliResult again = Cli({"fill", "--all", "--kind", "kpir", "--pdf"});
+    ASSERT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_NE(again.out.find(", " + pdf.string()), std::string::npos) << again.out;
+    struct stat after {};
+    ASSERT_EQ(stat(pdf.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the PDF was not written anew";
+    EXPECT_TRUE(ReadBytes(pdf).starts_with("%PDF"));
+
+    // Someone else's PDF under the name, or a link there: the statement is saved, the PDF not.
+    fs::create_directory(dir_ / "keep");
+    std::ofstream(dir_ / "keep" / "client.pdf") << "%PDF-1.4 the client's own";
+    const struct {
+        std::string what;
+        std::function<void()> put;
+        std::string says;
+    } cases[] = {
+        {"another PDF", [&] { fs::copy_file(dir_ / "keep" / "client.pdf", pdf); },
+         "\" nie powsta\xC5\x82 z zestawienia " + TaxBookName()},
+        {"a link", [&] { fs::create_symlink(dir_ / "keep" / "client.pdf", pdf); },
+         "\" jest dowi\xC4\x85zaniem symbolicznym; PDF nie zapisany"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(pdf);
+        c.put();
+        const std::string statementBefore = ReadBytes(dir_ / TaxBookName());
+        const CliResult refused = Fill({"--pdf", "--month", "3"});
+        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_NE(refused.err.find(pdfName + c.says), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, (fs::canonical(dir_) / TaxBookName()).string() + "\n");
+        EXPECT_NE(ReadBytes(dir_ / TaxBookName()), statementBefore) << "the statement was saved";
+        EXPECT_EQ(ReadBytes(pdf), "%PDF-1.4 the client's own");
+    }
+    EXPECT_EQ(ReadBytes(dir_ / "keep" / "client.pdf"), "%PDF-1.4 the client's own");
+
+    // A statement that is not saved gets no PDF.
+    fs::remove(pdf);
+    const std::string revenuePdf = fs::path(RevenueName()).stem().string() + ".pdf";
+    fs::create_directory(dir_ / RevenueName());
+    EXPECT_NE(Fill({"--kind", "pir", "--pdf"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(dir_ / revenuePdf));
+}
+
+// The watch: started in the working directory, its output read as it comes, ended by Ctrl-C.
+class Watching {
+  public:
+    explicit Watching(const fs::path& dir) : out_(dir / "watch.out") {
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            const int fd = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+            execl(kCli.c_str(), "txrv-cli", "watch", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Watching() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    std::string Output() const { return ReadBytes(out_); }
+
+    // Waits at most the time for the output to hold the text `count` times.
+    bool WaitFor(const std::string& text, int count, std::chrono::seconds most) const {
+        const auto until = std::chrono::steady_clock::now() + most;
+        while (std::chrono::steady_clock::now() < until) {
+            if (Count(text) >= count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    int Count(const std::string& text) const {
+        const std::string out = Output();
+        int found = 0;
+        for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) {
+            ++found;
+        }
+        return found;
+    }
+
+    // Sends Ctrl-C and waits at most the time for the end; the exit code, -1 when none.
+    int Interrupt(std::chrono::seconds most) {
+        kill(pid_, SIGINT);
+        const auto until = std::chrono::steady_clock::now() + most;
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -1;
+    }
+
+  private:
+    fs::path out_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+// A ledger written in two bursts is read once it went quiet, and its firm filled once; a
+// ledger removed while watched is one more change; Ctrl-C ends the watch cleanly.
+TEST_F(FillTest, WatchFillsOnceAfterALedgerWrittenInBurstsWentQuiet) {
+    Watching watch(dir_);
+    ASSERT_TRUE(watch.WaitFor("Obserwuj\xC4\x99", 1, std::chrono::seconds(30))) << watch.Output();
+
+    const fs::path ledger = dir_ / kFirm / "KSIEGA.DFX";
+    const fs::path written = dir_ / "next.DFX";
+    WriteLedger(written, {EntryOn("-07", "150124", 1000.5), EntryOn("-07", "200124", 1)});
+    const std::string bytes = ReadBytes(written);
+    fs::remove(written);
+    {
+        std::ofstream out(ledger, std::ios::binary | std::ios::trunc);
+        out << bytes.substr(0, bytes.size() / 2) << std::flush;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        out << bytes.substr(bytes.size() / 2);
+    }
+    ASSERT_TRUE(watch.WaitFor("KPiR  zapisano", 1, std::chrono::seconds(90))) << watch.Output();
+    const SheetContent sheet = ReadBack(TaxBookName());
+    ExpectNumber(sheet, "C8", 1001.5);
+
+    fs::remove(dir_ / kFirm / "STARY.DFX");
+    ASSERT_TRUE(watch.WaitFor("KPiR  zapisano", 2, std::chrono::seconds(90))) << watch.Output();
+    EXPECT_EQ(watch.Interrupt(std::chrono::seconds(60)), 0) << watch.Output();
+    EXPECT_EQ(watch.Count("KPiR  zapisano"), 2) << watch.Output();
+    EXPECT_NE(watch.Output().find("Koniec obserwacji"), std::string::npos) << watch.Output();
 }
 
 }  // namespace

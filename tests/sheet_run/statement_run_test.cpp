@@ -13,6 +13,7 @@
 
 #include "platform/native_path.h"
 #include "sheet/memory/memory_spreadsheet.h"
+#include "sheet/statement_pdf.h"
 
 namespace txrv::sheet {
 namespace {
@@ -759,6 +760,114 @@ TEST_F(StatementRunTest, NoFirmOrNoLedgerIsReportedBeforeTheOfficeAndAnyYearIsFi
             EXPECT_TRUE(memory_.Calls().empty());
         }
     }
+}
+
+const std::string kPdf = "KPiR-2024-Weldan.pdf";
+const std::string kSubject = "KPiR-2024-Weldan.xls, NIP 123-456-78-90";
+
+// The request with the PDF asked for or not, closing what the run opened, as a batch does.
+StatementRequest WithPdf(StatementRequest request, bool pdf = true) {
+    request.closeWhenDone = true;
+    request.exportPdf = pdf;
+    return request;
+}
+
+// A PDF as the office writes it, with the subject in its document info.
+void PutPdf(const fs::path& file, const std::string& subjectHex) {
+    std::ofstream(file) << "%PDF-1.4\n1 0 obj\n<</Subject<" << subjectHex << ">>>\nendobj\n%%EOF\n";
+}
+
+// "KPiR-2024-Weldan.xls, NIP 123-456-78-90" as the office writes it: UTF-16 with its mark.
+std::string SubjectHex(const std::string& ascii) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string hex = "FEFF";
+    for (const char c : ascii) {
+        hex += "00";
+        hex += digits[(c >> 4) & 0xF];
+        hex += digits[c & 0xF];
+    }
+    return hex;
+}
+
+TEST_F(StatementRunTest, PdfFollowsTheSaveBeforeTheStatementIsClosed) {
+    PutOnDisk("KPiR-XRV.xls");
+    const StatementOutcome outcome = Run(WithPdf(Request(kStatement)));
+    ASSERT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
+    EXPECT_EQ(outcome.pdfPath, fs::path(workDir_ + kPdf));
+    EXPECT_TRUE(outcome.pdfFailure.empty());
+    const std::vector<std::string>& calls = memory_.Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+              (std::vector<std::string>{"SaveAs(" + workDir_ + kStatement + ")",
+                                        "ExportPdf(" + workDir_ + kPdf + "|" + kSubject + ")",
+                                        "Close(KPiR-2024-Weldan.xls)"}));
+    EXPECT_EQ(memory_.LiveObjects(), 0);
+
+    memory_.AddOpenWorkbook("KPiR-XRV.xls");
+    memory_.ClearCalls();
+    EXPECT_TRUE(Run(WithPdf(Request(kStatement), false)).pdfPath.empty());
+    EXPECT_TRUE(memory_.CallsStartingWith("ExportPdf").empty());
+}
+
+// No PDF for a statement that was not saved; a PDF that fails leaves the statement saved and
+// says so apart.
+TEST_F(StatementRunTest, PdfAndSaveFailuresAreToldApart) {
+    memory_.AddOpenWorkbook("KPiR-XRV.xls");
+    memory_.FailOn("SaveAs", "disk full");
+    EXPECT_EQ(Run(WithPdf(Request(kStatement))).ending, StatementOutcome::Ending::Reported);
+    EXPECT_TRUE(memory_.CallsStartingWith("ExportPdf").empty());
+    memory_.Heal("SaveAs");
+    statuses_.clear();
+
+    memory_.AddOpenWorkbook("KPiR-XRV.xls");
+    memory_.FailOn("ExportPdf", "no PDF filter");
+    const StatementOutcome outcome = Run(WithPdf(Request(kStatement)));
+    EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
+    EXPECT_EQ(memory_.Saves().size(), 1u);
+    EXPECT_TRUE(outcome.pdfPath.empty());
+    EXPECT_EQ(outcome.pdfFailure, kPdf + " nie zapisany: no PDF filter");
+    EXPECT_TRUE(statuses_.empty());
+    EXPECT_EQ(memory_.LiveObjects(), 0);
+}
+
+// What lies under the PDF's name decides: nothing or the statement's own PDF is written over;
+// anything else is left as it is, the statement saved all the same.
+TEST_F(StatementRunTest, PdfOnlyTheStatementsOwnPdfIsWrittenOver) {
+    fs::create_directory(dir_ / "keep");
+    std::ofstream(dir_ / "keep" / "x.pdf") << "%PDF-1.4";
+    const struct {
+        std::string what;
+        std::function<void()> put;
+        std::string refusal;  // empty: the PDF is written
+    } cases[] = {
+        {"nothing", [] {}, ""},
+        {"its own PDF", [&] { PutPdf(dir_ / kPdf, SubjectHex(kSubject)); }, ""},
+        {"another firm's PDF",
+         [&] { PutPdf(dir_ / kPdf, SubjectHex("KPiR-2024-Weldan.xls, NIP 1")); },
+         "\"" + kPdf + "\" nie powsta\xB3 z zestawienia " + kStatement},
+        {"a PDF with no subject", [&] { std::ofstream(dir_ / kPdf) << "%PDF-1.4"; },
+         "\"" + kPdf + "\" nie powsta\xB3 z zestawienia " + kStatement},
+        {"a link", [&] { fs::create_symlink(dir_ / "keep" / "x.pdf", dir_ / kPdf); },
+         "\"" + kPdf + "\" jest dowi\xB9zaniem symbolicznym; PDF nie zapisany"},
+        {"a folder", [&] { fs::create_directory(dir_ / kPdf); },
+         "\"" + kPdf + "\" nie jest zwyk\xB3ym plikiem; PDF nie zapisany"},
+        {"a second name", [&] { fs::create_hard_link(dir_ / "keep" / "x.pdf", dir_ / kPdf); },
+         "\"" + kPdf + "\" ma w systemie"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir_ / kPdf);
+        c.put();
+        memory_.AddOpenWorkbook("KPiR-XRV.xls");
+        memory_.ClearCalls();
+        const StatementOutcome outcome = Run(WithPdf(Request(kStatement)));
+        EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
+        EXPECT_EQ(memory_.CallsStartingWith("ExportPdf").size(), c.refusal.empty() ? 1u : 0u);
+        EXPECT_TRUE(outcome.pdfFailure.starts_with(c.refusal)) << outcome.pdfFailure;
+        EXPECT_EQ(outcome.pdfFailure.empty(), c.refusal.empty()) << outcome.pdfFailure;
+    }
+    std::ifstream kept(dir_ / "keep" / "x.pdf");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "%PDF-1.4");
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+// One firm's statements filled as `fill --all` fills each firm: shared by `fill --all` and
+// `watch`.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/firm_list.h"
+#include "cli/batch_progress.h"
+#include "platform/letter_case.h"
+#include "sheet/application_source.h"
+
+namespace txrv::cli {
+
+enum class StatementKind { TaxBook, Revenue };
+
+// What a batch fills of each firm.
+struct BatchChoice {
+    std::vector<StatementKind> kinds;
+    int month = 12;    // the month limit, 0 to 12
+    bool pdf = false;  // also each saved statement's PDF
+};
+
+// How one firm's fill ended.
+struct FirmFillEnd {
+    bool officeGone = false;  // the office does not answer: no use going on
+    // The firm's NIP when its entity file holds one that fails the check.
+    std::optional<std::string> suspiciousNip;
+};
+
+// Orders statement names as a folder on Windows tells files apart: letter case ignored.
+struct IgnoringCase {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return CompareIgnoringCase(a, b) < 0;
+    }
+};
+
+// The statement names that firms of a batch have taken, with the firm that took each.
+using TakenNames = std::map<std::string, std::string, IgnoringCase>;
+
+// The kinds of kpir, pir or both.
+std::vector<StatementKind> KindsOf(const std::string& kind);
+
+// Fills the chosen statements of the firm, each closed once saved, a line each through the
+// progress. Statement names in `taken` (Windows-1250, with the firm that saved under each) are
+// refused, and those saved are added; pass a map of its own for a firm filled alone.
+FirmFillEnd FillFirmOfBatch(sheet::ApplicationSource& source, const app::FirmItem& firm,
+                            const BatchChoice& choice, BatchProgress& progress, TakenNames& taken);
+
+}  // namespace txrv::cli

@@ -1,0 +1,34 @@
+#pragma once
+
+// Changes to the files of folders, as the system reports them (inotify).
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace txrv {
+
+// One change the system reported: a file of a watched folder was written, made, moved or
+// removed. An empty name means any file of the folder: the system lost track of the changes.
+struct FolderChange {
+    std::filesystem::path folder;  // as it was added
+    std::string name;              // the file's name in the folder, as on disk
+};
+
+class FolderWatch {
+  public:
+    virtual ~FolderWatch() = default;
+    // Watches the files of the folder (not of its subfolders); a link is not followed. Throws
+    // IoError when the folder cannot be watched.
+    virtual void Add(const std::filesystem::path& folder) = 0;
+    // Waits at most the timeout for changes and gives those reported so far; none when the
+    // time ran out or a signal came.
+    virtual std::vector<FolderChange> Wait(std::chrono::milliseconds timeout) = 0;
+};
+
+// The watch of this system. Throws IoError when it cannot be made.
+std::unique_ptr<FolderWatch> MakeFolderWatch();
+
+}  // namespace txrv
