@@ -136,6 +136,14 @@ void ExportStatementPdf(Workbook& statement, const StatementRequest& request,
     }
 }
 
+// How a run ended, under the name the statement combo shows afterwards.
+StatementOutcome Ended(StatementOutcome::Ending ending, std::string statementName) {
+    StatementOutcome outcome;
+    outcome.ending = ending;
+    outcome.statementName = std::move(statementName);
+    return outcome;
+}
+
 }  // namespace
 
 std::string EndingCaption(const StatementRequest& request, const StatementOutcome& outcome) {
@@ -184,7 +192,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         showStatus(message);
     };
     const auto reported = [&] {
-        return StatementOutcome{StatementOutcome::Ending::Reported, name, {}, {}};
+        return Ended(StatementOutcome::Ending::Reported, name);
     };
 
     // Without a firm or a ledger the ledger's path would name a folder, or the root.
@@ -197,10 +205,8 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         // The firm goes in front of the extension, so the template itself is never overwritten.
         // Proposing a name needs no ledger.
         const size_t at = name.size() - 4;
-        return {StatementOutcome::Ending::Renamed,
-                name.substr(0, at) + "-" + request.firm + name.substr(at),
-                {},
-                {}};
+        return Ended(StatementOutcome::Ending::Renamed,
+                     name.substr(0, at) + "-" + request.firm + name.substr(at));
     }
     if (request.ledgerFile.empty()) {
         report(kNoLedger);
@@ -309,7 +315,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
                 break;
             case TaxBookOutcome::TitleElsewhere:
                 closing.Succeeded();  // nothing was written: the workbook stays for the user
-                return {StatementOutcome::Ending::TitleElsewhere, name, {}, {}};
+                return Ended(StatementOutcome::Ending::TitleElsewhere, name);
             case TaxBookOutcome::NoTitle:
                 // The search for the title ran past the last used row: saving would put a
                 // statement without a header under the statement's name.
@@ -339,7 +345,9 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         if (!unseen && !request.closeWhenDone && !fromTemplate) closing.Succeeded();
         return reported();
     }
-    StatementOutcome saved{StatementOutcome::Ending::Saved, name, savedPath, tally};
+    StatementOutcome saved = Ended(StatementOutcome::Ending::Saved, name);
+    saved.savedPath = savedPath;
+    saved.tally = tally;
     if (request.exportPdf) ExportStatementPdf(*statement, request, workDir, saved);
     closing.Succeeded();
     return saved;
