@@ -21,26 +21,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" --target txrv-cli txrv-sample-workdir >/dev/null
-cli=$(realpath "$build/cli/txrv-cli")
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/txrv-batch-bench-XXXXXX")
-export TXRV_OFFICE_PIPE="txrv_bench_batch_$$"
-export TXRV_OFFICE_PROFILE="$work/profile"
-# Headless, as on a server: each statement is closed once saved.
-unset DISPLAY WAYLAND_DISPLAY
-
-pipe=$TXRV_OFFICE_PIPE
 # shellcheck source=bench/office.sh
 source bench/office.sh
-cleanup() {
-  stop_office
-  rm -rf "$work"
-}
-trap cleanup EXIT
+build_targets txrv-cli txrv-sample-workdir
+own_office_in_work_folder batch
 
 "$build/tools/sample_workdir/txrv-sample-workdir" "$work/dir" --firms "$firms" >/dev/null
 # A firm of its own starts the office, outside the timing.

@@ -25,15 +25,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" --target txrv-cli txrv-bench-ledger >/dev/null
-cli=$(realpath "$build/cli/txrv-cli")
-
-pipe=${TXRV_OFFICE_PIPE:-txrv_office_$(id -u)}
 # shellcheck source=bench/office.sh
 source bench/office.sh
+build_targets txrv-cli txrv-bench-ledger
+pipe=${TXRV_OFFICE_PIPE:-txrv_office_$(id -u)}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/txrv-fill-bench-XXXXXX")
 started_office=0

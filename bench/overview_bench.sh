@@ -22,25 +22,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" --target txrv-cli txrv-sample-workdir >/dev/null
-cli=$(realpath "$build/cli/txrv-cli")
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/txrv-overview-bench-XXXXXX")
-export TXRV_OFFICE_PIPE="txrv_bench_overview_$$"
-export TXRV_OFFICE_PROFILE="$work/profile"
-unset DISPLAY WAYLAND_DISPLAY
-
-pipe=$TXRV_OFFICE_PIPE
 # shellcheck source=bench/office.sh
 source bench/office.sh
-cleanup() {
-  stop_office
-  rm -rf "$work"
-}
-trap cleanup EXIT
+build_targets txrv-cli txrv-sample-workdir
+own_office_in_work_folder overview
 
 "$build/tools/sample_workdir/txrv-sample-workdir" "$work/dir" --firms "$firms" >/dev/null
 # Every statement saved, so that each run reads all 2 N of them.
