@@ -11,6 +11,7 @@
 #include <com/sun/star/uno/Exception.hpp>
 #include <condition_variable>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/weakref.hxx>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "sheet/libreoffice/office_process.h"
 #include "sheet/libreoffice/office_watchdog.h"
@@ -99,6 +101,49 @@ uno::Reference<com::sun::star::connection::XConnection> ConnectWithin(
     return attempt->connection;
 }
 
+// Every connection made, closed at exit before the program tears itself down. The office
+// lets go of objects of ours (the handlers of its questions) over the connection whenever it
+// likes; a release that arrived after exit began would run into freed memory.
+struct OpenConnections {
+    std::mutex mutex;
+    std::vector<uno::WeakReference<com::sun::star::lang::XComponent>> bridges;
+};
+
+void CloseOpenConnections();
+
+OpenConnections& Open() {
+    // Never destroyed: it is still used by the handler that runs at exit.
+    static OpenConnections* open = [] {
+        auto* made = new OpenConnections;
+        std::atexit(CloseOpenConnections);
+        return made;
+    }();
+    return *open;
+}
+
+void CloseOpenConnections() {
+    std::vector<uno::WeakReference<com::sun::star::lang::XComponent>> bridges;
+    {
+        const std::lock_guard lock(Open().mutex);
+        bridges.swap(Open().bridges);
+    }
+    for (const auto& weak : bridges) {
+        try {
+            // Returns once the connection's own threads have ended.
+            const uno::Reference<com::sun::star::lang::XComponent> bridge = weak;
+            if (bridge.is()) bridge->dispose();
+        } catch (...) {
+            // Closed from the office's end meanwhile: closed either way.
+        }
+    }
+}
+
+void RememberConnection(const uno::Reference<com::sun::star::lang::XComponent>& bridge) {
+    const std::lock_guard lock(Open().mutex);
+    std::erase_if(Open().bridges, [](const auto& weak) { return !weak.get().is(); });
+    Open().bridges.emplace_back(bridge);
+}
+
 }  // namespace
 
 uno::Reference<uno::XComponentContext> ConnectOffice() {
@@ -121,7 +166,9 @@ uno::Reference<uno::XComponentContext> ConnectOffice() {
         auto connection = ConnectWithin(local, pipe, timeout);
         auto bridge = com::sun::star::bridge::BridgeFactory::create(local)->createBridge(
             "", "urp", connection, nullptr);
-        WatchConnection(uno::Reference<com::sun::star::lang::XComponent>(bridge, uno::UNO_QUERY));
+        const uno::Reference<com::sun::star::lang::XComponent> component(bridge, uno::UNO_QUERY);
+        WatchConnection(component);
+        RememberConnection(component);
         uno::Reference<uno::XComponentContext> office(
             bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
         return office;
