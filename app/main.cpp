@@ -4,6 +4,7 @@
 #include "app/status_text.h"
 #include "app/window/app_icon.h"
 #include "app/window/tf.h"
+#include "i18n/catalogue.h"
 #include "sheet/application_source.h"
 #include "sheet/spreadsheet.h"
 #ifdef TXRV_HAVE_LIBREOFFICE
@@ -34,6 +35,7 @@ std::unique_ptr<txrv::sheet::ApplicationSource> MakeSource() {
 // The window takes no command line; Qt's own options are all it reads.
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    txrv::i18n::UseUserLanguage();
     QApplication::setApplicationName(QString::fromLatin1(txrv::app::kApplicationTitle));
     QApplication::setWindowIcon(txrv::app::AppIcon());
     const std::unique_ptr<txrv::sheet::ApplicationSource> source = MakeSource();

@@ -8,9 +8,11 @@
 #include "cli/commands.h"
 #include "cli/output_text.h"
 #include "cli/read_progress_line.h"
+#include "i18n/catalogue.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 
 int main(int argc, char** argv) {
+    txrv::i18n::UseUserLanguage();
     CLI::App app{"txrv-cli: the ledger's totals and statements without a window"};
     app.require_subcommand(1);
     txrv::cli::AddTotalsCommand(app);

@@ -10,6 +10,7 @@
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/uno_text.h"
 #include "sheet/spreadsheet.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 
@@ -101,7 +102,7 @@ DocumentLockState LockStateOf(const std::filesystem::path& file) {
     } catch (const uno::Exception& e) {
         throw SpreadsheetError(Describe(e));
     }
-    throw SpreadsheetError("No open document comes from " + file.string());
+    throw SpreadsheetError(i18n::Tr("No open document comes from {1}", file.string()));
 }
 
 }  // namespace txrv::sheet

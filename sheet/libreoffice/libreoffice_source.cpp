@@ -12,6 +12,7 @@
 #include "sheet/libreoffice/office_run_lock.h"
 #include "sheet/libreoffice/office_start.h"
 #include "sheet/libreoffice/uno_spreadsheet.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -86,16 +87,18 @@ class LibreOfficeSource : public ApplicationSource {
 std::string StartFailure(bool ended, const std::string& ending, std::chrono::seconds limit,
                          const std::string& connecting) {
     std::string message =
-        ended ? "LibreOffice did not start: its process ended" +
-                    (ending.empty() ? std::string() : " (" + ending + ")") +
-                    " and no office answers (" + connecting + ")"
-              : "LibreOffice was started but has not answered within " +
-                    std::to_string(limit.count()) +
-                    " s; it is still starting, which a busy machine may make slow: run again "
-                    "in a while (" +
-                    connecting + ")";
+        !ended ? i18n::Tr("LibreOffice was started but has not answered within {1} s; it is "
+                          "still starting, which a busy machine may make slow: run again in a "
+                          "while ({2})",
+                          limit.count(), connecting)
+        : ending.empty()
+            ? i18n::Tr("LibreOffice did not start: its process ended and no office answers ({1})",
+                       connecting)
+            : i18n::Tr("LibreOffice did not start: its process ended ({1}) and no office "
+                       "answers ({2})",
+                       ending, connecting);
     if (const std::string words = OfficeLastWords(); !words.empty()) {
-        message += ". It last said: " + words;
+        message += i18n::Tr(". It last said: {1}", words);
     }
     return message;
 }
@@ -109,8 +112,8 @@ void WaitForOffice(pid_t pid, std::chrono::seconds limit, const OfficeWaitHook& 
     auto deadline = std::chrono::steady_clock::now() + limit;
     bool ended = false;
     std::string ending;
-    const std::string waitingFor = "Starting LibreOffice: waiting until it answers (at most " +
-                                   std::to_string(limit.count()) + " s)";
+    const std::string waitingFor =
+        i18n::Tr("Starting LibreOffice: waiting until it answers (at most {1} s)", limit.count());
     bool told = false;
     for (;;) {
         try {
@@ -127,7 +130,7 @@ void WaitForOffice(pid_t pid, std::chrono::seconds limit, const OfficeWaitHook& 
             told = true;
             if (!onWait(waitingFor)) {
                 onWait("");
-                throw OfficeNotAnswering("The wait for LibreOffice to start was given up");
+                throw OfficeNotAnswering(i18n::Tr("The wait for LibreOffice to start was given up"));
             }
         }
         if (!ended && !OfficeProcessRuns(pid, &ending)) {

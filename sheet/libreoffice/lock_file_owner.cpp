@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/windows1250.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -42,11 +43,11 @@ std::optional<std::string> LockFileNotPlain(const std::filesystem::path& documen
     if (lstat(LockFileOf(document).c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
-    if (S_ISFIFO(info.st_mode)) return "a FIFO";
-    if (S_ISLNK(info.st_mode)) return "a symbolic link";
-    if (S_ISDIR(info.st_mode)) return "a folder";
-    if (S_ISSOCK(info.st_mode)) return "a socket";
-    return "a device";
+    if (S_ISFIFO(info.st_mode)) return i18n::Tr("a FIFO (a channel between programs)");
+    if (S_ISLNK(info.st_mode)) return i18n::Tr("a link to another place on the disk");
+    if (S_ISDIR(info.st_mode)) return i18n::Tr("a folder");
+    if (S_ISSOCK(info.st_mode)) return i18n::Tr("a socket (a channel between programs)");
+    return i18n::Tr("a device");
 }
 
 std::optional<std::string> LockFileOwner(const std::filesystem::path& document) {

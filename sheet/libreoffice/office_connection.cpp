@@ -25,6 +25,7 @@
 #include "sheet/libreoffice/office_watchdog.h"
 #include "sheet/libreoffice/uno_text.h"
 #include "sheet/spreadsheet.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -48,7 +49,8 @@ const uno::Reference<uno::XComponentContext>& LocalContext() {
             return new uno::Reference<uno::XComponentContext>(
                 cppu::defaultBootstrap_InitialComponentContext());
         } catch (const uno::Exception& e) {
-            throw SpreadsheetError("Cannot start UNO: " + Describe(e));
+            throw SpreadsheetError(
+                i18n::Tr("Cannot prepare the connection to LibreOffice: {1}", Describe(e)));
         }
     }();
     return *context;
@@ -174,7 +176,8 @@ uno::Reference<uno::XComponentContext> ConnectOffice() {
         return office;
     } catch (const uno::Exception& e) {
         if (call.Overran()) ThrowOfficeNotAnswering();
-        throw SpreadsheetError("No office listens on " + pipe + ": " + Describe(e));
+        throw SpreadsheetError(
+            i18n::Tr("No LibreOffice answers on the connection {1}: {2}", pipe, Describe(e)));
     }
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "sheet/libreoffice/private_folder.h"
+#include "i18n/tr.h"
 
 extern char** environ;
 
@@ -73,10 +74,9 @@ std::string OfficePipeName() {
                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                   "0123456789_.-") == std::string::npos;
     if (!plain) {
-        throw std::runtime_error(
-            "TXRV_OFFICE_PIPE may hold only letters A-Z and a-z, digits, "
-            "'_', '.' and '-' (at most 100): \"" +
-            pipe + "\"");
+        throw std::runtime_error(i18n::Tr("TXRV_OFFICE_PIPE may hold only letters A-Z and a-z, "
+                                          "digits, '_', '.' and '-' (at most 100): \"{1}\"",
+                                          pipe));
     }
     return pipe;
 }
@@ -94,19 +94,22 @@ std::vector<std::string> PipeFiles() {
 }
 
 void RefuseOtherOwner(const std::string& path) {
-    throw std::runtime_error("The office pipe " + path +
-                             " belongs to another user: the program listening there is "
-                             "not our office. Ask who started it, or choose another "
-                             "pipe with TXRV_OFFICE_PIPE");
+    throw std::runtime_error(i18n::Tr(
+        "The connection to LibreOffice ({1}) belongs to another user: the program that answers "
+        "there is not our office. Ask who started it, or choose another connection name with "
+        "TXRV_OFFICE_PIPE",
+        path));
 }
 
 void RefuseOpenMode(const std::string& path, mode_t mode) {
     char octal[8];
     std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode & 07777));
-    throw std::runtime_error(
-        "The office pipe " + path + " can be used by other users (its mode is " + octal +
-        "): anyone could make the office write files as you. End that office (the process "
-        "soffice.bin) and run again: the next run starts one that only you can reach");
+    throw std::runtime_error(i18n::Tr(
+        "The connection to LibreOffice ({1}) can be used by other users of this computer "
+        "(permissions {2}): anyone could make the office write files as you. End that office "
+        "(the process soffice.bin) and run again: the next run starts one that only you can "
+        "reach",
+        path, std::string(octal)));
 }
 
 // True when an office listens on the socket file: it takes a connection, or its queue of
@@ -154,10 +157,9 @@ fs::path OfficeProfileDir() {
     if (const std::string profile = Env("TXRV_OFFICE_PROFILE"); !profile.empty()) {
         // Relative, it would be a profile of its own in every working directory.
         if (profile[0] != '/') {
-            throw std::runtime_error(
-                "TXRV_OFFICE_PROFILE must name a folder by its full path, beginning with /, "
-                "not \"" +
-                profile + "\"");
+            throw std::runtime_error(i18n::Tr("TXRV_OFFICE_PROFILE must name a folder by its "
+                                              "full path, beginning with /, not \"{1}\"",
+                                              profile));
         }
         // "folder/" or "folder/." would be what a link "folder" leads to, not the link.
         std::string folder = fs::path(profile).lexically_normal().string();
@@ -185,10 +187,9 @@ std::chrono::seconds OfficeTimeout() {
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
     if (error != std::errc() || end != value.data() + value.size() || seconds < 1 ||
         seconds > 86400) {
-        throw std::runtime_error(
-            "TXRV_OFFICE_TIMEOUT must be a whole number of seconds from 1 "
-            "to 86400, not \"" +
-            value + "\"");
+        throw std::runtime_error(i18n::Tr(
+            "TXRV_OFFICE_TIMEOUT must be a whole number of seconds from 1 to 86400, not \"{1}\"",
+            value));
     }
     return std::chrono::seconds(seconds);
 }
@@ -242,8 +243,8 @@ pid_t LaunchOffice(bool headless) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (err != 0) {
-        throw std::runtime_error(std::string("Cannot start ") + argv[0] + ": " +
-                                 std::strerror(err));
+        throw std::runtime_error(
+            i18n::Tr("Cannot start {1}: {2}", argv[0], i18n::SystemErrorText(err)));
     }
     return pid;
 }
@@ -252,8 +253,8 @@ bool OfficeProcessRuns(pid_t pid, std::string* ending) {
     int status = 0;
     const pid_t result = waitpid(pid, &status, WNOHANG);
     if (result == pid && ending) {
-        *ending = WIFEXITED(status)     ? "exit status " + std::to_string(WEXITSTATUS(status))
-                  : WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+        *ending = WIFEXITED(status) ? i18n::Tr("exit status {1}", WEXITSTATUS(status))
+                  : WIFSIGNALED(status) ? i18n::Tr("ended by signal {1}", WTERMSIG(status))
                                         : "";
     }
     // The launcher may end while the office it started in its process group goes on starting.

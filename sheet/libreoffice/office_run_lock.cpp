@@ -14,6 +14,7 @@
 #include "sheet/libreoffice/office_process.h"
 #include "sheet/libreoffice/private_folder.h"
 #include "sheet/spreadsheet.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 
@@ -28,15 +29,15 @@ OfficeRunLock::OfficeRunLock(std::chrono::milliseconds limit, const OfficeWaitHo
     }
     fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd_ < 0) {
-        throw SpreadsheetError("Cannot make the lock file " + file.string() + ": " +
-                               std::strerror(errno));
+        throw SpreadsheetError(i18n::Tr("Cannot make the lock file {1}: {2}", file.string(),
+                                        i18n::SystemErrorText(errno)));
     }
     const std::string seconds =
         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
-    const std::string waitingFor =
-        "Waiting for another TXRV run to end: it is using the office "
-        "on pipe " +
-        OfficePipeName() + " (at most " + seconds + " s)";
+    const std::string waitingFor = i18n::Tr(
+        "Waiting for another TXRV run to end: it is using LibreOffice (connection {1}; at most "
+        "{2} s)",
+        OfficePipeName(), seconds);
     bool told = false;
     // However the wait ends, whoever was told hears that it is over.
     const auto over = [&] {
@@ -48,14 +49,16 @@ OfficeRunLock::OfficeRunLock(std::chrono::milliseconds limit, const OfficeWaitHo
             const int error = errno;
             close(fd_);
             over();
-            throw SpreadsheetError("Cannot lock " + file.string() + ": " + std::strerror(error));
+            throw SpreadsheetError(
+                i18n::Tr("Cannot lock {1}: {2}", file.string(), i18n::SystemErrorText(error)));
         }
         if (std::chrono::steady_clock::now() >= until) {
             close(fd_);
             over();
-            throw OfficeNotAnswering("Another TXRV run is using the office on pipe " +
-                                     OfficePipeName() + " and has not ended within " + seconds +
-                                     " s; try again when it has ended");
+            throw OfficeNotAnswering(
+                i18n::Tr("Another TXRV run is using LibreOffice (connection {1}) and has not "
+                         "ended within {2} s; try again when it has ended",
+                         OfficePipeName(), seconds));
         }
         if (onWait) {
             told = true;
@@ -63,7 +66,7 @@ OfficeRunLock::OfficeRunLock(std::chrono::milliseconds limit, const OfficeWaitHo
                 close(fd_);
                 over();
                 throw OfficeNotAnswering(
-                    "The wait for another TXRV run using the office was given up");
+                    i18n::Tr("The wait for another TXRV run using LibreOffice was given up"));
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -11,6 +11,7 @@
 
 #include "sheet/libreoffice/office_process.h"
 #include "sheet/spreadsheet.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -109,11 +110,11 @@ OfficeCall::~OfficeCall() { TheWatchdog().Disarm(); }
 bool OfficeCall::Overran() const { return TheWatchdog().Overran(); }
 
 void ThrowOfficeNotAnswering() {
-    throw OfficeNotAnswering("LibreOffice does not answer: no reply within " +
-                             std::to_string(TheWatchdog().Timeout().count()) +
-                             " s (TXRV_OFFICE_TIMEOUT). It may be busy, showing a dialog or "
-                             "stopped: close its dialogs and run again; if it stays frozen, end "
-                             "it (the process soffice.bin) and the next run starts a new one");
+    throw OfficeNotAnswering(i18n::Tr(
+        "LibreOffice does not answer: no reply within {1} s (TXRV_OFFICE_TIMEOUT). It may be "
+        "busy, showing a dialog or stopped: close its dialogs and run again; if it stays frozen, "
+        "end it (the process soffice.bin) and the next run starts a new one",
+        TheWatchdog().Timeout().count()));
 }
 
 }  // namespace txrv::sheet

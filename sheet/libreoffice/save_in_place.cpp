@@ -10,15 +10,16 @@
 
 #include "platform/native_path.h"
 #include "sheet/spreadsheet.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void Fail(const std::string& what, const fs::path& file, int error) {
-    throw SpreadsheetError("cannot " + what + " " + ProgramName(file.filename()) + ": " +
-                           std::strerror(error));
+[[noreturn]] void Fail(const std::string& pattern, const fs::path& file, int error) {
+    throw SpreadsheetError(
+        i18n::Fill(pattern, {ProgramName(file.filename()), i18n::SystemErrorText(error)}));
 }
 
 // Copies everything from one descriptor to the other; false with errno set when a read or
@@ -51,13 +52,13 @@ void GiveNameAFileOfItsOwn(const fs::path& file) {
     struct stat info {};
     if (lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink <= 1) return;
     const int from = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (from < 0) Fail("read", file, errno);
+    if (from < 0) Fail(i18n::Tr("cannot read {1}: {2}"), file, errno);
     const int to = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         info.st_mode & 07777);
     if (to < 0) {
         const int error = errno;
         close(from);
-        Fail("write beside", file, error);
+        Fail(i18n::Tr("cannot write beside {1}: {2}"), file, error);
     }
     const timespec times[2] = {info.st_atim, info.st_mtim};
     // The same modification time: the office takes another one for a change by someone else.
@@ -75,7 +76,7 @@ void GiveNameAFileOfItsOwn(const fs::path& file) {
     }
     if (!done) {
         unlink(temp.c_str());
-        Fail("copy", file, error);
+        Fail(i18n::Tr("cannot copy {1}: {2}"), file, error);
     }
 }
 

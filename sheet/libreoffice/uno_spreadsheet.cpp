@@ -72,6 +72,7 @@
 #include "sheet/libreoffice/save_interaction.h"
 #include "sheet/libreoffice/uno_properties.h"
 #include "sheet/libreoffice/uno_text.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -143,8 +144,8 @@ auto Translated(Calls&& calls) -> decltype(calls()) {
         return calls();
     } catch (const css::lang::DisposedException& e) {
         if (call.Overran()) ThrowOfficeNotAnswering();
-        throw SpreadsheetError("LibreOffice or the workbook was closed meanwhile (" + Describe(e) +
-                               ")");
+        throw SpreadsheetError(
+            i18n::Tr("LibreOffice or the workbook was closed meanwhile ({1})", Describe(e)));
     } catch (const uno::Exception& e) {
         if (call.Overran()) ThrowOfficeNotAnswering();
         throw SpreadsheetError(Describe(e));
@@ -180,13 +181,15 @@ Reference<css::frame::XModel> ActiveModel(Office& office) {
     if (front.is()) return Reference<css::frame::XModel>(front, UNO_QUERY_THROW);
     // A hidden document that was never activated does not come to the front.
     const auto documents = SpreadsheetDocuments(office);
-    if (documents.empty()) throw SpreadsheetError("No spreadsheet document is open");
+    if (documents.empty()) throw SpreadsheetError(i18n::Tr("No spreadsheet document is open"));
     return documents.back();
 }
 
 Reference<css::frame::XController> ControllerOf(const Reference<css::frame::XModel>& model) {
     Reference<css::frame::XController> controller = model->getCurrentController();
-    if (!controller.is()) throw SpreadsheetError("The spreadsheet document has no view");
+    if (!controller.is()) {
+        throw SpreadsheetError(i18n::Tr("The spreadsheet document has no view"));
+    }
     return controller;
 }
 
@@ -268,10 +271,10 @@ std::optional<std::string> BlockValue(Office& office,
 // would keep it waiting for good. The reason, without the document's name.
 void RefuseLockFileNotPlain(const std::filesystem::path& document) {
     if (const std::optional<std::string> kind = LockFileNotPlain(document)) {
-        throw SpreadsheetError("its lock file " + ProgramName(LockFileOf(document).filename()) +
-                               " is " + *kind +
-                               ", not an ordinary file, and the office would hang on it; "
-                               "remove it, then run again");
+        throw SpreadsheetError(i18n::Tr("its lock file {1} is {2}, not an ordinary file, and "
+                                        "LibreOffice would wait on it for ever; delete it, then "
+                                        "run again",
+                                        ProgramName(LockFileOf(document).filename()), *kind));
     }
 }
 
@@ -279,7 +282,7 @@ void RefuseLockFileNotPlain(const std::filesystem::path& document) {
 // else the reason given.
 std::string InUse(const std::filesystem::path& document, const std::string& unnamed) {
     const auto owner = LockFileOwner(document);
-    return owner ? "it is in use by " + *owner + "; close it there first" : unnamed;
+    return owner ? i18n::Tr("it is in use by {1}; close it there first", *owner) : unnamed;
 }
 
 // Why the office did not load the document, from the first question it asked on loading.
@@ -288,22 +291,23 @@ std::string NotLoaded(const std::filesystem::path& document, LoadInteraction::Qu
     const std::string lock = ProgramName(LockFileOf(document).filename());
     switch (asked) {
         case Question::LockedByOthers:
-            return InUse(document, "it is in use elsewhere; close it there first");
+            return InUse(document, i18n::Tr("it is in use elsewhere; close it there first"));
         case Question::LockedByOurselves:
-            return "it is open in another LibreOffice of yours (the lock file " + lock +
-                   " names you on this computer); close it there, then run again";
+            return i18n::Tr("it is open in another LibreOffice of yours (the lock file {1} names "
+                            "you on this computer); close it there, then run again",
+                            lock);
         case Question::LockFileDamaged:
-            return "its lock file " + lock +
-                   " is damaged; if nobody has the file open, remove the lock file, then run "
-                   "again";
+            return i18n::Tr("its lock file {1} is damaged; if nobody has the file open, delete "
+                            "the lock file, then run again",
+                            lock);
         case Question::Password:
-            return "it is protected by a password; open it in LibreOffice, remove the "
-                   "password, save it, then run again";
+            return i18n::Tr("it is protected by a password; open it in LibreOffice, remove the "
+                            "password, save it, then run again");
         case Question::None:
         case Question::Other:
             break;
     }
-    return "the office did not load it as a workbook";
+    return i18n::Tr("LibreOffice did not open it as a workbook");
 }
 
 class UnoRange : public Range {
@@ -493,22 +497,22 @@ class UnoWorkbook : public Workbook {
             // A slow save would finish later, unseen: its new file goes, so the statement
             // stays as it was.
             leftovers.RemoveNew();
-            throw OfficeNotAnswering(
-                "LibreOffice did not finish saving within " +
-                std::to_string(OfficeTimeout().count()) +
-                " s (TXRV_OFFICE_TIMEOUT); the save was called off and the file on disk is "
-                "left as it was. On a slow machine run again or raise TXRV_OFFICE_TIMEOUT; if "
-                "LibreOffice stays frozen, end it (the process soffice.bin)");
+            throw OfficeNotAnswering(i18n::Tr(
+                "LibreOffice did not finish saving within {1} s (TXRV_OFFICE_TIMEOUT); the save "
+                "was called off and the file on disk is left as it was. On a slow machine run "
+                "again or raise TXRV_OFFICE_TIMEOUT; if LibreOffice stays frozen, end it (the "
+                "process soffice.bin)",
+                OfficeTimeout().count()));
         } catch (const SpreadsheetError&) {
             leftovers.RemoveNew();
             if (interaction->LockedOnSaving()) {
-                throw SpreadsheetError(
-                    InUse(fullPath, "another program locked it meanwhile; close it there first"));
+                throw SpreadsheetError(InUse(
+                    fullPath, i18n::Tr("another program locked it meanwhile; close it there first")));
             }
             if (!interaction->ChangedOnDisk()) throw;
             throw SpreadsheetError(
-                "the file changed on disk since the office opened it; close "
-                "the workbook in the office or load it again, then run again");
+                i18n::Tr("the file changed on disk since LibreOffice opened it; close the "
+                         "workbook in LibreOffice or load it again, then run again"));
         }
         if (!existed) GiveNewFileTheUsersMode(fullPath);
     }
@@ -554,8 +558,9 @@ class UnoWorkbook : public Workbook {
         if (rename(temp.c_str(), fullPath.c_str()) != 0) {
             const int error = errno;
             unlink(temp.c_str());
-            throw SpreadsheetError("cannot write " + ProgramName(fullPath.filename()) + ": " +
-                                   std::strerror(error));
+            throw SpreadsheetError(i18n::Tr("cannot write {1}: {2}",
+                                            ProgramName(fullPath.filename()),
+                                            i18n::SystemErrorText(error)));
         }
     }
 
@@ -628,7 +633,7 @@ class UnoWorkbooks : public Workbooks {
     std::unique_ptr<Workbook> Item(int i) override {
         if (documents_.empty()) Count();
         if (i < 1 || i > static_cast<int>(documents_.size())) {
-            throw SpreadsheetError("There is no open workbook number " + std::to_string(i));
+            throw SpreadsheetError(i18n::Tr("There is no open workbook number {1}", i));
         }
         return std::make_unique<UnoWorkbook>(office_, documents_[i - 1]);
     }
@@ -649,7 +654,9 @@ class UnoWorkbooks : public Workbooks {
                 rtl::OUString::createFromAscii("private:factory/scalc"),
                 rtl::OUString::createFromAscii("_blank"), 0,
                 Properties({Property("Hidden", uno::Any(true))}));
-            if (!component.is()) throw SpreadsheetError("the office made no new workbook");
+            if (!component.is()) {
+                throw SpreadsheetError(i18n::Tr("LibreOffice made no new workbook"));
+            }
             return Reference<css::frame::XModel>(component, UNO_QUERY_THROW);
         });
         MakeCurrent(*office_, model);
@@ -662,7 +669,8 @@ class UnoWorkbooks : public Workbooks {
         // The office's own word for a missing file is "type detection failed".
         std::error_code ec;
         if (!std::filesystem::is_regular_file(fullPath, ec)) {
-            throw SpreadsheetError("Cannot open " + shown + ": " + IoErrorText(kIoFileNotFound));
+            throw SpreadsheetError(
+                i18n::Tr("Cannot open {1}: {2}", shown, IoErrorText(kIoFileNotFound)));
         }
         Reference<css::frame::XModel> model;
         try {
@@ -671,7 +679,7 @@ class UnoWorkbooks : public Workbooks {
         } catch (const OfficeNotAnswering&) {
             throw;
         } catch (const SpreadsheetError& e) {
-            throw SpreadsheetError("Cannot open " + shown + ": " + e.what());
+            throw SpreadsheetError(i18n::Tr("Cannot open {1}: {2}", shown, e.what()));
         }
         MakeCurrent(*office_, model);
         return std::make_unique<UnoWorkbook>(office_, model);
@@ -706,16 +714,16 @@ class UnoWorkbooks : public Workbooks {
         Reference<css::sheet::XSpreadsheetDocument> document(component, UNO_QUERY);
         if (!document.is()) {
             CloseDocument(component);
-            throw SpreadsheetError("it is not a spreadsheet");
+            throw SpreadsheetError(i18n::Tr("it is not a spreadsheet"));
         }
         // The office opens a file that someone else holds for reading only, without a word;
         // filling it would end in a save that fails, with the copy left open.
         if (!readOnly &&
             Reference<css::frame::XStorable>(component, UNO_QUERY_THROW)->isReadonly()) {
             CloseDocument(component);
-            throw SpreadsheetError(InUse(fullPath,
-                                         "it opens for reading only: it is in use elsewhere "
-                                         "or may not be written"));
+            throw SpreadsheetError(InUse(fullPath, i18n::Tr("it opens for reading only: it is "
+                                                            "in use elsewhere or may not be "
+                                                            "written")));
         }
         return Reference<css::frame::XModel>(component, UNO_QUERY_THROW);
     }
@@ -818,7 +826,9 @@ class UnoApplication : public Application {
             Reference<css::view::XSelectionSupplier> supplier(ControllerOf(ActiveModel(*office_)),
                                                               UNO_QUERY_THROW);
             Reference<css::table::XCellRange> range(supplier->getSelection(), UNO_QUERY);
-            if (!range.is()) throw SpreadsheetError("The selection is not one range of cells");
+            if (!range.is()) {
+                throw SpreadsheetError(i18n::Tr("The selection is not one range of cells"));
+            }
             return Wrap(range);
         });
     }

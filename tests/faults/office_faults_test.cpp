@@ -663,9 +663,9 @@ TEST_F(OfficeFaults, LockFileThatIsNoOrdinaryFileEndsTheRunAndTheOfficeGoesOn) {
         const char* said;
     } kinds[] = {
         {"FIFO", [](const fs::path& lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); },
-         "is a FIFO, not an ordinary file"},
+         "is a FIFO (a channel between programs), not an ordinary file"},
         {"link", [&](const fs::path& lock) { fs::create_symlink(outside, lock); },
-         "is a symbolic link, not an ordinary file"},
+         "is a link to another place on the disk, not an ordinary file"},
         {"folder", [](const fs::path& lock) { fs::create_directory(lock); },
          "is a folder, not an ordinary file"},
     };

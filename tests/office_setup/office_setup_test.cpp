@@ -85,7 +85,8 @@ TEST_F(OfficeSetup, ProfileFromTheEnvironmentIsAFullPathAndNeverALink) {
             EnsurePrivateFolder(OfficeProfileDir());
             ADD_FAILURE() << "accepted";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("a link to another place"), std::string::npos)
+                << e.what();
         }
     }
 }
@@ -99,14 +100,15 @@ TEST_F(OfficeSetup, FolderThatIsNotPrivateIsRefused) {
     } cases[] = {
         {"open to others",
          [](const fs::path& p) { mkdir(p.c_str(), 0777), chmod(p.c_str(), 0777); },
-         "mode is not 0700"},
-        {"readable by the group", [](const fs::path& p) { mkdir(p.c_str(), 0750); }, "mode"},
+         "can be opened by other users"},
+        {"readable by the group", [](const fs::path& p) { mkdir(p.c_str(), 0750); },
+         "other users"},
         {"a link to a private folder",
          [this](const fs::path& p) {
              mkdir((dir_ / "real").c_str(), 0700);
              fs::create_directory_symlink(dir_ / "real", p);
          },
-         "symbolic link"},
+         "a link to another place"},
         {"a file", [](const fs::path& p) { std::ofstream(p) << "x"; }, "not a folder"},
     };
     for (const auto& c : cases) {
@@ -149,9 +151,9 @@ TEST_F(OfficeSetup, PipeOfAnotherUserOrOpenToOthersIsRefusedSayingSo) {
     } cases[] = {
         {0600, nullptr},
         {0700, nullptr},
-        {0660, "can be used by other users (its mode is 0660)"},
-        {0602, "can be used by other users (its mode is 0602)"},
-        {0777, "can be used by other users (its mode is 0777)"},
+        {0660, "can be used by other users of this computer (permissions 0660)"},
+        {0602, "can be used by other users of this computer (permissions 0602)"},
+        {0777, "can be used by other users of this computer (permissions 0777)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);

@@ -1,0 +1,61 @@
+#include <libintl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "i18n/catalogue.h"
+
+namespace txrv::i18n {
+
+namespace {
+
+constexpr const char* kDomain = "txrv";
+
+// Run from the build tree (the program's file lies below it), a program reads the catalogue
+// built there; installed, it reads <prefix>/share/locale, found from its own place
+// (<prefix>/bin/txrv), so an installation under any prefix finds its own.
+std::filesystem::path LocaleFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return TXRV_INSTALL_LOCALE_DIR;
+    const std::filesystem::path build = TXRV_BUILD_DIR;
+    if (std::mismatch(build.begin(), build.end(), program.begin(), program.end()).first ==
+        build.end()) {
+        return TXRV_BUILD_LOCALE_DIR;
+    }
+    return program.parent_path().parent_path() / "share" / "locale";
+}
+
+void BindOnce() {
+    static std::once_flag bound;
+    std::call_once(bound, [] {
+        bindtextdomain(kDomain, LocaleFolder().c_str());
+        bind_textdomain_codeset(kDomain, "UTF-8");
+        bind_textdomain_codeset("libc", "UTF-8");
+    });
+}
+
+}  // namespace
+
+void UseUserLanguage() {
+    std::setlocale(LC_MESSAGES, "");
+    BindOnce();
+}
+
+const char* LookUp(const char* source) {
+    BindOnce();
+    return dgettext(kDomain, source);
+}
+
+const char* LookUpSystemError(int error) {
+    BindOnce();
+    const char* description = strerrordesc_np(error);
+    return description == nullptr ? std::strerror(error) : dgettext("libc", description);
+}
+
+}  // namespace txrv::i18n
