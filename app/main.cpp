@@ -5,6 +5,7 @@
 #include "app/window/app_icon.h"
 #include "app/window/tf.h"
 #include "i18n/catalogue.h"
+#include "i18n/tr.h"
 #include "sheet/application_source.h"
 #include "sheet/spreadsheet.h"
 #ifdef TXRV_HAVE_LIBREOFFICE
@@ -17,7 +18,8 @@ namespace {
 class NoApplicationSource : public txrv::sheet::ApplicationSource {
   public:
     std::unique_ptr<txrv::sheet::Application> ObtainRunning() override {
-        throw txrv::sheet::SpreadsheetError("no spreadsheet application in this build");
+        throw txrv::sheet::SpreadsheetError(
+            txrv::i18n::Tr("this build of TXRV cannot work with a spreadsheet application"));
     }
     std::unique_ptr<txrv::sheet::Application> StartNew() override { return ObtainRunning(); }
 };

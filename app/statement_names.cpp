@@ -3,6 +3,7 @@
 #include "app/combo_items.h"
 #include "app/entity_file.h"
 #include "platform/directory_search.h"
+#include "i18n/tr.h"
 
 namespace txrv::app {
 
@@ -20,7 +21,7 @@ StatementNames ProposeStatementNames(std::uint16_t statementYear, std::string_vi
 
 std::string MissingTemplateMessage() {
     // The combo's text is empty when the template is named, so this names the tax book's.
-    return " Nie widz\xEA pliku wzorcowego \"" + TemplateName("") + "\".";
+    return i18n::Tr(" Nie widzę pliku wzorcowego \"{1}\".", TemplateName(""));
 }
 
 StatementChoices ListStatements(const StatementNames& names) {

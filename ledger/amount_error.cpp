@@ -3,26 +3,25 @@
 #include <cmath>
 
 #include "platform/native_path.h"
+#include "i18n/tr.h"
 
 namespace txrv {
 namespace {
 
 // "Księga NAME: " in Windows-1250.
 std::string LedgerPrefix(const std::filesystem::path& ledger) {
-    return "Ksi\xEAga " + ProgramName(ledger) + ": ";
+    return i18n::Tr("Księga {1}: ", ProgramName(ledger));
 }
 
 std::string RecordMessage(const std::filesystem::path& ledger, std::size_t index,
                           long double amount) {
-    const std::string what = std::isnan(amount) ? "kwot\xEA, kt\xF3ra nie jest liczb\xB9 (NaN)"
-                             : amount > 0       ? "kwot\xEA niesko\xF1"
-                                                  "czon\xB9 (+INF)"
-                                                : "kwot\xEA niesko\xF1"
-                                                  "czon\xB9 (-INF)";
-    return LedgerPrefix(ledger) + "zapis nr " + std::to_string(index) +
-           " (licz\xB9"
-           "c od 0) ma " +
-           what + "; popraw go w programie ksi\xEAgowym. Nic nie zapisano";
+    const std::string what = std::isnan(amount) ? i18n::Tr("kwotę, która nie jest liczbą (NaN)")
+                             : amount > 0       ? i18n::Tr("kwotę nieskończoną (+INF)")
+                                                : i18n::Tr("kwotę nieskończoną (-INF)");
+    return LedgerPrefix(ledger) +
+           i18n::Tr("zapis nr {1} (licząc od 0) ma {2}; popraw go w programie księgowym. Nic "
+                    "nie zapisano",
+                    std::to_string(index), what);
 }
 
 }  // namespace
@@ -33,7 +32,7 @@ LedgerAmountError::LedgerAmountError(const std::filesystem::path& ledger, std::s
 
 LedgerAmountError::LedgerAmountError(const std::filesystem::path& ledger)
     : std::runtime_error(LedgerPrefix(ledger) +
-                         "sumy kwot wychodz\xB9 poza zakres liczb; sprawd\x9F kwoty w programie "
-                         "ksi\xEAgowym. Nic nie zapisano") {}
+                         i18n::Tr("sumy kwot wychodzą poza zakres liczb; sprawdź kwoty w "
+                                  "programie księgowym. Nic nie zapisano")) {}
 
 }  // namespace txrv

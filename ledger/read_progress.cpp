@@ -1,11 +1,11 @@
 #include "ledger/read_progress.h"
 
-#include "platform/windows1250.h"
+#include "i18n/tr.h"
 
 namespace txrv {
 
 ReadCancelled::ReadCancelled()
-    : std::runtime_error(Utf8ToWindows1250("Przerwano czytanie pliku księgi; nic nie zapisano")) {}
+    : std::runtime_error(i18n::Tr("Przerwano czytanie pliku księgi; nic nie zapisano")) {}
 
 ProgressPacer::ProgressPacer(std::chrono::milliseconds delay, std::chrono::milliseconds interval)
     : delay_(delay), interval_(interval) {}

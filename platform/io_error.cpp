@@ -1,4 +1,5 @@
 #include "platform/io_error.h"
+#include "i18n/tr.h"
 
 #include <cerrno>
 
@@ -7,21 +8,21 @@ namespace txrv {
 std::string IoErrorText(int code) {
     switch (code) {
         case kIoFileNotFound:
-            return "File not found";
+            return i18n::Tr("File not found");
         case kIoInvalidFilename:
-            return "Invalid filename";
+            return i18n::Tr("Invalid filename");
         case kIoTooManyOpenFiles:
-            return "Too many open files";
+            return i18n::Tr("Too many open files");
         case kIoAccessDenied:
-            return "File access denied";
+            return i18n::Tr("File access denied");
         case kIoReadBeyondEnd:
-            return "Read beyond end of file";
+            return i18n::Tr("Read beyond end of file");
         case kIoDiskFull:
-            return "Disk full";
+            return i18n::Tr("Disk full");
         case kIoInvalidNumericInput:
-            return "Invalid numeric input";
+            return i18n::Tr("Invalid numeric input");
         default:
-            return "I/O error " + std::to_string(code);
+            return i18n::Tr("I/O error {1}", code);
     }
 }
 

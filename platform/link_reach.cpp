@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "platform/native_path.h"
-#include "platform/windows1250.h"
+#include "i18n/tr.h"
 
 namespace txrv {
 namespace fs = std::filesystem;
@@ -53,10 +53,10 @@ std::optional<fs::path> RealPath(const fs::path& path) {
 }  // namespace
 
 LinkOutOfWorkingDirectory::LinkOutOfWorkingDirectory(const fs::path& path)
-    : std::runtime_error(ProgramName(path) +
-                         Utf8ToWindows1250(" to dowiązanie symboliczne prowadzące poza katalog "
-                                           "roboczy; nie czytam go. Skopiuj tu sam plik lub "
-                                           "folder zamiast dowiązania")) {}
+    : std::runtime_error(i18n::Tr("{1} to dowiązanie (skrót) prowadzące poza katalog roboczy; "
+                                  "nie czytam go. Skopiuj tu sam plik lub folder zamiast "
+                                  "dowiązania",
+                                  ProgramName(path))) {}
 
 void RefuseLinkOutOfWorkingDirectory(const fs::path& path) {
     const std::optional<fs::path> cwd = WorkingDirectoryToHold(path);

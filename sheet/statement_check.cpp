@@ -9,6 +9,7 @@
 #include "platform/native_path.h"
 #include "sheet/statement_run.h"
 #include "sheet/statements.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -110,7 +111,7 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
     if (name.empty() || name == "." || name == ".." ||
         name.find_first_of("/\\") != std::string::npos) {
         return failed(CheckStatus::Error,
-                      "\"" + name + "\" is not a file name of the working directory");
+                      i18n::Tr("\"{1}\" is not a file name of the working directory", name));
     }
     const std::filesystem::path file = WorkDir() / NativePath(name);
     std::error_code error;
@@ -118,18 +119,27 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
         case std::filesystem::file_type::regular:
             break;
         case std::filesystem::file_type::not_found:
-            return failed(CheckStatus::Missing, name + " is not in the working directory");
+            return failed(CheckStatus::Missing,
+                          i18n::Tr("{1} is not in the working directory", name));
         case std::filesystem::file_type::directory:
-            return failed(CheckStatus::Error, name + " is a folder, not a statement file");
+            return failed(CheckStatus::Error,
+                          i18n::Tr("{1} is a folder, not a statement file", name));
         case std::filesystem::file_type::fifo:
-            return failed(CheckStatus::Error, name + " is a FIFO, not a statement file");
+            return failed(CheckStatus::Error,
+                          i18n::Tr("{1} is a FIFO (a channel between programs), not a statement "
+                                   "file",
+                                   name));
         default:
-            return failed(CheckStatus::Error, name + " is not an ordinary file: " +
-                                                  (error ? error.message() : "a device or socket"));
+            return failed(CheckStatus::Error,
+                          i18n::Tr("{1} is not an ordinary file: {2}", name,
+                                   error ? i18n::SystemErrorText(error.value())
+                                         : i18n::Tr("a device or socket")));
     }
     if (std::filesystem::file_size(file, error) == 0 && !error) {
         return failed(CheckStatus::Error,
-                      name + " is empty (0 bytes): no statement was saved whole; fill it again");
+                      i18n::Tr("{1} is empty (0 bytes): no statement was saved whole; fill it "
+                               "again",
+                               name));
     }
 
     outcome.ledger = request.firmFolder / request.ledgerFile;
@@ -164,16 +174,17 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
         const StatementCheck check = CheckSavedStatement(*app, file, figuresFor);
         outcome.differences = check.differences;
         if (check.openInOffice) {
-            outcome.message = name +
-                              " is open in the office: the file on disk was read, "
-                              "without any change not saved yet";
+            outcome.message = i18n::Tr("{1} is open in LibreOffice: the file on disk was read, "
+                                       "without any change not saved yet",
+                                       name);
         }
     } catch (const IoError& e) {
-        return failed(CheckStatus::Error, "cannot read the ledger " + ledgerName + ": " + e.what());
+        return failed(CheckStatus::Error,
+                      i18n::Tr("cannot read the ledger {1}: {2}", ledgerName, e.what()));
     } catch (const LedgerAmountError& e) {
         return failed(CheckStatus::Error, e.what());
     } catch (const std::exception& e) {
-        return failed(CheckStatus::Error, "cannot read " + name + ": " + e.what());
+        return failed(CheckStatus::Error, i18n::Tr("cannot read {1}: {2}", name, e.what()));
     }
     outcome.status = outcome.differences.empty() ? CheckStatus::Same : CheckStatus::Different;
     return outcome;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/windows1250.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -46,8 +46,9 @@ bool BelongsToAnotherFirm(const StatementOwner& owner, const std::string& entity
 std::string AnotherFirmsStatement(const std::string& statementName, const StatementOwner& owner) {
     std::string firm = owner.name;
     if (!owner.nip.empty()) firm += " (NIP " + owner.nip + ")";
-    return "\"" + statementName + "\"" + Utf8ToWindows1250(" to zestawienie firmy ") + firm +
-           Utf8ToWindows1250("; podaj inną nazwę zestawienia; nic nie zapisano");
+    return i18n::Tr("\"{1}\" to zestawienie firmy {2}; podaj inną nazwę zestawienia; nic nie "
+                    "zapisano",
+                    statementName, firm);
 }
 
 }  // namespace txrv::sheet

@@ -12,6 +12,7 @@
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/statement_file.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -173,21 +174,20 @@ std::optional<std::string> PdfFileSubject(const std::filesystem::path& file, std
 std::optional<std::string> PdfFileRefusal(const std::string& statementName,
                                           const std::string& pdfName, const std::string& subject) {
     const auto refused = [&](const std::string& why) {
-        return "\"" + pdfName + "\"" + why + Utf8ToWindows1250("; PDF nie zapisany");
+        return "\"" + pdfName + "\"" + why + i18n::Tr("; PDF nie zapisany");
     };
     // A statement saved under a ".pdf" name would be written over by its own PDF.
     if (SameIgnoringCase(pdfName, statementName)) {
-        return refused(Utf8ToWindows1250(" to nazwa samego zestawienia"));
+        return refused(i18n::Tr(" to nazwa samego zestawienia"));
     }
     if (const std::optional<std::string> why = FileEntryRefusal(pdfName)) return refused(*why);
     const std::filesystem::path file = NativePath(pdfName);
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return std::nullopt;
     if (PdfFileSubject(file) != Windows1250ToUtf8(subject)) {
-        return refused(Utf8ToWindows1250(" nie powstał z zestawienia ") + statementName +
-                       Utf8ToWindows1250(
-                           " tej firmy; jeśli nie jest potrzebny, usuń go lub przenieś i wypełnij "
-                           "zestawienie ponownie"));
+        return refused(i18n::Tr(" nie powstał z zestawienia {1} tej firmy; jeśli nie jest "
+                                "potrzebny, usuń go lub przenieś i wypełnij zestawienie ponownie",
+                                statementName));
     }
     return std::nullopt;
 }

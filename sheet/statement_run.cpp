@@ -9,26 +9,24 @@
 #include "app/statement_names.h"
 #include "platform/directory_search.h"
 #include "platform/native_path.h"
-#include "platform/windows1250.h"
 #include "sheet/statement_file.h"
 #include "sheet/statement_owner.h"
 #include "sheet/statement_pdf.h"
 #include "sheet/statements.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
 
-// Windows-1250 texts of the run's messages.
+// The run's messages, as source texts for the catalogue.
 constexpr const char* kNoSpreadsheet =
-    "Nie ma \xBF"
-    "adnego Excela w systemie";
+    i18n::TrMark("Nie ma żadnego Excela w systemie");
 constexpr const char* kEditingCell =
-    "Edytujesz w\xB3"
-    "a\x9Cnie kom\xF3rk\xEA w Excelu";
-constexpr const char* kNoTitle = "Arkusz nie ma tytu\xB3u \"za rok\" - nie zapisany";
-constexpr const char* kNotSaved = " nie zapisany";
-constexpr const char* kNoFirm = "Nie wybrano firmy; nic nie zapisano";
-constexpr const char* kNoLedger = "Nie wybrano pliku ksi\xEAgi; nic nie zapisano";
+    i18n::TrMark("Edytujesz właśnie komórkę w Excelu");
+constexpr const char* kNoTitle = i18n::TrMark("Arkusz nie ma tytułu \"za rok\" - nie zapisany");
+constexpr const char* kNotSaved = i18n::TrMark(" nie zapisany");
+constexpr const char* kNoFirm = i18n::TrMark("Nie wybrano firmy; nic nie zapisano");
+constexpr const char* kNoLedger = i18n::TrMark("Nie wybrano pliku księgi; nic nie zapisano");
 
 // The caption message with the reason the application gave, if any.
 std::string WithReason(const std::string& message, const std::exception& reason) {
@@ -98,19 +96,18 @@ class CloseWhenDone {
 
 // The caption for a template open with changes not saved: the user's work, no start.
 std::string TemplateChanged(const std::string& templateName) {
-    return "\"" + templateName + "\"" +
-           Utf8ToWindows1250(
-               " (wzorzec) jest otwarty ze zmianami, których nie zapisano; zapisz "
-               "go lub zamknij i naciśnij Go ponownie; nic nie zapisano");
+    return i18n::Tr("\"{1}\" (wzorzec) jest otwarty ze zmianami, których nie zapisano; zapisz "
+                    "go lub zamknij i naciśnij Go ponownie; nic nie zapisano",
+                    templateName);
 }
 
 // The months a tax book counted, as the caption tells them: "miesiące 01-06".
 std::string MonthsCounted(int monthLimit) {
-    if (monthLimit < 1) return Utf8ToWindows1250("bez miesięcy");
+    if (monthLimit < 1) return i18n::Tr("bez miesięcy");
     std::string last = std::to_string(monthLimit);
     if (last.size() < 2) last.insert(0, "0");
-    if (monthLimit == 1) return Utf8ToWindows1250("miesiąc 01");
-    return Utf8ToWindows1250("miesiące 01-") + last;
+    if (monthLimit == 1) return i18n::Tr("miesiąc 01");
+    return i18n::Tr("miesiące 01-{1}", last);
 }
 
 // Exports the saved statement as its PDF, unless the PDF's name is refused; fills in the
@@ -132,7 +129,7 @@ void ExportStatementPdf(Workbook& statement, const StatementRequest& request,
     } catch (const OfficeNotAnswering&) {
         throw;
     } catch (const std::exception& e) {
-        outcome.pdfFailure = WithReason(pdfName + kNotSaved, e);
+        outcome.pdfFailure = WithReason(pdfName + i18n::Tr(kNotSaved), e);
     }
 }
 
@@ -149,7 +146,7 @@ StatementOutcome Ended(StatementOutcome::Ending ending, std::string statementNam
 std::string EndingCaption(const StatementRequest& request, const StatementOutcome& outcome) {
     switch (outcome.ending) {
         case StatementOutcome::Ending::Saved: {
-            std::string caption = "Zapisano " + outcome.statementName;
+            std::string caption = i18n::Tr("Zapisano {1}", outcome.statementName);
             if (!outcome.statementName.starts_with("PiR")) {
                 caption += " (" + MonthsCounted(request.monthIndex + 1) + ")";
             }
@@ -157,16 +154,17 @@ std::string EndingCaption(const StatementRequest& request, const StatementOutcom
             if (!notes.empty()) caption += "; " + notes;
             if (request.defaultEntity) {
                 caption +=
-                    Utf8ToWindows1250("; nazwa i NIP domyślne: firma nie ma pliku Podmiot1.TXT");
+                    i18n::Tr("; nazwa i NIP domyślne: firma nie ma pliku Podmiot1.TXT");
             }
             return caption;
         }
         case StatementOutcome::Ending::Renamed:
-            return Utf8ToWindows1250("To nazwa pliku wzorcowego; proponowana nazwa zestawienia: ") +
-                   outcome.statementName + Utf8ToWindows1250("; naciśnij Go");
+            return i18n::Tr("To nazwa pliku wzorcowego; proponowana nazwa zestawienia: {1}; "
+                            "naciśnij Go",
+                            outcome.statementName);
         case StatementOutcome::Ending::TitleElsewhere:
-            return Utf8ToWindows1250("Tytuł \"za rok\" arkusza ") + outcome.statementName +
-                   Utf8ToWindows1250(" nie stoi w komórce B4; nic nie zapisano");
+            return i18n::Tr("Tytuł \"za rok\" arkusza {1} nie stoi w komórce B4; nic nie zapisano",
+                            outcome.statementName);
         case StatementOutcome::Ending::Reported:
             break;
     }
@@ -197,7 +195,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
 
     // Without a firm or a ledger the ledger's path would name a folder, or the root.
     if (request.firm.empty()) {
-        report(kNoFirm);
+        report(i18n::Tr(kNoFirm));
         return reported();
     }
     const std::string templateName = app::TemplateName(name);
@@ -209,7 +207,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
                      name.substr(0, at) + "-" + request.firm + name.substr(at));
     }
     if (request.ledgerFile.empty()) {
-        report(kNoLedger);
+        report(i18n::Tr(kNoLedger));
         return reported();
     }
     // Refused before the office is contacted: nothing is opened, filled or written.
@@ -233,9 +231,9 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
         } catch (const OfficeNotAnswering&) {
             throw;
         } catch (const std::exception& e) {
-            report(WithReason(kNoSpreadsheet, e));
+            report(WithReason(i18n::Tr(kNoSpreadsheet), e));
         } catch (...) {
-            report(kNoSpreadsheet);
+            report(i18n::Tr(kNoSpreadsheet));
         }
     }
     if (!statusText.empty()) return reported();
@@ -245,7 +243,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     } catch (const OfficeNotAnswering&) {
         throw;
     } catch (...) {
-        report(kEditingCell);
+        report(i18n::Tr(kEditingCell));
     }
     if (!statusText.empty()) return reported();
 
@@ -319,7 +317,7 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
             case TaxBookOutcome::NoTitle:
                 // The search for the title ran past the last used row: saving would put a
                 // statement without a header under the statement's name.
-                report(kNoTitle);
+                report(i18n::Tr(kNoTitle));
                 return reported();
         }
     }
@@ -334,9 +332,9 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     } catch (const OfficeNotAnswering&) {
         throw;
     } catch (const std::exception& e) {
-        report(WithReason(name + kNotSaved, e));
+        report(WithReason(name + i18n::Tr(kNotSaved), e));
     } catch (...) {
-        report(name + kNotSaved);
+        report(name + i18n::Tr(kNotSaved));
     }
     if (!statusText.empty()) {
         // Where the user sees it, the filled statement stays open to be saved by hand. A filled

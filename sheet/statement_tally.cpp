@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sheet/statements.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -10,9 +11,9 @@ namespace {
 // "zapis", "zapisy" or "zapisów" after a count, as Polish takes it.
 std::string RecordsWord(std::size_t count) {
     const std::size_t lastTwo = count % 100, last = count % 10;
-    if (count == 1) return "zapis";
-    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) return "zapisy";
-    return "zapis\xF3w";
+    if (count == 1) return i18n::Tr("zapis");
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) return i18n::Tr("zapisy");
+    return i18n::Tr("zapisów");
 }
 
 // An amount with two decimals and a decimal comma.
@@ -31,15 +32,14 @@ std::string PolishMoney(long double amount) {
 
 std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear) {
     if (tally.recordsInMonths == 0) {
-        return "\xAF"
-               "aden zapis ksi\xEAgi nie przypada na miesi\xB9"
-               "ce roku " +
-               std::to_string(statementYear);
+        return i18n::Tr("Żaden zapis księgi nie przypada na miesiące roku {1}", statementYear);
     }
     if (tally.uncounted == 0) return {};
-    std::string note = "Poza kolumnami zestawienia: " + std::to_string(tally.uncounted) + " " +
-                       RecordsWord(tally.uncounted) + " ksi\xEAgi";
-    if (std::isfinite(tally.uncountedSum)) note += ", suma " + PolishMoney(tally.uncountedSum);
+    std::string note = i18n::Tr("Poza kolumnami zestawienia: {1} {2} księgi", tally.uncounted,
+                                RecordsWord(tally.uncounted));
+    if (std::isfinite(tally.uncountedSum)) {
+        note += i18n::Tr(", suma {1}", PolishMoney(tally.uncountedSum));
+    }
     return note;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/status_text.h"
 #include "app/window/qt_text.h"
+#include "i18n/tr.h"
 
 namespace txrv::app {
 namespace {
@@ -37,7 +38,7 @@ void RunGuarded(QWidget* parent, const std::function<void()>& handler) {
         ShowErrorBox(parent, e.what());
     } catch (...) {
         // Nothing may leave a handler into Qt's event loop.
-        ShowErrorBox(parent, "Unknown error");
+        ShowErrorBox(parent, i18n::Tr("Unknown error"));
     }
 }
 

@@ -11,7 +11,7 @@
 #include "app/window/qt_text.h"
 #include "app/window/uxrv.h"
 #include "platform/native_path.h"
-#include "platform/windows1250.h"
+#include "i18n/tr.h"
 
 namespace txrv::app {
 
@@ -29,9 +29,8 @@ void ReadProgressView::Progress(const std::filesystem::path& file, std::uint64_t
     const std::optional<int> percent = pacer_.Due(done, size);
     if (!percent) return;
     if (captionShown_.isEmpty()) captionBefore_ = window_.windowTitle();
-    const std::string message = Utf8ToWindows1250("Czytam księgę ") + ProgramName(file.filename()) +
-                                ": " + std::to_string(*percent) +
-                                Utf8ToWindows1250("%  (Esc lub The End przerywa)");
+    const std::string message = i18n::Tr("Czytam księgę {1}: {2}%  (Esc lub The End przerywa)",
+                                         ProgramName(file.filename()), *percent);
     captionShown_ = ToQString(StatusCaption(VersionText, message));
     window_.setWindowTitle(captionShown_);
     // Only while the events are handled here: the window's own handling comes back after.

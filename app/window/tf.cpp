@@ -30,15 +30,12 @@
 #include "app/window/uxrv.h"
 #include "platform/native_path.h"
 #include "sheet/statement_run.h"
+#include "i18n/tr.h"
 
 namespace txrv::app {
 namespace {
 
 constexpr int kItemHeight = 22;
-// "Tylko do miesiąca" in Windows-1250.
-constexpr const char* kMonthLabel =
-    "Tylko do miesi\xB9"
-    "ca";
 
 // Dropped-down items of the designed height.
 class ItemHeightDelegate : public QStyledItemDelegate {
@@ -78,9 +75,9 @@ QComboBox* MakeCombo(QWidget* parent, QRect geometry, int maxVisible) {
     return combo;
 }
 
-QPushButton* MakeButton(QWidget* parent, QRect geometry, const char* caption,
+QPushButton* MakeButton(QWidget* parent, QRect geometry, const std::string& caption,
                         QStyle::StandardPixmap glyph) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    auto* button = new QPushButton(ToQString(caption), parent);
     button->setGeometry(geometry);
     button->setIcon(parent->style()->standardIcon(glyph));
     button->setAutoDefault(true);
@@ -140,7 +137,7 @@ TF::TF(sheet::ApplicationSource& source, QWidget* parent) : QWidget(parent), sou
     resize(468, 157);
 
     // Creation order is the stacking order.
-    Ldo = new QLabel(ToQString(kMonthLabel), this);
+    Ldo = new QLabel(ToQString(i18n::Tr("Tylko do miesiąca")), this);
     // The label sizes itself to its caption, so a font a pixel wider does not cut it.
     Ldo->setGeometry(193, 53, std::max(187, Ldo->sizeHint().width()), 22);
     Fo = MakeCombo(this, {10, 10, 130, 30}, 10);
@@ -148,12 +145,12 @@ TF::TF(sheet::ApplicationSource& source, QWidget* parent) : QWidget(parent), sou
     Fo->setEditText(QStringLiteral(" WELDAN20"));
     Pl = MakeCombo(this, {10, 50, 170, 30}, 10);
     Pl->setEditText(QStringLiteral(" INNY2010.DFX"));
-    En = MakeButton(this, {300, 10, 150, 28}, "The End", QStyle::SP_DialogCancelButton);
+    En = MakeButton(this, {300, 10, 150, 28}, i18n::Tr("The End"), QStyle::SP_DialogCancelButton);
     Ze = MakeCombo(this, {10, 90, 440, 30}, 10);
     Ze->setEditText(QStringLiteral("Zest"));
     // The letter case of a statement name decides its kind, so completion keeps what was typed.
     Ze->completer()->setCaseSensitivity(Qt::CaseSensitive);
-    Go = MakeButton(this, {190, 10, 100, 28}, "Go", QStyle::SP_DialogApplyButton);
+    Go = MakeButton(this, {190, 10, 100, 28}, i18n::Tr("Go"), QStyle::SP_DialogApplyButton);
     Go->setDefault(true);
     Max = MakeCombo(this, {390, 50, 60, 30}, 12);
     SetItems(Max, MonthItems());

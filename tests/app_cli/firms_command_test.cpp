@@ -89,7 +89,7 @@ TEST_F(FirmsCommand, AFirmThatCannotBeReadCarriesItsErrorAndTheOthersAreListed) 
     WorkDir::File("BAD24/A.DFX", "x");
     std::filesystem::create_symlink("/proc/self/mem", "BAD24/Podmiot1.TXT");
     const std::string error =
-        "BAD24/Podmiot1.TXT to dowi\xC4\x85zanie symboliczne prowadz\xC4\x85"
+        "BAD24/Podmiot1.TXT to dowi\xC4\x85zanie (skr\xC3\xB3t) prowadz\xC4\x85"
         "ce poza "
         "katalog roboczy; nie czytam go. Skopiuj tu sam plik lub folder zamiast dowi\xC4\x85zania";
     const Result text = Cli("firms");

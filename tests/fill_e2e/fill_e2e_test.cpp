@@ -376,7 +376,7 @@ TEST_F(FillTest, RefusedFillsChangeNothing) {
         {{"--statement", "PiR\\..\\Lodzka2024\\KSIEGA.DFX"}, kFirm, "nie nazwa pliku"},
         {{"--statement", "../x.xls"}, kFirm, "nie nazwa pliku"},
         {{"--statement", "pir-wpm.xls"}, kFirm, "plik wzorcowy PiR-wPM.xls"},
-        {{"--statement", "Link.xls"}, kFirm, "dowi\xC4\x85zaniem symbolicznym"},
+        {{"--statement", "Link.xls"}, kFirm, "dowi\xC4\x85zaniem (skr\xC3\xB3tem) do innego pliku"},
         {{}, "", "Nie wybrano firmy"},
     };
     for (const auto& c : cases) {
@@ -756,7 +756,7 @@ TEST_F(FillTest, PdfIsWrittenBesideItsStatementAndReplacedByItOnly) {
         {"another PDF", [&] { fs::copy_file(dir_ / "keep" / "client.pdf", pdf); },
          "\" nie powsta\xC5\x82 z zestawienia " + TaxBookName()},
         {"a link", [&] { fs::create_symlink(dir_ / "keep" / "client.pdf", pdf); },
-         "\" jest dowi\xC4\x85zaniem symbolicznym; PDF nie zapisany"},
+         "\" jest dowi\xC4\x85zaniem (skr\xC3\xB3tem) do innego pliku; PDF nie zapisany"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -598,7 +598,7 @@ TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched
         {"txrv.ini", "TXRV.INI"},
         {"Folder.xls", "nie jest zwyk\xB3ym plikiem"},
         {"Fifo.xls", "nie jest zwyk\xB3ym plikiem"},
-        {"link.XLS", "dowi\xB9zaniem symbolicznym"},
+        {"link.XLS", "dowi\xB9zaniem (skr\xF3tem) do innego pliku"},
         {"TemplateTwin.xls", "(dowi\xB9zanie twarde)"},
         {"OutsideTwin.xls", "(dowi\xB9zanie twarde)"},
         {"KPiR-XRV.xls ",
@@ -632,7 +632,7 @@ TEST_F(StatementRunTest, LinkMadeDuringTheRunIsNotWrittenThrough) {
         std::string says;
     } cases[] = {
         {[](const fs::path& a, const fs::path& b) { fs::create_symlink(a, b); },
-         "dowi\xB9zaniem symbolicznym"},
+         "dowi\xB9zaniem (skr\xF3tem) do innego pliku"},
         {[](const fs::path& a, const fs::path& b) { fs::create_hard_link(a, b); },
          "(dowi\xB9zanie twarde)"},
     };
@@ -848,7 +848,7 @@ TEST_F(StatementRunTest, PdfOnlyTheStatementsOwnPdfIsWrittenOver) {
         {"a PDF with no subject", [&] { std::ofstream(dir_ / kPdf) << "%PDF-1.4"; },
          "\"" + kPdf + "\" nie powsta\xB3 z zestawienia " + kStatement},
         {"a link", [&] { fs::create_symlink(dir_ / "keep" / "x.pdf", dir_ / kPdf); },
-         "\"" + kPdf + "\" jest dowi\xB9zaniem symbolicznym; PDF nie zapisany"},
+         "\"" + kPdf + "\" jest dowi\xB9zaniem (skr\xF3tem) do innego pliku; PDF nie zapisany"},
         {"a folder", [&] { fs::create_directory(dir_ / kPdf); },
          "\"" + kPdf + "\" nie jest zwyk\xB3ym plikiem; PDF nie zapisany"},
         {"a second name", [&] { fs::create_hard_link(dir_ / "keep" / "x.pdf", dir_ / kPdf); },
