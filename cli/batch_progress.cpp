@@ -1,4 +1,5 @@
 #include "cli/batch_progress.h"
+#include "i18n/tr.h"
 
 #include <cstdio>
 
@@ -15,8 +16,8 @@ void BatchProgress::Starting(const std::string& firm, const char* label) {
     if (!terminal_) return;
     const int done = saved_ + failed_;
     ClearLine();
-    out_ << "[" << done + 1 << "/" << total_ << "] " << firm << "  " << label << "  (zostało "
-         << total_ - done << ")" << std::flush;
+    out_ << "[" << done + 1 << "/" << total_ << "] " << firm << "  " << label
+         << i18n::TrUtf8("  (zostało {1})", total_ - done) << std::flush;
 }
 
 void BatchProgress::Finished(const std::string& firm, const char* label, bool saved,
@@ -25,7 +26,8 @@ void BatchProgress::Finished(const std::string& firm, const char* label, bool sa
     // On a terminal a saved statement with nothing to note only moves the progress line on.
     if (terminal_ && saved && notes.empty()) return;
     ClearLine();
-    out_ << firm << "  " << label << "  " << (saved ? "zapisano " : "BŁĄD: ") << what;
+    out_ << firm << "  " << label << "  "
+         << (saved ? i18n::TrUtf8("zapisano {1}", what) : i18n::TrUtf8("BŁĄD: {1}", what));
     if (!notes.empty()) out_ << "  (" << notes << ")";
     out_ << std::endl;
 }
@@ -35,8 +37,9 @@ void BatchProgress::Summary(int firms) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", taken.count());
     ClearLine();
-    out_ << "Zapisano " << saved_ << ", nie zapisano " << failed_ << " (firm: " << firms
-         << "), czas " << seconds << " s" << std::endl;
+    out_ << i18n::TrUtf8("Zapisano {1}, nie zapisano {2} (firm: {3}), czas {4} s", saved_, failed_,
+                         firms, std::string(seconds))
+         << std::endl;
 }
 
 }  // namespace txrv::cli

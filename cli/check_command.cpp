@@ -20,6 +20,7 @@
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/statement_check.h"
 #include "sheet/title_search.h"
+#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -63,24 +64,22 @@ std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const app::FirmItem&
     try {
         const app::FirmDescription described = app::DescribeFirm(item.folder);
         if (!described.ledgers) {
-            return {Unchecked(firm, "the firm has no ledger file (*.DFX)")};
+            return {Unchecked(firm, i18n::Tr("the firm has no ledger file (*.DFX)"))};
         }
         if (!options.ledger.empty()) {
             request.ledgerFile = options.ledger;  // a name on disk, as typed
         } else if (described.ledgers->selected) {
             request.ledgerFile = described.ledgers->files[*described.ledgers->selected].native;
         } else {
-            return {Unchecked(firm,
-                              "the firm's ledger files are all empty; name one with "
-                              "--ledger")};
+            return {Unchecked(
+                firm, i18n::Tr("the firm's ledger files are all empty; name one with --ledger"))};
         }
         request.statementYear = described.statementYear;
         if (!options.statement.empty()) {
             names.push_back(Utf8ToWindows1250(options.statement));
         } else if (!described.names) {
-            return {Unchecked(firm,
-                              "the firm has no Podmiot1.TXT, so no statement name is "
-                              "proposed; name one with --statement")};
+            return {Unchecked(firm, i18n::Tr("the firm has no Podmiot1.TXT, so no statement name "
+                                             "is proposed; name one with --statement"))};
         } else {
             if (options.kind != "pir") names.push_back(described.names->taxBook);
             if (options.kind != "kpir") names.push_back(described.names->revenue);
@@ -101,15 +100,15 @@ std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const app::FirmItem&
 const char* StatusName(sheet::CheckStatus status) {
     switch (status) {
         case sheet::CheckStatus::Same:
-            return "same";
+            return i18n::TrMark("same");
         case sheet::CheckStatus::Different:
-            return "different";
+            return i18n::TrMark("different");
         case sheet::CheckStatus::Missing:
-            return "missing";
+            return i18n::TrMark("missing");
         case sheet::CheckStatus::Error:
             break;
     }
-    return "error";
+    return i18n::TrMark("error");
 }
 
 std::string MonthJson(const sheet::FigureCell& cell) {
@@ -161,10 +160,11 @@ void PrintJson(const CheckedStatement& checked) {
 void PrintTable(const CheckedStatement& checked) {
     const sheet::CheckOutcome& outcome = checked.outcome;
     std::cout << TerminalText(checked.firm) << "  " << TerminalText(checked.statement) << "  "
-              << StatusName(outcome.status);
+              << i18n::TrUtf8(StatusName(outcome.status));
     if (outcome.status == sheet::CheckStatus::Different) {
-        std::cout << " (" << outcome.differences.size()
-                  << (outcome.differences.size() == 1 ? " cell)" : " cells)");
+        std::cout << (outcome.differences.size() == 1
+                          ? i18n::TrUtf8(" (1 cell)")
+                          : i18n::TrUtf8(" ({1} cells)", outcome.differences.size()));
     }
     std::cout << '\n';
     if (!outcome.message.empty()) std::cout << "  " << TerminalText(outcome.message) << '\n';
@@ -172,14 +172,19 @@ void PrintTable(const CheckedStatement& checked) {
     for (const sheet::CellDifference& difference : outcome.differences) {
         const sheet::FigureCell& cell = difference.cell;
         std::cout << "  " << sheet::CellAddress(cell.row, cell.column);
-        if (cell.month != 0) std::cout << "  month " << cell.month;
-        std::cout << (outcome.kind == StatementKind::Revenue ? "  rate " : "  column ")
-                  << ColumnText(outcome.kind, cell.ledgerColumn) << "  saved "
-                  << (difference.saved ? JsonNumber(*difference.saved)
-                                       : "\"" + TerminalText(difference.savedText) + "\"")
-                  << "  now " << JsonNumber(difference.now);
+        if (cell.month != 0) std::cout << i18n::TrUtf8("  month {1}", cell.month);
+        std::cout << (outcome.kind == StatementKind::Revenue
+                          ? i18n::TrUtf8("  rate {1}", ColumnText(outcome.kind, cell.ledgerColumn))
+                          : i18n::TrUtf8("  column {1}",
+                                         ColumnText(outcome.kind, cell.ledgerColumn)))
+                  << i18n::TrUtf8("  saved {1}",
+                                  difference.saved
+                                      ? JsonNumber(*difference.saved)
+                                      : "\"" + TerminalText(difference.savedText) + "\"")
+                  << i18n::TrUtf8("  now {1}", JsonNumber(difference.now));
         if (difference.saved)
-            std::cout << "  difference " << JsonNumber(difference.now - *difference.saved);
+            std::cout << i18n::TrUtf8("  difference {1}",
+                                      JsonNumber(difference.now - *difference.saved));
         std::cout << '\n';
         bool any = false;
         sheet::ForEachRecordBehind(outcome, cell, [&](const CountedRecord& counted) {
@@ -187,12 +192,13 @@ void PrintTable(const CheckedStatement& checked) {
             any = true;
             std::cout << RecordTableLine(outcome.kind, counted) << '\n';
         });
-        if (!any) std::cout << "    no record of the ledger is counted there now\n";
+        if (!any) std::cout << i18n::TrUtf8("    no record of the ledger is counted there now") << '\n';
     }
     bool anyUncounted = false;
     sheet::ForEachUncountedRecord(outcome, [&](const CountedRecord& counted) {
         if (!anyUncounted)
-            std::cout << "  not counted (no column)\n" << RecordTableHeader() << '\n';
+            std::cout << i18n::TrUtf8("  not counted (no column)") << '\n'
+                      << RecordTableHeader() << '\n';
         anyUncounted = true;
         std::cout << RecordTableLine(outcome.kind, counted) << '\n';
     });
@@ -203,7 +209,8 @@ void RunCheck(const CheckOptions& options) {
     if (options.all) {
         firms = app::ListFirms().value_or(std::vector<app::FirmItem>{});
         if (firms.empty()) {
-            throw std::runtime_error("the working directory has no firm folder with a ledger");
+            throw std::runtime_error(
+                i18n::TrUtf8("the working directory has no firm folder with a ledger"));
         }
     } else {
         // The firm on the command line is its folder's name on disk.
@@ -235,14 +242,14 @@ void RunCheck(const CheckOptions& options) {
             summary += std::string(summary.empty() ? "" : ",") + "\"" + StatusName(status) +
                        "\":" + std::to_string(counts[status]);
         } else {
-            summary += std::string(summary.empty() ? "" : ", ") + StatusName(status) + " " +
-                       std::to_string(counts[status]);
+            summary += std::string(summary.empty() ? "" : ", ") +
+                       i18n::TrUtf8(StatusName(status)) + " " + std::to_string(counts[status]);
         }
     }
     if (options.json) {
         std::cout << "],\"summary\":{" << summary << "}}\n";
     } else {
-        std::cout << "Summary: " << summary << '\n';
+        std::cout << i18n::TrUtf8("Summary: {1}", summary) << '\n';
     }
     std::cout.flush();
     // 2 outweighs 1: a statement not checked may differ too.
@@ -257,25 +264,30 @@ void RunCheck(const CheckOptions& options) {
 void AddCheckCommand(CLI::App& app) {
     auto options = std::make_shared<CheckOptions>();
     CLI::App* check = app.add_subcommand(
-        "check", "Compare saved statements with what a fill would write now from the ledger");
-    CLI::Option* firm = check->add_option("--firm", options->firm, "the firm's folder");
+        "check", i18n::TrUtf8("Compare saved statements with what a fill would write now from "
+                              "the ledger"));
+    CLI::Option* firm = check->add_option("--firm", options->firm, i18n::TrUtf8("the firm's folder"));
     CLI::Option* all =
-        check->add_flag("--all", options->all, "check the proposed statements of every firm");
+        check->add_flag("--all", options->all,
+                        i18n::TrUtf8("check the proposed statements of every firm"));
     firm->excludes(all);
     CLI::Option* ledger = check->add_option(
-        "--ledger", options->ledger, "the ledger file in the firm's folder (default: the largest)");
+        "--ledger", options->ledger,
+        i18n::TrUtf8("the ledger file in the firm's folder (default: the largest)"));
     CLI::Option* statement =
         check->add_option("--statement", options->statement,
-                          "the statement workbook's name (default: the proposed name of the kind)");
+                          i18n::TrUtf8("the statement workbook's name (default: the proposed "
+                                       "name of the kind)"));
     CLI::Option* kind =
-        check->add_option("--kind", options->kind, "the statement kind when no name is given")
+        check->add_option("--kind", options->kind,
+                          i18n::TrUtf8("the statement kind when no name is given"))
             ->check(CLI::IsMember({"kpir", "pir", "both"}));
     check
         ->add_option("--month", options->month,
-                     "the last month the tax book counted when it was filled (default: the "
-                     "month its file notes, else 12)")
+                     i18n::TrUtf8("the last month the tax book counted when it was filled "
+                                  "(default: the month its file notes, else 12)"))
         ->check(CLI::Range(1, 12));
-    check->add_flag("--json", options->json, "Print JSON");
+    check->add_flag("--json", options->json, i18n::TrUtf8("Print JSON"));
     all->excludes(ledger)->excludes(statement);
     kind->excludes(statement);
     check->callback([options, check] {

@@ -26,6 +26,7 @@
 #include "platform/windows1250.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/statement_run.h"
+#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -63,8 +64,6 @@ FillOutcome Failed(std::string message) {
     return outcome;
 }
 
-std::string Polish(const char* utf8) { return Utf8ToWindows1250(utf8); }
-
 // Trims the blanks the statement combo puts around its message.
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
@@ -77,8 +76,7 @@ std::string Trimmed(const std::string& text) {
 FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillRequest& request,
                               const app::FirmDescription& firm, TakenNames* taken) {
     if (!firm.ledgers) {
-        return Failed(Polish("W folderze firmy ") + firm.firm +
-                      Polish(" nie ma pliku księgi (*.DFX)"));
+        return Failed(i18n::Tr("W folderze firmy {1} nie ma pliku księgi (*.DFX)", firm.firm));
     }
 
     sheet::StatementRequest run;
@@ -90,17 +88,18 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
     } else if (firm.ledgers->selected) {
         run.ledgerFile = firm.ledgers->files[*firm.ledgers->selected].native;
     } else {
-        return Failed(Polish("W folderze firmy ") + firm.firm +
-                      Polish(" są tylko puste pliki księgi; wskaż plik opcją --ledger"));
+        return Failed(i18n::Tr("W folderze firmy {1} są tylko puste pliki księgi; wskaż plik "
+                               "opcją --ledger",
+                               firm.firm));
     }
     if (request.statementName) {
         run.statementName = *request.statementName;
     } else if (!firm.statements) {
         // Without an entity file the window's statement box shows the folder name, and
         // saving under it always fails on the folder: better to ask for a name at once.
-        return Failed(Polish("W folderze firmy ") + firm.firm +
-                      Polish(" nie ma pliku Podmiot1.TXT; podaj nazwę zestawienia opcją "
-                             "--statement"));
+        return Failed(i18n::Tr("W folderze firmy {1} nie ma pliku Podmiot1.TXT; podaj nazwę "
+                               "zestawienia opcją --statement",
+                               firm.firm));
     } else if (!firm.statements->templateFound) {
         return Failed(Trimmed(firm.statements->text));
     } else if (request.kind == StatementKind::Revenue) {
@@ -118,8 +117,9 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
     // leaves the name to its owner, who may come later in the batch.
     if (taken) {
         if (const auto first = taken->find(run.statementName); first != taken->end()) {
-            return Failed(Polish("Zestawienie ") + run.statementName + Polish(" ma już firma ") +
-                          first->second + Polish(" (ta sama nazwa pliku); nic nie zapisano"));
+            return Failed(i18n::Tr("Zestawienie {1} ma już firma {2} (ta sama nazwa pliku); nic "
+                                   "nie zapisano",
+                                   run.statementName, first->second));
         }
     }
 
@@ -138,10 +138,9 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
             return saved;
         }
         case sheet::StatementOutcome::Ending::Renamed:
-            return Failed(run.statementName +
-                          Polish(" to nazwa pliku wzorcowego; nic nie zapisano. "
-                                 "Proponowana nazwa zestawienia: ") +
-                          outcome.statementName);
+            return Failed(i18n::Tr("{1} to nazwa pliku wzorcowego; nic nie zapisano. Proponowana "
+                                   "nazwa zestawienia: {2}",
+                                   run.statementName, outcome.statementName));
         case sheet::StatementOutcome::Ending::Reported:
             return Failed(status);
         case sheet::StatementOutcome::Ending::TitleElsewhere:
@@ -161,7 +160,7 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
     try {
         // An empty name would make the firm's folder the working directory's root.
         if (request.firmFolder.empty()) {
-            return Failed(Polish("Nie wybrano firmy: podaj jej folder opcją --firm"));
+            return Failed(i18n::Tr("Nie wybrano firmy: podaj jej folder opcją --firm"));
         }
         const app::FirmDescription firm = app::DescribeFirm(request.firmFolder);
         // A warning only: the statement carries the NIP as the entity file writes it.
@@ -185,7 +184,7 @@ std::string SavedText(const FillOutcome& outcome) {
     std::string text = TerminalUtf8(outcome.savedPath.string());
     if (!outcome.pdfPath.empty()) text += ", " + TerminalUtf8(outcome.pdfPath.string());
     if (!outcome.pdfFailure.empty()) {
-        text += " zapisany, ale " + TerminalText(outcome.pdfFailure);
+        text += i18n::TrUtf8(" zapisany, ale {1}", TerminalText(outcome.pdfFailure));
     }
     return text;
 }
@@ -197,8 +196,7 @@ bool FillAllFirms(const BatchChoice& choice) {
     const auto firms = app::ListFirms();
     if (!firms || firms->empty()) {
         throw std::runtime_error(
-            Windows1250ToUtf8(Polish("W katalogu roboczym nie ma folderu firmy z plikiem księgi "
-                                     "(*.DFX)")));
+            i18n::TrUtf8("W katalogu roboczym nie ma folderu firmy z plikiem księgi (*.DFX)"));
     }
     // One source, so one connection to the office, for the whole batch.
     const auto source = sheet::MakeLibreOfficeSource();
@@ -210,9 +208,9 @@ bool FillAllFirms(const BatchChoice& choice) {
         const FirmFillEnd end = FillFirmOfBatch(*source, item, choice, progress, taken);
         if (end.officeGone) {
             // Every further firm would wait for it as long again.
-            throw std::runtime_error("stopped after " +
-                                     std::to_string(progress.Saved() + progress.Failed()) +
-                                     " statements: the office does not answer");
+            throw std::runtime_error(
+                i18n::TrUtf8("stopped after {1} statements: LibreOffice does not answer",
+                             progress.Saved() + progress.Failed()));
         }
         if (end.suspiciousNip) {
             suspicious += (suspicious.empty() ? "" : ", ") +
@@ -222,7 +220,8 @@ bool FillAllFirms(const BatchChoice& choice) {
     }
     progress.Summary(static_cast<int>(firms->size()));
     if (!suspicious.empty()) {
-        std::cout << "Podejrzany NIP (sprawdź w Podmiot1.TXT): " << suspicious << std::endl;
+        std::cout << i18n::TrUtf8("Podejrzany NIP (sprawdź w Podmiot1.TXT): {1}", suspicious)
+                  << std::endl;
     }
     return progress.Failed() == 0;
 }
@@ -270,25 +269,28 @@ void AddFillCommand(CLI::App& app) {
     auto all = std::make_shared<bool>(false);
 
     CLI::App* fill = app.add_subcommand(
-        "fill", "Fill a firm's statement in the current directory and save it, as Go does");
-    CLI::Option* firmOption = fill->add_option("--firm", *firm, "the firm's folder");
-    CLI::Option* allOption =
-        fill->add_flag("--all", *all, "fill the statements of every firm of the working directory");
+        "fill",
+        i18n::TrUtf8("Fill a firm's statement in the current directory and save it, as Go does"));
+    CLI::Option* firmOption = fill->add_option("--firm", *firm, i18n::TrUtf8("the firm's folder"));
+    CLI::Option* allOption = fill->add_flag(
+        "--all", *all, i18n::TrUtf8("fill the statements of every firm of the working directory"));
     firmOption->excludes(allOption);
     CLI::Option* ledgerOption = fill->add_option(
-        "--ledger", *ledger, "the ledger file in the firm's folder (default: the largest one)");
+        "--ledger", *ledger,
+        i18n::TrUtf8("the ledger file in the firm's folder (default: the largest one)"));
     CLI::Option* statementOption = fill->add_option(
         "--statement", *statement,
-        "the statement workbook's name; one beginning with PiR is the revenue register "
-        "(default: the proposed name of the kind)");
+        i18n::TrUtf8("the statement workbook's name; one beginning with PiR is the revenue "
+                     "register (default: the proposed name of the kind)"));
     CLI::Option* kindOption =
-        fill->add_option("--kind", *kind, "the statement kind when no name is given")
+        fill->add_option("--kind", *kind, i18n::TrUtf8("the statement kind when no name is given"))
             ->check(CLI::IsMember({"kpir", "pir", "both"}));
-    fill->add_flag("--pdf", request->pdf,
-                   "also export each saved statement as a PDF beside it (same name, .pdf)");
+    fill->add_flag(
+        "--pdf", request->pdf,
+        i18n::TrUtf8("also export each saved statement as a PDF beside it (same name, .pdf)"));
     fill->add_option("--month", request->month,
-                     "the last month counted in the tax book, 0 to 12 (0: none, as Go with no "
-                     "month chosen)")
+                     i18n::TrUtf8("the last month counted in the tax book, 0 to 12 (0: none, "
+                                  "as Go with no month chosen)"))
         ->check(CLI::Range(0, 12));
     allOption->excludes(ledgerOption)->excludes(statementOption);
     kindOption->excludes(statementOption);
@@ -296,13 +298,14 @@ void AddFillCommand(CLI::App& app) {
     fill->callback([=] {
         if (*all) {
             if (!FillAllFirms({KindsOf(*kind), request->month, request->pdf})) {
-                throw std::runtime_error("not every statement was saved");
+                throw std::runtime_error(i18n::TrUtf8("not every statement was saved"));
             }
             return;
         }
         if (!fill->count("--firm")) throw CLI::RequiredError("--firm or --all");
         if (*kind == "both") {
-            throw std::runtime_error("--kind both goes with --all; fill one kind at a time");
+            throw std::runtime_error(
+                i18n::TrUtf8("--kind both goes with --all; fill one kind at a time"));
         }
         // The firm and ledger on the command line are names on disk; the statement's name
         // is a text of the program's (Windows-1250), as typed into the window.

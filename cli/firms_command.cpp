@@ -13,6 +13,7 @@
 #include "cli/firm_argument.h"
 #include "cli/output_text.h"
 #include "platform/windows1250.h"
+#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -67,7 +68,8 @@ void PrintFirm(const ListedFirm& listed) {
     const auto utf8 = TerminalText;
     std::cout << utf8(d.firm) << '\n';
     if (listed.error) {
-        std::cout << "  error:      " << utf8(*listed.error) << '\n';
+        // Translators: the labels of a firm's lines end in the same column.
+        std::cout << i18n::TrUtf8("  error:      ") << utf8(*listed.error) << '\n';
         return;
     }
     if (d.ledgers) {
@@ -79,24 +81,25 @@ void PrintFirm(const ListedFirm& listed) {
         }
     }
     std::cout
-        << "  year:       " << d.statementYear << '\n'
-        << "  name:       " << utf8(d.entity.name) << (d.entityFileRead ? "" : "  (no entity file)")
-        << '\n'
-        << "  NIP:        " << utf8(d.entity.nip)
+        << i18n::TrUtf8("  year:       ") << d.statementYear << '\n'
+        << i18n::TrUtf8("  name:       ") << utf8(d.entity.name)
+        << (d.entityFileRead ? "" : i18n::TrUtf8("  (no entity file)")) << '\n'
+        << i18n::TrUtf8("  NIP:        ") << utf8(d.entity.nip)
         << (d.entityFileRead && !app::IsValidNip(d.entity.nip)
-                ? "  (warning: not a valid NIP: it needs ten digits, the last one a check digit)"
+                ? i18n::TrUtf8("  (warning: not a valid NIP: it needs ten digits, the last one a "
+                               "check digit)")
                 : "")
         << '\n';
     if (d.names) {
-        std::cout << "  tax book:   " << utf8(d.names->taxBook) << '\n'
-                  << "  revenue:    " << utf8(d.names->revenue) << '\n';
+        std::cout << i18n::TrUtf8("  tax book:   ") << utf8(d.names->taxBook) << '\n'
+                  << i18n::TrUtf8("  revenue:    ") << utf8(d.names->revenue) << '\n';
     }
     if (d.statements) {
         if (!d.statements->templateFound) {
-            std::cout << "  statements: " << utf8(d.statements->text) << '\n';
+            std::cout << i18n::TrUtf8("  statements: ") << utf8(d.statements->text) << '\n';
         }
         for (const auto& item : d.statements->items) {
-            std::cout << "  statement:  " << utf8(item) << '\n';
+            std::cout << i18n::TrUtf8("  statement:  ") << utf8(item) << '\n';
         }
     }
 }
@@ -105,9 +108,9 @@ void PrintFirm(const ListedFirm& listed) {
 
 void AddFirmsCommand(CLI::App& app) {
     auto* command = app.add_subcommand(
-        "firms", "List the firms of the current directory as the window lists them");
+        "firms", i18n::TrUtf8("List the firms of the current directory as the window lists them"));
     auto json = std::make_shared<bool>(false);
-    command->add_flag("--json", *json, "Print JSON");
+    command->add_flag("--json", *json, i18n::TrUtf8("Print JSON"));
     command->callback([json] {
         std::vector<ListedFirm> firms;
         for (const app::FirmItem& item : app::ListFirms().value_or(std::vector<app::FirmItem>{})) {

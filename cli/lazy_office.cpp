@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "sheet/libreoffice/libreoffice_source.h"
+#include "i18n/tr.h"
 
 namespace txrv::cli {
 
@@ -18,7 +19,7 @@ sheet::Application& LazyOffice::Get() {
             app_ = source_->StartNew();
         }
     } catch (const std::exception& e) {
-        failure_ = std::string("no spreadsheet application: ") + e.what();
+        failure_ = i18n::TrUtf8("no spreadsheet application: {1}", e.what());
         throw std::runtime_error(failure_);
     }
     return *app_;

@@ -9,6 +9,7 @@
 #include "platform/link_reach.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
+#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -21,7 +22,7 @@ CLI::Validator YearText() {
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
             if (error != std::errc() || end != text.data() + text.size() || year < 1 ||
                 year > 9999) {
-                return "\"" + text + "\" is not a year; give one such as 2024";
+                return i18n::TrUtf8("\"{1}\" is not a year; give one such as 2024", text);
             }
             return {};
         },
@@ -33,7 +34,8 @@ CLI::Validator YearText() {
 LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
     if (choice.firm.empty()) {
         if (choice.ledger.empty() || choice.year == 0) {
-            throw std::runtime_error("--ledger and --year are needed unless --firm is given");
+            throw std::runtime_error(
+                i18n::TrUtf8("--ledger and --year are needed unless --firm is given"));
         }
     } else {
         // Names on the command line are the names on disk.
@@ -44,12 +46,15 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
         } catch (const LinkOutOfWorkingDirectory& e) {
             throw std::runtime_error(Windows1250ToUtf8(e.what()));
         }
-        if (!ledgers) throw std::runtime_error("the firm " + choice.firm + " has no ledger file");
+        if (!ledgers) {
+            throw std::runtime_error(i18n::TrUtf8("the firm {1} has no ledger file", choice.firm));
+        }
         std::filesystem::path ledger = choice.ledger;
         if (ledger.empty()) {
             if (!ledgers->selected) {
-                throw std::runtime_error("the ledger files of the firm " + choice.firm +
-                                         " are all empty; name one with --ledger");
+                throw std::runtime_error(i18n::TrUtf8(
+                    "the ledger files of the firm {1} are all empty; name one with --ledger",
+                    choice.firm));
             }
             ledger = ledgers->files[*ledgers->selected].native;
         }
@@ -61,10 +66,11 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
 
 void AddLedgerChoiceOptions(CLI::App& command, LedgerChoice& choice) {
     command.add_option("--ledger", choice.ledger,
-                       "The ledger file (.DFX); with --firm, one of the firm's files");
-    command.add_option("--year", choice.year, "The statement year, e.g. 2024")->check(YearText());
+                       i18n::TrUtf8("The ledger file (.DFX); with --firm, one of the firm's files"));
+    command.add_option("--year", choice.year, i18n::TrUtf8("The statement year, e.g. 2024"))
+        ->check(YearText());
     command.add_option("--firm", choice.firm,
-                       "A firm folder: its preselected ledger and statement year");
+                       i18n::TrUtf8("A firm folder: its preselected ledger and statement year"));
 }
 
 }  // namespace txrv::cli

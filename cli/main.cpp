@@ -9,11 +9,12 @@
 #include "cli/output_text.h"
 #include "cli/read_progress_line.h"
 #include "i18n/catalogue.h"
+#include "i18n/tr.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 
 int main(int argc, char** argv) {
     txrv::i18n::UseUserLanguage();
-    CLI::App app{"txrv-cli: the ledger's totals and statements without a window"};
+    CLI::App app{txrv::i18n::TrUtf8("txrv-cli: the ledger's totals and statements without a window")};
     app.require_subcommand(1);
     txrv::cli::AddTotalsCommand(app);
     txrv::cli::AddFirmsCommand(app);

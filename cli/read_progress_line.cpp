@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cli/output_text.h"
+#include "i18n/tr.h"
 
 namespace txrv::cli {
 
@@ -27,7 +28,7 @@ void ReadProgressLine::Progress(const std::filesystem::path& file, std::uint64_t
         return;
     }
     out_ << "\r\x1B[K"
-         << "Czytam księgę " << TerminalUtf8(file.string()) << ": " << *percent << "%"
+         << i18n::TrUtf8("Czytam księgę {1}: {2}%", TerminalUtf8(file.string()), *percent)
          << std::flush;
     shown_ = true;
 }

@@ -8,6 +8,7 @@
 #include "cli/output_text.h"
 #include "ledger/revenue_totals.h"
 #include "platform/windows1250.h"
+#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -46,9 +47,9 @@ int ColumnOfText(StatementKind kind, const std::string& text) {
         for (int column = 1; column <= 6; ++column) {
             if (rate == RevenueRateText(column)) return column;
         }
-        throw std::runtime_error("--column " + text +
-                                 " is no rate of the revenue register: give 20, 17, 8.5, 5.5, "
-                                 "3, 10 or none");
+        throw std::runtime_error(i18n::TrUtf8("--column {1} is no rate of the revenue register: "
+                                              "give 20, 17, 8.5, 5.5, 3, 10 or none",
+                                              text));
     }
     if (text == "-17-I") return kInventoryGroup;
     int column = 0;
@@ -57,8 +58,8 @@ int ColumnOfText(StatementKind kind, const std::string& text) {
         ((column >= 7 && column <= 14) || column == kCode19Group)) {
         return column;
     }
-    throw std::runtime_error("--column " + text +
-                             " is no column of the tax book: give 7 to 14, -17-I, 19 or none");
+    throw std::runtime_error(i18n::TrUtf8(
+        "--column {1} is no column of the tax book: give 7 to 14, -17-I, 19 or none", text));
 }
 
 std::string RecordJson(StatementKind kind, const CountedRecord& counted) {
@@ -81,14 +82,16 @@ std::string RecordJson(StatementKind kind, const CountedRecord& counted) {
 }
 
 std::string RecordTableHeader() {
-    return "     Index  Date        Code                       Neg         Amount        Counted  "
-           "Month  Column";
+    // Translators: the columns keep their widths (index 10, date 10, code 25, sign 3, amounts
+    // 15 each, month 7, column 8; two blanks after index, date and code).
+    return i18n::TrUtf8("     Index  Date        Code                       Neg         Amount        "
+                        "Counted  Month  Column");
 }
 
 std::string RecordTableLine(StatementKind kind, const CountedRecord& counted) {
     const LedgerRecord& record = *counted.record;
     std::string date = DateOf(counted);
-    if (date.empty()) date = "(no date)";
+    if (date.empty()) date = i18n::TrUtf8("(no date)");
     return Padded(std::to_string(counted.index), 10, true) + "  " + Padded(date, 10, false) + "  " +
            CodeCell(record.Code, 25) + "  " + (record.Negative != 0 ? "  *" : "   ") +
            Padded(Money(record.Amount), 15, true) + Padded(Money(counted.counted), 15, true) +
@@ -97,26 +100,33 @@ std::string RecordTableLine(StatementKind kind, const CountedRecord& counted) {
 }
 
 std::string GroupSumLine(StatementKind kind, const GroupSum& group) {
-    const std::string count =
-        " (" + std::to_string(group.records) + (group.records == 1 ? " record)" : " records)");
+    const std::string count = group.records == 1 ? i18n::TrUtf8(" (1 record)")
+                                                 : i18n::TrUtf8(" ({1} records)", group.records);
     if (kind == StatementKind::TaxBook && group.column == kInventoryGroup) {
-        return "  Stock-takings (-17-I): at the start of the year " + Money(group.yearStartSum) +
-               ", last of the period " + Money(group.periodLastAmount) + count;
+        return i18n::TrUtf8("  Stock-takings (-17-I): at the start of the year {1}, last of the "
+                            "period {2}",
+                            Money(group.yearStartSum), Money(group.periodLastAmount)) +
+               count;
     }
     if (kind == StatementKind::TaxBook && group.column == kCode19Group) {
-        return "  Sum of code 19: " + Money(group.sum) + count;
+        return i18n::TrUtf8("  Sum of code 19: {1}", Money(group.sum)) + count;
     }
     if (group.column == kUncountedGroup) {
-        return std::string("  Not counted (") +
-               (kind == StatementKind::TaxBook ? "a book column outside 7 to 14"
-                                               : "a rate outside the six") +
-               "), in no total: " + Money(group.sum) + count;
+        return (kind == StatementKind::TaxBook
+                    ? i18n::TrUtf8("  Not counted (a book column outside 7 to 14), in no total: {1}",
+                                   Money(group.sum))
+                    : i18n::TrUtf8("  Not counted (a rate outside the six), in no total: {1}",
+                                   Money(group.sum))) +
+               count;
     }
     char month[8];
     std::snprintf(month, sizeof month, "%02d", group.month);
-    return std::string("  Sum of month ") + month +
-           (kind == StatementKind::TaxBook ? ", column " : ", rate ") +
-           ColumnText(kind, group.column) + ": " + Money(group.sum) + count;
+    return (kind == StatementKind::TaxBook
+                ? i18n::TrUtf8("  Sum of month {1}, column {2}: {3}", month,
+                               ColumnText(kind, group.column), Money(group.sum))
+                : i18n::TrUtf8("  Sum of month {1}, rate {2}: {3}", month,
+                               ColumnText(kind, group.column), Money(group.sum))) +
+           count;
 }
 
 }  // namespace txrv::cli

@@ -17,6 +17,7 @@
 #include "platform/link_reach.h"
 #include "platform/windows1250.h"
 #include "platform/native_path.h"
+#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -48,8 +49,11 @@ void PrintJson(const std::filesystem::path& ledger, StatementKind kind, int year
 // Group by group, each ended by its sum.
 void PrintTable(const std::filesystem::path& ledger, StatementKind kind, int year,
                 const MonthEnds& monthEnds, const RecordFilter& filter) {
-    std::cout << (kind == StatementKind::TaxBook ? "Tax book (KPiR) " : "Revenue register (PiR) ")
-              << year << ": the records behind each total\n"
+    std::cout << (kind == StatementKind::TaxBook
+                      ? i18n::TrUtf8("Tax book (KPiR) {1}: the records behind each total", year)
+                      : i18n::TrUtf8("Revenue register (PiR) {1}: the records behind each total",
+                                     year))
+              << "\n"
               << RecordTableHeader() << '\n';
     std::size_t groups = 0;
     bool column14 = false;
@@ -61,11 +65,13 @@ void PrintTable(const std::filesystem::path& ledger, StatementKind kind, int yea
             ++groups;
             column14 = column14 || (kind == StatementKind::TaxBook && group.column == 14);
         });
-    if (groups == 0) std::cout << "No record is counted here.\n";
+    if (groups == 0) std::cout << i18n::TrUtf8("No record is counted here.") << '\n';
     if (column14) {
-        std::cout << "Column 14 holds records: when it does not sum to zero, the statement and "
-                     "totals move it into column 13\n(and 13 into 12 when 12 sums to zero). The "
-                     "groups above are the book's own columns.\n";
+        std::cout << i18n::TrUtf8("Column 14 holds records: when it does not sum to zero, the "
+                                  "statement and totals move it into column 13\n(and 13 into 12 "
+                                  "when 12 sums to zero). The groups above are the book's own "
+                                  "columns.")
+                  << '\n';
     }
 }
 
@@ -93,7 +99,7 @@ void RunRecords(const RecordsOptions& asked) {
     } catch (const LedgerAmountError& e) {
         failure = e.what();
     } catch (const IoError& e) {
-        failure = "cannot read the ledger " + ProgramName(ledger) + ": " + e.what();
+        failure = i18n::Tr("cannot read the ledger {1}: {2}", ProgramName(ledger), e.what());
     }
     if (failure.empty()) return;
     if (asked.json) std::cout << "],\"error\":" << JsonString(failure) << "}\n";
@@ -106,17 +112,21 @@ void RunRecords(const RecordsOptions& asked) {
 void AddRecordsCommand(CLI::App& app) {
     auto options = std::make_shared<RecordsOptions>();
     CLI::App* command =
-        app.add_subcommand("records", "List the ledger records that each monthly total is made of");
+        app.add_subcommand("records", i18n::TrUtf8("List the ledger records that each monthly "
+                                                   "total is made of"));
     AddLedgerChoiceOptions(*command, options->choice);
     command
-        ->add_option("--kind", options->kind, "kpir (tax book, default) or pir (revenue register)")
+        ->add_option("--kind", options->kind,
+                     i18n::TrUtf8("kpir (tax book, default) or pir (revenue register)"))
         ->check(CLI::IsMember({"kpir", "pir"}));
-    command->add_option("--month", options->month, "Only the records of this month, 1 to 12")
+    command->add_option("--month", options->month,
+                        i18n::TrUtf8("Only the records of this month, 1 to 12"))
         ->check(CLI::Range(1, 12));
     command->add_option("--column", options->column,
-                        "Only this column: 7 to 14, -17-I or 19 (tax book); a rate such as "
-                        "8.5 (revenue register); none: the records of no column");
-    command->add_flag("--json", options->json, "Print JSON instead of a table");
+                        i18n::TrUtf8("Only this column: 7 to 14, -17-I or 19 (tax book); a rate "
+                                     "such as 8.5 (revenue register); none: the records of no "
+                                     "column"));
+    command->add_flag("--json", options->json, i18n::TrUtf8("Print JSON instead of a table"));
     command->callback([options] { RunRecords(*options); });
 }
 

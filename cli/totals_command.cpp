@@ -17,6 +17,7 @@
 #include "platform/link_reach.h"
 #include "platform/windows1250.h"
 #include "sheet/statements.h"
+#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -36,7 +37,7 @@ std::string Cell(const std::string& text, std::size_t width) {
 void PrintTable(std::ostream& out, const char* const headers[], int columns,
                 const long double (&at)[12][8]) {
     constexpr std::size_t kWidth = 14;
-    out << "Month";
+    out << i18n::TrUtf8("Month");
     for (int c = 0; c < columns; ++c) out << Cell(headers[c], kWidth);
     out << '\n';
     for (int m = 0; m < 12; ++m) {
@@ -88,9 +89,10 @@ void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBook
         out << "}\n";
         return;
     }
-    out << "Tax book (KPiR) " << options.choice.year << ", months 1 to " << options.month
-        << ", columns 7 to 14 as the statement shows them (9 and 14 are its sums 7+8 and "
-           "12+13)\n";
+    out << i18n::TrUtf8("Tax book (KPiR) {1}, months 1 to {2}, columns 7 to 14 as the statement "
+                        "shows them (9 and 14 are its sums 7+8 and 12+13)",
+                        options.choice.year, options.month)
+        << '\n';
     static const char* const kHeaders[] = {"7", "8", "9=7+8", "10", "11", "12", "13", "14=12+13"};
     long double shown[12][8];
     for (int m = 0; m < 12; ++m) {
@@ -99,9 +101,15 @@ void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBook
         shown[m][14 - 7] = SheetSum(totals.at[m], 12);
     }
     PrintTable(out, kHeaders, 8, shown);
-    out << "Inventory at the start of the year (-17-I): " << Money(totals.YearStartSum) << '\n'
-        << "Last inventory of the period (-17-I):       " << Money(totals.PeriodLastAmount) << '\n'
-        << "Sum of code 19:                             " << Money(totals.Code19Sum) << '\n';
+    // Translators: the three labels end in the same column.
+    out << i18n::TrUtf8("Inventory at the start of the year (-17-I): {1}",
+                        Money(totals.YearStartSum))
+        << '\n'
+        << i18n::TrUtf8("Last inventory of the period (-17-I):       {1}",
+                        Money(totals.PeriodLastAmount))
+        << '\n'
+        << i18n::TrUtf8("Sum of code 19:                             {1}", Money(totals.Code19Sum))
+        << '\n';
 }
 
 void PrintRevenue(std::ostream& out, const TotalsOptions& options, const RevenueTotals& totals) {
@@ -112,7 +120,8 @@ void PrintRevenue(std::ostream& out, const TotalsOptions& options, const Revenue
         out << "}\n";
         return;
     }
-    out << "Revenue register (PiR) " << options.choice.year << ", by lump-sum rate\n";
+    out << i18n::TrUtf8("Revenue register (PiR) {1}, by lump-sum rate", options.choice.year)
+        << '\n';
     static const char* const kHeaders[] = {"-20", "-17", "-8.5", "-5.5", "-3", "-10"};
     PrintTable(out, kHeaders, 6, totals.at);
 }
@@ -147,8 +156,8 @@ void RunTotals(const TotalsOptions& asked) {
         std::cout.flush();
         throw std::runtime_error(TerminalText(e.what()));
     } catch (const IoError& e) {
-        throw std::runtime_error("cannot read the ledger " + options.choice.ledger + ": " +
-                                 e.what());
+        throw std::runtime_error(
+            i18n::TrUtf8("cannot read the ledger {1}: {2}", options.choice.ledger, e.what()));
     }
 }
 
@@ -157,15 +166,17 @@ void RunTotals(const TotalsOptions& asked) {
 void AddTotalsCommand(CLI::App& app) {
     auto options = std::make_shared<TotalsOptions>();
     CLI::App* command = app.add_subcommand(
-        "totals", "Print a ledger's monthly totals (tax book or revenue register)");
+        "totals", i18n::TrUtf8("Print a ledger's monthly totals (tax book or revenue register)"));
     AddLedgerChoiceOptions(*command, options->choice);
     command
-        ->add_option("--kind", options->kind, "kpir (tax book, default) or pir (revenue register)")
+        ->add_option("--kind", options->kind,
+                     i18n::TrUtf8("kpir (tax book, default) or pir (revenue register)"))
         ->check(CLI::IsMember({"kpir", "pir"}));
     command
-        ->add_option("--month", options->month, "The tax book's last month, 0 to 12 (default 12)")
+        ->add_option("--month", options->month,
+                     i18n::TrUtf8("The tax book's last month, 0 to 12 (default 12)"))
         ->check(CLI::Range(0, 12));
-    command->add_flag("--json", options->json, "Print JSON instead of a table");
+    command->add_flag("--json", options->json, i18n::TrUtf8("Print JSON instead of a table"));
     command->callback([options] { RunTotals(*options); });
 }
 

@@ -20,6 +20,7 @@
 #include "platform/folder_watch.h"
 #include "platform/letter_case.h"
 #include "sheet/libreoffice/libreoffice_source.h"
+#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -53,7 +54,7 @@ void Watch(const BatchChoice& choice) {
     const auto firms = app::ListFirms();
     if (!firms || firms->empty()) {
         throw std::runtime_error(
-            "W katalogu roboczym nie ma folderu firmy z plikiem księgi (*.DFX)");
+            i18n::TrUtf8("W katalogu roboczym nie ma folderu firmy z plikiem księgi (*.DFX)"));
     }
     const std::unique_ptr<FolderWatch> watch = MakeFolderWatch();
     std::map<std::filesystem::path, app::FirmItem> byFolder;
@@ -66,7 +67,8 @@ void Watch(const BatchChoice& choice) {
     // One line a statement, whatever the output: a watch runs for hours.
     BatchProgress progress(std::cout, false, 0);
     app::FillSchedule schedule(kQuiet);
-    std::cout << "Obserwuję foldery firm: " << firms->size() << "; Ctrl-C kończy" << std::endl;
+    std::cout << i18n::TrUtf8("Obserwuję foldery firm: {1}; Ctrl-C kończy", firms->size())
+              << std::endl;
 
     while (!gStop) {
         auto wait = kLongestWait;
@@ -89,7 +91,7 @@ void Watch(const BatchChoice& choice) {
             FillFirmOfBatch(*source, byFolder.at(*firm), choice, progress, taken);
         }
     }
-    std::cout << "Koniec obserwacji" << std::endl;
+    std::cout << i18n::TrUtf8("Koniec obserwacji") << std::endl;
 }
 
 }  // namespace
@@ -99,14 +101,16 @@ void AddWatchCommand(CLI::App& app) {
     auto kind = std::make_shared<std::string>("kpir");
     CLI::App* watch = app.add_subcommand(
         "watch",
-        "Stay running and fill a firm's statements again whenever its ledger changed and went "
-        "quiet");
-    watch->add_option("--kind", *kind, "the statement kinds to fill")
+        i18n::TrUtf8("Stay running and fill a firm's statements again whenever its ledger changed "
+                     "and went quiet"));
+    watch->add_option("--kind", *kind, i18n::TrUtf8("the statement kinds to fill"))
         ->check(CLI::IsMember({"kpir", "pir", "both"}));
-    watch->add_option("--month", choice->month, "the last month counted in the tax book, 0 to 12")
+    watch->add_option("--month", choice->month,
+                      i18n::TrUtf8("the last month counted in the tax book, 0 to 12"))
         ->check(CLI::Range(0, 12));
-    watch->add_flag("--pdf", choice->pdf,
-                    "also export each saved statement as a PDF beside it (same name, .pdf)");
+    watch->add_flag(
+        "--pdf", choice->pdf,
+        i18n::TrUtf8("also export each saved statement as a PDF beside it (same name, .pdf)"));
     watch->callback([=] {
         choice->kinds = KindsOf(*kind);
         Watch(*choice);
