@@ -16,6 +16,14 @@ int main(int argc, char** argv) {
     txrv::i18n::UseUserLanguage();
     CLI::App app{txrv::i18n::TrUtf8("txrv-cli: the ledger's totals and statements without a window")};
     app.require_subcommand(1);
+    // CLI11's own words of --help, in the user's language too; subcommands take them over.
+    app.option_defaults()->group(txrv::i18n::TrUtf8("Options"));
+    app.set_help_flag("-h,--help", txrv::i18n::TrUtf8("Print this help message and exit"));
+    for (const char* label : {txrv::i18n::TrMark("Usage"), txrv::i18n::TrMark("OPTIONS"),
+                              txrv::i18n::TrMark("SUBCOMMAND"), txrv::i18n::TrMark("REQUIRED"),
+                              txrv::i18n::TrMark("Needs"), txrv::i18n::TrMark("Excludes")}) {
+        app.get_formatter()->label(label, txrv::i18n::TrUtf8(label));
+    }
     txrv::cli::AddTotalsCommand(app);
     txrv::cli::AddFirmsCommand(app);
     txrv::cli::AddFillCommand(app);
@@ -23,6 +31,9 @@ int main(int argc, char** argv) {
     txrv::cli::AddCheckCommand(app);
     txrv::cli::AddOverviewCommand(app);
     txrv::cli::AddWatchCommand(app);
+    for (CLI::App* command : app.get_subcommands({})) {
+        command->get_help_ptr()->group(txrv::i18n::TrUtf8("Options"));
+    }
     // A long ledger read shows how far it got, on a terminal only: a log keeps no such
     // line. Not for records, whose own lines stream out while it reads.
     txrv::cli::ReadProgressLine progress(std::cerr);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <clocale>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -463,6 +464,19 @@ TEST_F(Window, GoRefusesInTheCaptionWithoutTheOffice) {
     }
     EXPECT_EQ(source_.calls, 0);
     EXPECT_TRUE(errorBoxes_.isEmpty()) << errorBoxes_.join("; ").toStdString();
+}
+
+// Under a Polish locale the window speaks Polish: its captions and the file error of its box.
+TEST_F(Window, UnderAPolishLocaleCaptionsAndErrorBoxesArePolish) {
+    ASSERT_NE(std::setlocale(LC_MESSAGES, "pl_PL.UTF-8"), nullptr)
+        << "the locale pl_PL.UTF-8 is missing: tools/install-deps.sh generates it";
+    WorkDir::Folder("TXRV.INI");
+    auto form = Open();
+    const QStringList captions = {form->En->text(), form->Go->text(), form->Ldo->text()};
+    EXPECT_FALSE(form->close());
+    std::setlocale(LC_MESSAGES, "");
+    EXPECT_EQ(captions, QStringList({"Koniec", "Wykonaj", QString::fromUtf8("Tylko do miesiąca")}));
+    EXPECT_EQ(errorBoxes_, QStringList(QString::fromUtf8("Orvik-XRV: Brak dostępu do pliku.")));
 }
 
 }  // namespace
