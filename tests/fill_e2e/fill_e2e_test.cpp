@@ -780,6 +780,44 @@ TEST_F(FillTest, PdfIsWrittenBesideItsStatementAndReplacedByItOnly) {
     EXPECT_FALSE(fs::exists(dir_ / revenuePdf));
 }
 
+// Our templates show amounts as a Polish bookkeeper reads them, in the saved workbook (the
+// text the office formats from the stored number format) and in the PDF made from it.
+TEST_F(FillTest, AmountsReadThePolishWayInTheStatementAndItsPdf) {
+    const CliResult result = Fill({"--pdf"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string nbsp = "\xC2\xA0";
+    const SheetContent sheet = ReadBack(TaxBookName());
+    const struct {
+        const char* address;
+        std::string text;
+    } cells[] = {
+        {"C8", "1" + nbsp + "000,50"},
+        {"E31", "1" + nbsp + "700,50"},
+        {"G14", "-30,00"},
+        {"J48", "-300,00"},
+        {"J65", "123,25"},
+        {"D8", ""},
+    };
+    for (const auto& cell : cells)
+        EXPECT_EQ(sheet.At(cell.address).text, cell.text) << cell.address;
+
+    const fs::path text = dir_ / "pdf.txt";
+    const fs::path pdf = dir_ / (fs::path(TaxBookName()).stem().string() + ".pdf");
+    ASSERT_EQ(
+        std::system(
+            ("pdftotext -layout " + Quoted(pdf.string()) + " " + Quoted(text.string())).c_str()),
+        0)
+        << "pdftotext (poppler-utils) reads the PDF";
+    std::string shown = ReadBytes(text);
+    for (auto at = shown.find(nbsp); at != std::string::npos; at = shown.find(nbsp, at)) {
+        shown.replace(at, nbsp.size(), " ");
+    }
+    for (const char* amount : {"1 000,50", "1 700,50", "-300,00", "123,25"}) {
+        EXPECT_NE(shown.find(amount), std::string::npos) << amount << " in\n" << shown;
+    }
+    EXPECT_EQ(shown.find("1,000.50"), std::string::npos) << shown;
+}
+
 // The watch: started in the working directory, its output read as it comes, ended by Ctrl-C.
 class Watching {
   public:
