@@ -43,6 +43,9 @@ for file in /usr/bin/txrv /usr/bin/txrv-cli /usr/share/applications/txrv.desktop
   /usr/share/man/man1/txrv-cli.1; do
   [ -f "$file" ] || { echo "package check: $file is not installed" >&2; exit 1; }
 done
+if command -v desktop-file-validate >/dev/null; then
+  quietly desktop-file-validate /usr/share/applications/txrv.desktop
+fi
 
 quietly "$build/tools/sample_workdir/txrv-sample-workdir" "$work/firms"
 rm "$work"/firms/*.xls
