@@ -69,13 +69,14 @@ int main(int argc, char** argv) {
         "template, else in the folder chosen on the first start.")));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("DIR"),
-                                 QString::fromStdString(
-                                     txrv::i18n::TrUtf8("The working directory to work in.")),
-                                 QStringLiteral("[DIR]"));
+    parser.addPositionalArgument(
+        QStringLiteral("DIR"),
+        QString::fromStdString(txrv::i18n::TrUtf8("The working directory to work in.")),
+        QStringLiteral("[DIR]"));
     parser.process(application);
     if (parser.positionalArguments().size() > 1) {
-        std::fprintf(stderr, "txrv: %s\n", txrv::i18n::TrUtf8("one working directory at most").c_str());
+        std::fprintf(stderr, "txrv: %s\n",
+                     txrv::i18n::TrUtf8("one working directory at most").c_str());
         return 2;
     }
 

@@ -2,8 +2,8 @@
 
 #include "app/combo_items.h"
 #include "app/entity_file.h"
-#include "platform/directory_search.h"
 #include "i18n/tr.h"
+#include "platform/directory_search.h"
 
 namespace txrv::app {
 

@@ -6,9 +6,9 @@
 
 #include "app/firm_list.h"
 #include "app/statement_names.h"
+#include "i18n/tr.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
-#include "i18n/tr.h"
 
 namespace txrv::app {
 
@@ -49,9 +49,10 @@ void CopyTemplates(const fs::path& from, const fs::path& to,
             if (fs::copy_file(from / name, to / name, error)) continue;
             reason = IoErrorText(IoCodeFromErrno(error.value()));
         }
-        throw std::runtime_error(i18n::Tr("Nie skopiowano wzorca {1} do folderu {2}: {3}; wzorce "
-                                          "są w folderze {4}",
-                                          name, ProgramName(to), reason, ProgramName(from)));
+        throw std::runtime_error(
+            i18n::Tr("Nie skopiowano wzorca {1} do folderu {2}: {3}; wzorce "
+                     "są w folderze {4}",
+                     name, ProgramName(to), reason, ProgramName(from)));
     }
 }
 

@@ -1,7 +1,8 @@
 #include "cli/batch_progress.h"
-#include "i18n/tr.h"
 
 #include <cstdio>
+
+#include "i18n/tr.h"
 
 namespace txrv::cli {
 

@@ -15,12 +15,12 @@
 #include "cli/lazy_office.h"
 #include "cli/output_text.h"
 #include "cli/record_text.h"
+#include "i18n/tr.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/statement_check.h"
 #include "sheet/title_search.h"
-#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -192,7 +192,8 @@ void PrintTable(const CheckedStatement& checked) {
             any = true;
             std::cout << RecordTableLine(outcome.kind, counted) << '\n';
         });
-        if (!any) std::cout << i18n::TrUtf8("    no record of the ledger is counted there now") << '\n';
+        if (!any)
+            std::cout << i18n::TrUtf8("    no record of the ledger is counted there now") << '\n';
     }
     bool anyUncounted = false;
     sheet::ForEachUncountedRecord(outcome, [&](const CountedRecord& counted) {
@@ -242,8 +243,8 @@ void RunCheck(const CheckOptions& options) {
             summary += std::string(summary.empty() ? "" : ",") + "\"" + StatusName(status) +
                        "\":" + std::to_string(counts[status]);
         } else {
-            summary += std::string(summary.empty() ? "" : ", ") +
-                       i18n::TrUtf8(StatusName(status)) + " " + std::to_string(counts[status]);
+            summary += std::string(summary.empty() ? "" : ", ") + i18n::TrUtf8(StatusName(status)) +
+                       " " + std::to_string(counts[status]);
         }
     }
     if (options.json) {
@@ -266,10 +267,10 @@ void AddCheckCommand(CLI::App& app) {
     CLI::App* check = app.add_subcommand(
         "check", i18n::TrUtf8("Compare saved statements with what a fill would write now from "
                               "the ledger"));
-    CLI::Option* firm = check->add_option("--firm", options->firm, i18n::TrUtf8("the firm's folder"));
-    CLI::Option* all =
-        check->add_flag("--all", options->all,
-                        i18n::TrUtf8("check the proposed statements of every firm"));
+    CLI::Option* firm =
+        check->add_option("--firm", options->firm, i18n::TrUtf8("the firm's folder"));
+    CLI::Option* all = check->add_flag("--all", options->all,
+                                       i18n::TrUtf8("check the proposed statements of every firm"));
     firm->excludes(all);
     CLI::Option* ledger = check->add_option(
         "--ledger", options->ledger,
@@ -278,10 +279,10 @@ void AddCheckCommand(CLI::App& app) {
         check->add_option("--statement", options->statement,
                           i18n::TrUtf8("the statement workbook's name (default: the proposed "
                                        "name of the kind)"));
-    CLI::Option* kind =
-        check->add_option("--kind", options->kind,
-                          i18n::TrUtf8("the statement kind when no name is given"))
-            ->check(CLI::IsMember({"kpir", "pir", "both"}));
+    CLI::Option* kind = check
+                            ->add_option("--kind", options->kind,
+                                         i18n::TrUtf8("the statement kind when no name is given"))
+                            ->check(CLI::IsMember({"kpir", "pir", "both"}));
     check
         ->add_option("--month", options->month,
                      i18n::TrUtf8("the last month the tax book counted when it was filled "

@@ -21,12 +21,12 @@
 #include "cli/firm_argument.h"
 #include "cli/firm_fill.h"
 #include "cli/output_text.h"
+#include "i18n/tr.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/statement_run.h"
-#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -88,18 +88,20 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
     } else if (firm.ledgers->selected) {
         run.ledgerFile = firm.ledgers->files[*firm.ledgers->selected].native;
     } else {
-        return Failed(i18n::Tr("W folderze firmy {1} są tylko puste pliki księgi; wskaż plik "
-                               "opcją --ledger",
-                               firm.firm));
+        return Failed(
+            i18n::Tr("W folderze firmy {1} są tylko puste pliki księgi; wskaż plik "
+                     "opcją --ledger",
+                     firm.firm));
     }
     if (request.statementName) {
         run.statementName = *request.statementName;
     } else if (!firm.statements) {
         // Without an entity file the window's statement box shows the folder name, and
         // saving under it always fails on the folder: better to ask for a name at once.
-        return Failed(i18n::Tr("W folderze firmy {1} nie ma pliku Podmiot1.TXT; podaj nazwę "
-                               "zestawienia opcją --statement",
-                               firm.firm));
+        return Failed(
+            i18n::Tr("W folderze firmy {1} nie ma pliku Podmiot1.TXT; podaj nazwę "
+                     "zestawienia opcją --statement",
+                     firm.firm));
     } else if (!firm.statements->templateFound) {
         return Failed(Trimmed(firm.statements->text));
     } else if (request.kind == StatementKind::Revenue) {
@@ -117,9 +119,10 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
     // leaves the name to its owner, who may come later in the batch.
     if (taken) {
         if (const auto first = taken->find(run.statementName); first != taken->end()) {
-            return Failed(i18n::Tr("Zestawienie {1} ma już firma {2} (ta sama nazwa pliku); nic "
-                                   "nie zapisano",
-                                   run.statementName, first->second));
+            return Failed(
+                i18n::Tr("Zestawienie {1} ma już firma {2} (ta sama nazwa pliku); nic "
+                         "nie zapisano",
+                         run.statementName, first->second));
         }
     }
 
@@ -138,9 +141,10 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
             return saved;
         }
         case sheet::StatementOutcome::Ending::Renamed:
-            return Failed(i18n::Tr("{1} to nazwa pliku wzorcowego; nic nie zapisano. Proponowana "
-                                   "nazwa zestawienia: {2}",
-                                   run.statementName, outcome.statementName));
+            return Failed(
+                i18n::Tr("{1} to nazwa pliku wzorcowego; nic nie zapisano. Proponowana "
+                         "nazwa zestawienia: {2}",
+                         run.statementName, outcome.statementName));
         case sheet::StatementOutcome::Ending::Reported:
             return Failed(status);
         case sheet::StatementOutcome::Ending::TitleElsewhere:

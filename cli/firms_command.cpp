@@ -12,8 +12,8 @@
 #include "cli/commands.h"
 #include "cli/firm_argument.h"
 #include "cli/output_text.h"
-#include "platform/windows1250.h"
 #include "i18n/tr.h"
+#include "platform/windows1250.h"
 
 namespace txrv::cli {
 namespace {
@@ -80,16 +80,16 @@ void PrintFirm(const ListedFirm& listed) {
                       << '\n';
         }
     }
-    std::cout
-        << i18n::TrUtf8("  year:       ") << d.statementYear << '\n'
-        << i18n::TrUtf8("  name:       ") << utf8(d.entity.name)
-        << (d.entityFileRead ? "" : i18n::TrUtf8("  (no entity file)")) << '\n'
-        << i18n::TrUtf8("  NIP:        ") << utf8(d.entity.nip)
-        << (d.entityFileRead && !app::IsValidNip(d.entity.nip)
-                ? i18n::TrUtf8("  (warning: not a valid NIP: it needs ten digits, the last one a "
-                               "check digit)")
-                : "")
-        << '\n';
+    std::cout << i18n::TrUtf8("  year:       ") << d.statementYear << '\n'
+              << i18n::TrUtf8("  name:       ") << utf8(d.entity.name)
+              << (d.entityFileRead ? "" : i18n::TrUtf8("  (no entity file)")) << '\n'
+              << i18n::TrUtf8("  NIP:        ") << utf8(d.entity.nip)
+              << (d.entityFileRead && !app::IsValidNip(d.entity.nip)
+                      ? i18n::TrUtf8(
+                            "  (warning: not a valid NIP: it needs ten digits, the last one a "
+                            "check digit)")
+                      : "")
+              << '\n';
     if (d.names) {
         std::cout << i18n::TrUtf8("  tax book:   ") << utf8(d.names->taxBook) << '\n'
                   << i18n::TrUtf8("  revenue:    ") << utf8(d.names->revenue) << '\n';

@@ -3,8 +3,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "sheet/libreoffice/libreoffice_source.h"
 #include "i18n/tr.h"
+#include "sheet/libreoffice/libreoffice_source.h"
 
 namespace txrv::cli {
 

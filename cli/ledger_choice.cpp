@@ -6,10 +6,10 @@
 
 #include "app/ledger_list.h"
 #include "cli/firm_argument.h"
+#include "i18n/tr.h"
 #include "platform/link_reach.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
-#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -65,8 +65,9 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
 }
 
 void AddLedgerChoiceOptions(CLI::App& command, LedgerChoice& choice) {
-    command.add_option("--ledger", choice.ledger,
-                       i18n::TrUtf8("The ledger file (.DFX); with --firm, one of the firm's files"));
+    command.add_option(
+        "--ledger", choice.ledger,
+        i18n::TrUtf8("The ledger file (.DFX); with --firm, one of the firm's files"));
     command.add_option("--year", choice.year, i18n::TrUtf8("The statement year, e.g. 2024"))
         ->check(YearText());
     command.add_option("--firm", choice.firm,

@@ -14,7 +14,8 @@
 
 int main(int argc, char** argv) {
     txrv::i18n::UseUserLanguage();
-    CLI::App app{txrv::i18n::TrUtf8("txrv-cli: the ledger's totals and statements without a window")};
+    CLI::App app{
+        txrv::i18n::TrUtf8("txrv-cli: the ledger's totals and statements without a window")};
     app.require_subcommand(1);
     // CLI11's own words of --help, in the user's language too; subcommands take them over.
     app.option_defaults()->group(txrv::i18n::TrUtf8("Options"));

@@ -6,9 +6,9 @@
 
 #include "calendar/day_number.h"
 #include "cli/output_text.h"
+#include "i18n/tr.h"
 #include "ledger/revenue_totals.h"
 #include "platform/windows1250.h"
-#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -47,9 +47,10 @@ int ColumnOfText(StatementKind kind, const std::string& text) {
         for (int column = 1; column <= 6; ++column) {
             if (rate == RevenueRateText(column)) return column;
         }
-        throw std::runtime_error(i18n::TrUtf8("--column {1} is no rate of the revenue register: "
-                                              "give 20, 17, 8.5, 5.5, 3, 10 or none",
-                                              text));
+        throw std::runtime_error(
+            i18n::TrUtf8("--column {1} is no rate of the revenue register: "
+                         "give 20, 17, 8.5, 5.5, 3, 10 or none",
+                         text));
     }
     if (text == "-17-I") return kInventoryGroup;
     int column = 0;
@@ -84,8 +85,9 @@ std::string RecordJson(StatementKind kind, const CountedRecord& counted) {
 std::string RecordTableHeader() {
     // Translators: the columns keep their widths (index 10, date 10, code 25, sign 3, amounts
     // 15 each, month 7, column 8; two blanks after index, date and code).
-    return i18n::TrUtf8("     Index  Date        Code                       Neg         Amount        "
-                        "Counted  Month  Column");
+    return i18n::TrUtf8(
+        "     Index  Date        Code                       Neg         Amount        "
+        "Counted  Month  Column");
 }
 
 std::string RecordTableLine(StatementKind kind, const CountedRecord& counted) {
@@ -103,9 +105,10 @@ std::string GroupSumLine(StatementKind kind, const GroupSum& group) {
     const std::string count = group.records == 1 ? i18n::TrUtf8(" (1 record)")
                                                  : i18n::TrUtf8(" ({1} records)", group.records);
     if (kind == StatementKind::TaxBook && group.column == kInventoryGroup) {
-        return i18n::TrUtf8("  Stock-takings (-17-I): at the start of the year {1}, last of the "
-                            "period {2}",
-                            Money(group.yearStartSum), Money(group.periodLastAmount)) +
+        return i18n::TrUtf8(
+                   "  Stock-takings (-17-I): at the start of the year {1}, last of the "
+                   "period {2}",
+                   Money(group.yearStartSum), Money(group.periodLastAmount)) +
                count;
     }
     if (kind == StatementKind::TaxBook && group.column == kCode19Group) {
@@ -113,8 +116,9 @@ std::string GroupSumLine(StatementKind kind, const GroupSum& group) {
     }
     if (group.column == kUncountedGroup) {
         return (kind == StatementKind::TaxBook
-                    ? i18n::TrUtf8("  Not counted (a book column outside 7 to 14), in no total: {1}",
-                                   Money(group.sum))
+                    ? i18n::TrUtf8(
+                          "  Not counted (a book column outside 7 to 14), in no total: {1}",
+                          Money(group.sum))
                     : i18n::TrUtf8("  Not counted (a rate outside the six), in no total: {1}",
                                    Money(group.sum))) +
                count;

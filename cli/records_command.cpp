@@ -11,13 +11,13 @@
 #include "cli/ledger_choice.h"
 #include "cli/output_text.h"
 #include "cli/record_text.h"
+#include "i18n/tr.h"
 #include "ledger/amount_error.h"
 #include "ledger/counted_records.h"
 #include "platform/io_error.h"
 #include "platform/link_reach.h"
-#include "platform/windows1250.h"
 #include "platform/native_path.h"
-#include "i18n/tr.h"
+#include "platform/windows1250.h"
 
 namespace txrv::cli {
 namespace {
@@ -67,10 +67,11 @@ void PrintTable(const std::filesystem::path& ledger, StatementKind kind, int yea
         });
     if (groups == 0) std::cout << i18n::TrUtf8("No record is counted here.") << '\n';
     if (column14) {
-        std::cout << i18n::TrUtf8("Column 14 holds records: when it does not sum to zero, the "
-                                  "statement and totals move it into column 13\n(and 13 into 12 "
-                                  "when 12 sums to zero). The groups above are the book's own "
-                                  "columns.")
+        std::cout << i18n::TrUtf8(
+                         "Column 14 holds records: when it does not sum to zero, the "
+                         "statement and totals move it into column 13\n(and 13 into 12 "
+                         "when 12 sums to zero). The groups above are the book's own "
+                         "columns.")
                   << '\n';
     }
 }
@@ -119,8 +120,9 @@ void AddRecordsCommand(CLI::App& app) {
         ->add_option("--kind", options->kind,
                      i18n::TrUtf8("kpir (tax book, default) or pir (revenue register)"))
         ->check(CLI::IsMember({"kpir", "pir"}));
-    command->add_option("--month", options->month,
-                        i18n::TrUtf8("Only the records of this month, 1 to 12"))
+    command
+        ->add_option("--month", options->month,
+                     i18n::TrUtf8("Only the records of this month, 1 to 12"))
         ->check(CLI::Range(1, 12));
     command->add_option("--column", options->column,
                         i18n::TrUtf8("Only this column: 7 to 14, -17-I or 19 (tax book); a rate "

@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/ledger_choice.h"
 #include "cli/output_text.h"
+#include "i18n/tr.h"
 #include "ledger/amount_error.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
@@ -17,7 +18,6 @@
 #include "platform/link_reach.h"
 #include "platform/windows1250.h"
 #include "sheet/statements.h"
-#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -89,9 +89,10 @@ void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBook
         out << "}\n";
         return;
     }
-    out << i18n::TrUtf8("Tax book (KPiR) {1}, months 1 to {2}, columns 7 to 14 as the statement "
-                        "shows them (9 and 14 are its sums 7+8 and 12+13)",
-                        options.choice.year, options.month)
+    out << i18n::TrUtf8(
+               "Tax book (KPiR) {1}, months 1 to {2}, columns 7 to 14 as the statement "
+               "shows them (9 and 14 are its sums 7+8 and 12+13)",
+               options.choice.year, options.month)
         << '\n';
     static const char* const kHeaders[] = {"7", "8", "9=7+8", "10", "11", "12", "13", "14=12+13"};
     long double shown[12][8];

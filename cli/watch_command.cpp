@@ -17,10 +17,10 @@
 #include "cli/commands.h"
 #include "cli/firm_fill.h"
 #include "cli/output_text.h"
+#include "i18n/tr.h"
 #include "platform/folder_watch.h"
 #include "platform/letter_case.h"
 #include "sheet/libreoffice/libreoffice_source.h"
-#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -105,8 +105,9 @@ void AddWatchCommand(CLI::App& app) {
                      "and went quiet"));
     watch->add_option("--kind", *kind, i18n::TrUtf8("the statement kinds to fill"))
         ->check(CLI::IsMember({"kpir", "pir", "both"}));
-    watch->add_option("--month", choice->month,
-                      i18n::TrUtf8("the last month counted in the tax book, 0 to 12"))
+    watch
+        ->add_option("--month", choice->month,
+                     i18n::TrUtf8("the last month counted in the tax book, 0 to 12"))
         ->check(CLI::Range(0, 12));
     watch->add_flag(
         "--pdf", choice->pdf,

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/native_path.h"
 #include "i18n/tr.h"
+#include "platform/native_path.h"
 
 namespace txrv {
 namespace {
@@ -19,9 +19,10 @@ std::string RecordMessage(const std::filesystem::path& ledger, std::size_t index
                              : amount > 0       ? i18n::Tr("kwotę nieskończoną (+INF)")
                                                 : i18n::Tr("kwotę nieskończoną (-INF)");
     return LedgerPrefix(ledger) +
-           i18n::Tr("zapis nr {1} (licząc od 0) ma {2}; popraw go w programie księgowym. Nic "
-                    "nie zapisano",
-                    std::to_string(index), what);
+           i18n::Tr(
+               "zapis nr {1} (licząc od 0) ma {2}; popraw go w programie księgowym. Nic "
+               "nie zapisano",
+               std::to_string(index), what);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "platform/io_error.h"
-#include "i18n/tr.h"
 
 #include <cerrno>
+
+#include "i18n/tr.h"
 
 namespace txrv {
 

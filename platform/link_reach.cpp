@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/native_path.h"
 #include "i18n/tr.h"
+#include "platform/native_path.h"
 
 namespace txrv {
 namespace fs = std::filesystem;

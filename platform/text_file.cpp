@@ -8,10 +8,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "i18n/tr.h"
 #include "platform/io_error.h"
 #include "platform/link_reach.h"
 #include "platform/native_path.h"
-#include "i18n/tr.h"
 
 namespace txrv {
 namespace {
@@ -148,9 +148,10 @@ void WriteTextFile(const std::filesystem::path& file, std::string_view text) {
     const int fd =
         open(resolved.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0 && errno == ELOOP) {
-        throw std::runtime_error(i18n::Tr("{1} to dowiązanie (skrót) do innego pliku; nie "
-                                          "zapisuję przez nie",
-                                          ProgramName(resolved)));
+        throw std::runtime_error(
+            i18n::Tr("{1} to dowiązanie (skrót) do innego pliku; nie "
+                     "zapisuję przez nie",
+                     ProgramName(resolved)));
     }
     if (fd < 0) throw IoError::FromErrno(resolved);
     const auto fail = [fd](int err) {

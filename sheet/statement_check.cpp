@@ -4,12 +4,12 @@
 #include <exception>
 #include <memory>
 
+#include "i18n/tr.h"
 #include "ledger/amount_error.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "sheet/statement_run.h"
 #include "sheet/statements.h"
-#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -130,10 +130,9 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
                                    "file",
                                    name));
         default:
-            return failed(CheckStatus::Error,
-                          i18n::Tr("{1} is not an ordinary file: {2}", name,
-                                   error ? i18n::SystemErrorText(error.value())
-                                         : i18n::Tr("a device or socket")));
+            return failed(CheckStatus::Error, i18n::Tr("{1} is not an ordinary file: {2}", name,
+                                                       error ? i18n::SystemErrorText(error.value())
+                                                             : i18n::Tr("a device or socket")));
     }
     if (std::filesystem::file_size(file, error) == 0 && !error) {
         return failed(CheckStatus::Error,
@@ -174,9 +173,10 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
         const StatementCheck check = CheckSavedStatement(*app, file, figuresFor);
         outcome.differences = check.differences;
         if (check.openInOffice) {
-            outcome.message = i18n::Tr("{1} is open in LibreOffice: the file on disk was read, "
-                                       "without any change not saved yet",
-                                       name);
+            outcome.message = i18n::Tr(
+                "{1} is open in LibreOffice: the file on disk was read, "
+                "without any change not saved yet",
+                name);
         }
     } catch (const IoError& e) {
         return failed(CheckStatus::Error,

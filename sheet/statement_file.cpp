@@ -5,9 +5,9 @@
 
 #include "app/settings_file.h"
 #include "app/statement_names.h"
+#include "i18n/tr.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
-#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -75,9 +75,10 @@ std::optional<std::string> FileEntryRefusal(std::string_view name) {
             // The office rewrites such a file in place: the other names (the template, a file
             // outside the working directory) would change with it.
             if (fs::hard_link_count(NativePath(name), error) > 1 && !error) {
-                return i18n::Tr(" ma w systemie plików więcej niż jedną nazwę (dowiązanie "
-                                "twarde), a zapis zmieniłby plik pod inną nazwą; podaj inną "
-                                "nazwę zestawienia");
+                return i18n::Tr(
+                    " ma w systemie plików więcej niż jedną nazwę (dowiązanie "
+                    "twarde), a zapis zmieniłby plik pod inną nazwą; podaj inną "
+                    "nazwę zestawienia");
             }
             return std::nullopt;
         case fs::file_type::symlink:

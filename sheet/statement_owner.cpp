@@ -46,9 +46,10 @@ bool BelongsToAnotherFirm(const StatementOwner& owner, const std::string& entity
 std::string AnotherFirmsStatement(const std::string& statementName, const StatementOwner& owner) {
     std::string firm = owner.name;
     if (!owner.nip.empty()) firm += " (NIP " + owner.nip + ")";
-    return i18n::Tr("\"{1}\" to zestawienie firmy {2}; podaj inną nazwę zestawienia; nic nie "
-                    "zapisano",
-                    statementName, firm);
+    return i18n::Tr(
+        "\"{1}\" to zestawienie firmy {2}; podaj inną nazwę zestawienia; nic nie "
+        "zapisano",
+        statementName, firm);
 }
 
 }  // namespace txrv::sheet

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "i18n/tr.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/statement_file.h"
-#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -185,9 +185,10 @@ std::optional<std::string> PdfFileRefusal(const std::string& statementName,
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return std::nullopt;
     if (PdfFileSubject(file) != Windows1250ToUtf8(subject)) {
-        return refused(i18n::Tr(" nie powstał z zestawienia {1} tej firmy; jeśli nie jest "
-                                "potrzebny, usuń go lub przenieś i wypełnij zestawienie ponownie",
-                                statementName));
+        return refused(
+            i18n::Tr(" nie powstał z zestawienia {1} tej firmy; jeśli nie jest "
+                     "potrzebny, usuń go lub przenieś i wypełnij zestawienie ponownie",
+                     statementName));
     }
     return std::nullopt;
 }

@@ -7,22 +7,20 @@
 #include <string>
 
 #include "app/statement_names.h"
+#include "i18n/tr.h"
 #include "platform/directory_search.h"
 #include "platform/native_path.h"
 #include "sheet/statement_file.h"
 #include "sheet/statement_owner.h"
 #include "sheet/statement_pdf.h"
 #include "sheet/statements.h"
-#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
 
 // The run's messages, as source texts for the catalogue.
-constexpr const char* kNoSpreadsheet =
-    i18n::TrMark("Nie ma żadnego Excela w systemie");
-constexpr const char* kEditingCell =
-    i18n::TrMark("Edytujesz właśnie komórkę w Excelu");
+constexpr const char* kNoSpreadsheet = i18n::TrMark("Nie ma żadnego Excela w systemie");
+constexpr const char* kEditingCell = i18n::TrMark("Edytujesz właśnie komórkę w Excelu");
 constexpr const char* kNoTitle = i18n::TrMark("Arkusz nie ma tytułu \"za rok\" - nie zapisany");
 constexpr const char* kNotSaved = i18n::TrMark(" nie zapisany");
 constexpr const char* kNoFirm = i18n::TrMark("Nie wybrano firmy; nic nie zapisano");
@@ -96,9 +94,10 @@ class CloseWhenDone {
 
 // The caption for a template open with changes not saved: the user's work, no start.
 std::string TemplateChanged(const std::string& templateName) {
-    return i18n::Tr("\"{1}\" (wzorzec) jest otwarty ze zmianami, których nie zapisano; zapisz "
-                    "go lub zamknij i naciśnij Go ponownie; nic nie zapisano",
-                    templateName);
+    return i18n::Tr(
+        "\"{1}\" (wzorzec) jest otwarty ze zmianami, których nie zapisano; zapisz "
+        "go lub zamknij i naciśnij Go ponownie; nic nie zapisano",
+        templateName);
 }
 
 // The months a tax book counted, as the caption tells them: "miesiące 01-06".
@@ -153,15 +152,15 @@ std::string EndingCaption(const StatementRequest& request, const StatementOutcom
             const std::string notes = TallyNotes(outcome.tally, request.statementYear);
             if (!notes.empty()) caption += "; " + notes;
             if (request.defaultEntity) {
-                caption +=
-                    i18n::Tr("; nazwa i NIP domyślne: firma nie ma pliku Podmiot1.TXT");
+                caption += i18n::Tr("; nazwa i NIP domyślne: firma nie ma pliku Podmiot1.TXT");
             }
             return caption;
         }
         case StatementOutcome::Ending::Renamed:
-            return i18n::Tr("To nazwa pliku wzorcowego; proponowana nazwa zestawienia: {1}; "
-                            "naciśnij Go",
-                            outcome.statementName);
+            return i18n::Tr(
+                "To nazwa pliku wzorcowego; proponowana nazwa zestawienia: {1}; "
+                "naciśnij Go",
+                outcome.statementName);
         case StatementOutcome::Ending::TitleElsewhere:
             return i18n::Tr("Tytuł \"za rok\" arkusza {1} nie stoi w komórce B4; nic nie zapisano",
                             outcome.statementName);

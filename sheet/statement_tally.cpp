@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "sheet/statements.h"
 #include "i18n/tr.h"
+#include "sheet/statements.h"
 
 namespace txrv::sheet {
 namespace {

@@ -10,8 +10,8 @@
 #include "app/status_text.h"
 #include "app/window/qt_text.h"
 #include "app/window/uxrv.h"
-#include "platform/native_path.h"
 #include "i18n/tr.h"
+#include "platform/native_path.h"
 
 namespace txrv::app {
 

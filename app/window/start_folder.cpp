@@ -12,8 +12,8 @@
 #include "app/window/error_box.h"
 #include "app/window/qt_text.h"
 #include "app/working_directory.h"
-#include "platform/native_path.h"
 #include "i18n/tr.h"
+#include "platform/native_path.h"
 
 namespace txrv::app {
 
@@ -38,8 +38,9 @@ StartFolderQuestions DialogQuestions() {
     StartFolderQuestions ask;
     ask.chooseFolder = [](const fs::path& startAt) -> std::optional<fs::path> {
         const QString folder = QFileDialog::getExistingDirectory(
-            nullptr, ToQString(i18n::Tr("Wybierz folder roboczy: z folderami firm i wzorcami "
-                                        "zestawień")),
+            nullptr,
+            ToQString(i18n::Tr("Wybierz folder roboczy: z folderami firm i wzorcami "
+                               "zestawień")),
             ToQPath(startAt));
         if (folder.isEmpty()) return std::nullopt;
         return FromQPath(folder);

@@ -28,9 +28,9 @@
 #include "app/window/qt_text.h"
 #include "app/window/read_progress_view.h"
 #include "app/window/uxrv.h"
+#include "i18n/tr.h"
 #include "platform/native_path.h"
 #include "sheet/statement_run.h"
-#include "i18n/tr.h"
 
 namespace txrv::app {
 namespace {

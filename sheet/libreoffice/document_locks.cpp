@@ -7,10 +7,10 @@
 #include <com/sun/star/uno/Exception.hpp>
 #include <exception>
 
+#include "i18n/tr.h"
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/uno_text.h"
 #include "sheet/spreadsheet.h"
-#include "i18n/tr.h"
 
 namespace txrv::sheet {
 

@@ -7,12 +7,12 @@
 #include <thread>
 #include <utility>
 
+#include "i18n/tr.h"
 #include "sheet/libreoffice/office_connection.h"
 #include "sheet/libreoffice/office_process.h"
 #include "sheet/libreoffice/office_run_lock.h"
 #include "sheet/libreoffice/office_start.h"
 #include "sheet/libreoffice/uno_spreadsheet.h"
-#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -87,16 +87,18 @@ class LibreOfficeSource : public ApplicationSource {
 std::string StartFailure(bool ended, const std::string& ending, std::chrono::seconds limit,
                          const std::string& connecting) {
     std::string message =
-        !ended ? i18n::Tr("LibreOffice was started but has not answered within {1} s; it is "
-                          "still starting, which a busy machine may make slow: run again in a "
-                          "while ({2})",
-                          limit.count(), connecting)
+        !ended ? i18n::Tr(
+                     "LibreOffice was started but has not answered within {1} s; it is "
+                     "still starting, which a busy machine may make slow: run again in a "
+                     "while ({2})",
+                     limit.count(), connecting)
         : ending.empty()
             ? i18n::Tr("LibreOffice did not start: its process ended and no office answers ({1})",
                        connecting)
-            : i18n::Tr("LibreOffice did not start: its process ended ({1}) and no office "
-                       "answers ({2})",
-                       ending, connecting);
+            : i18n::Tr(
+                  "LibreOffice did not start: its process ended ({1}) and no office "
+                  "answers ({2})",
+                  ending, connecting);
     if (const std::string words = OfficeLastWords(); !words.empty()) {
         message += i18n::Tr(". It last said: {1}", words);
     }
@@ -130,7 +132,8 @@ void WaitForOffice(pid_t pid, std::chrono::seconds limit, const OfficeWaitHook& 
             told = true;
             if (!onWait(waitingFor)) {
                 onWait("");
-                throw OfficeNotAnswering(i18n::Tr("The wait for LibreOffice to start was given up"));
+                throw OfficeNotAnswering(
+                    i18n::Tr("The wait for LibreOffice to start was given up"));
             }
         }
         if (!ended && !OfficeProcessRuns(pid, &ending)) {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/windows1250.h"
 #include "i18n/tr.h"
+#include "platform/windows1250.h"
 
 namespace txrv::sheet {
 namespace {

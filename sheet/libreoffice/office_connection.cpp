@@ -21,11 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include "i18n/tr.h"
 #include "sheet/libreoffice/office_process.h"
 #include "sheet/libreoffice/office_watchdog.h"
 #include "sheet/libreoffice/uno_text.h"
 #include "sheet/spreadsheet.h"
-#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {

@@ -21,8 +21,8 @@
 #include <system_error>
 #include <vector>
 
-#include "sheet/libreoffice/private_folder.h"
 #include "i18n/tr.h"
+#include "sheet/libreoffice/private_folder.h"
 
 extern char** environ;
 
@@ -74,9 +74,10 @@ std::string OfficePipeName() {
                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                   "0123456789_.-") == std::string::npos;
     if (!plain) {
-        throw std::runtime_error(i18n::Tr("TXRV_OFFICE_PIPE may hold only letters A-Z and a-z, "
-                                          "digits, '_', '.' and '-' (at most 100): \"{1}\"",
-                                          pipe));
+        throw std::runtime_error(
+            i18n::Tr("TXRV_OFFICE_PIPE may hold only letters A-Z and a-z, "
+                     "digits, '_', '.' and '-' (at most 100): \"{1}\"",
+                     pipe));
     }
     return pipe;
 }
@@ -157,9 +158,10 @@ fs::path OfficeProfileDir() {
     if (const std::string profile = Env("TXRV_OFFICE_PROFILE"); !profile.empty()) {
         // Relative, it would be a profile of its own in every working directory.
         if (profile[0] != '/') {
-            throw std::runtime_error(i18n::Tr("TXRV_OFFICE_PROFILE must name a folder by its "
-                                              "full path, beginning with /, not \"{1}\"",
-                                              profile));
+            throw std::runtime_error(
+                i18n::Tr("TXRV_OFFICE_PROFILE must name a folder by its "
+                         "full path, beginning with /, not \"{1}\"",
+                         profile));
         }
         // "folder/" or "folder/." would be what a link "folder" leads to, not the link.
         std::string folder = fs::path(profile).lexically_normal().string();
@@ -253,7 +255,7 @@ bool OfficeProcessRuns(pid_t pid, std::string* ending) {
     int status = 0;
     const pid_t result = waitpid(pid, &status, WNOHANG);
     if (result == pid && ending) {
-        *ending = WIFEXITED(status) ? i18n::Tr("exit status {1}", WEXITSTATUS(status))
+        *ending = WIFEXITED(status)     ? i18n::Tr("exit status {1}", WEXITSTATUS(status))
                   : WIFSIGNALED(status) ? i18n::Tr("ended by signal {1}", WTERMSIG(status))
                                         : "";
     }

@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
+#include "i18n/tr.h"
 #include "sheet/libreoffice/office_process.h"
 #include "sheet/spreadsheet.h"
-#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {

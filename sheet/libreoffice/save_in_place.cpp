@@ -8,9 +8,9 @@
 #include <cstring>
 #include <utility>
 
+#include "i18n/tr.h"
 #include "platform/native_path.h"
 #include "sheet/spreadsheet.h"
-#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {

@@ -60,6 +60,7 @@
 #include <utility>
 #include <vector>
 
+#include "i18n/tr.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "sheet/libreoffice/document_locks.h"
@@ -72,7 +73,6 @@
 #include "sheet/libreoffice/save_interaction.h"
 #include "sheet/libreoffice/uno_properties.h"
 #include "sheet/libreoffice/uno_text.h"
-#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -271,10 +271,11 @@ std::optional<std::string> BlockValue(Office& office,
 // would keep it waiting for good. The reason, without the document's name.
 void RefuseLockFileNotPlain(const std::filesystem::path& document) {
     if (const std::optional<std::string> kind = LockFileNotPlain(document)) {
-        throw SpreadsheetError(i18n::Tr("its lock file {1} is {2}, not an ordinary file, and "
-                                        "LibreOffice would wait on it for ever; delete it, then "
-                                        "run again",
-                                        ProgramName(LockFileOf(document).filename()), *kind));
+        throw SpreadsheetError(
+            i18n::Tr("its lock file {1} is {2}, not an ordinary file, and "
+                     "LibreOffice would wait on it for ever; delete it, then "
+                     "run again",
+                     ProgramName(LockFileOf(document).filename()), *kind));
     }
 }
 
@@ -293,16 +294,19 @@ std::string NotLoaded(const std::filesystem::path& document, LoadInteraction::Qu
         case Question::LockedByOthers:
             return InUse(document, i18n::Tr("it is in use elsewhere; close it there first"));
         case Question::LockedByOurselves:
-            return i18n::Tr("it is open in another LibreOffice of yours (the lock file {1} names "
-                            "you on this computer); close it there, then run again",
-                            lock);
+            return i18n::Tr(
+                "it is open in another LibreOffice of yours (the lock file {1} names "
+                "you on this computer); close it there, then run again",
+                lock);
         case Question::LockFileDamaged:
-            return i18n::Tr("its lock file {1} is damaged; if nobody has the file open, delete "
-                            "the lock file, then run again",
-                            lock);
+            return i18n::Tr(
+                "its lock file {1} is damaged; if nobody has the file open, delete "
+                "the lock file, then run again",
+                lock);
         case Question::Password:
-            return i18n::Tr("it is protected by a password; open it in LibreOffice, remove the "
-                            "password, save it, then run again");
+            return i18n::Tr(
+                "it is protected by a password; open it in LibreOffice, remove the "
+                "password, save it, then run again");
         case Question::None:
         case Question::Other:
             break;
@@ -506,8 +510,9 @@ class UnoWorkbook : public Workbook {
         } catch (const SpreadsheetError&) {
             leftovers.RemoveNew();
             if (interaction->LockedOnSaving()) {
-                throw SpreadsheetError(InUse(
-                    fullPath, i18n::Tr("another program locked it meanwhile; close it there first")));
+                throw SpreadsheetError(
+                    InUse(fullPath,
+                          i18n::Tr("another program locked it meanwhile; close it there first")));
             }
             if (!interaction->ChangedOnDisk()) throw;
             throw SpreadsheetError(

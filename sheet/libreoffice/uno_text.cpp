@@ -5,10 +5,10 @@
 #include <osl/file.hxx>
 #include <rtl/uri.hxx>
 
+#include "i18n/tr.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/spreadsheet.h"
-#include "i18n/tr.h"
 
 namespace txrv::sheet {
 
@@ -33,10 +33,11 @@ rtl::OUString FileUrlOf(const std::filesystem::path& path) {
     rtl::OUString url;
     if (!exact ||
         osl::FileBase::getFileURLFromSystemPath(systemPath, url) != osl::FileBase::E_None) {
-        throw SpreadsheetError(i18n::Tr("LibreOffice cannot open the file {1}: its name or "
-                                        "the name of a folder on its way holds a character "
-                                        "that is not valid; rename it",
-                                        ProgramName(path)));
+        throw SpreadsheetError(
+            i18n::Tr("LibreOffice cannot open the file {1}: its name or "
+                     "the name of a folder on its way holds a character "
+                     "that is not valid; rename it",
+                     ProgramName(path)));
     }
     return url;
 }

@@ -1,3 +1,5 @@
+#include "i18n/catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "i18n/catalogue.h"
 #include "i18n/tr.h"
 
 namespace txrv::i18n {

@@ -101,8 +101,7 @@ TEST_F(OfficeSetup, FolderThatIsNotPrivateIsRefused) {
         {"open to others",
          [](const fs::path& p) { mkdir(p.c_str(), 0777), chmod(p.c_str(), 0777); },
          "can be opened by other users"},
-        {"readable by the group", [](const fs::path& p) { mkdir(p.c_str(), 0750); },
-         "other users"},
+        {"readable by the group", [](const fs::path& p) { mkdir(p.c_str(), 0750); }, "other users"},
         {"a link to a private folder",
          [this](const fs::path& p) {
              mkdir((dir_ / "real").c_str(), 0700);
