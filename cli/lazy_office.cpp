@@ -10,7 +10,7 @@ namespace txrv::cli {
 
 sheet::Application& LazyOffice::Get() {
     if (app_) return *app_;
-    if (!failure_.empty()) throw std::runtime_error(failure_);
+    if (!failure_.empty()) throw sheet::SpreadsheetError(failure_);
     try {
         source_ = sheet::MakeLibreOfficeSource();
         try {
@@ -19,8 +19,8 @@ sheet::Application& LazyOffice::Get() {
             app_ = source_->StartNew();
         }
     } catch (const std::exception& e) {
-        failure_ = i18n::TrUtf8("no spreadsheet application: {1}", e.what());
-        throw std::runtime_error(failure_);
+        failure_ = i18n::Tr("no spreadsheet application: {1}", e.what());
+        throw sheet::SpreadsheetError(failure_);
     }
     return *app_;
 }

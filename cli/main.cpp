@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     // A run that has to wait for another says so at once, once.
     txrv::sheet::SetOfficeWaitHook([told = std::string()](const std::string& waitingFor) mutable {
         if (!waitingFor.empty() && waitingFor != told)
-            std::cerr << "txrv-cli: " << waitingFor << '\n';
+            std::cerr << "txrv-cli: " << txrv::cli::TerminalText(waitingFor) << '\n';
         told = waitingFor;
         return true;
     });
@@ -52,6 +52,11 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
+    } catch (const txrv::sheet::SpreadsheetError& e) {
+        // The office's reasons are texts of the program, in Windows-1250.
+        progress.ClearLine();
+        std::cerr << "txrv-cli: " << txrv::cli::TerminalText(e.what()) << '\n';
+        return 1;
     } catch (const std::exception& e) {
         progress.ClearLine();
         // Messages inside are Windows-1250; each command converts its own output,

@@ -158,7 +158,8 @@ void RunTotals(const TotalsOptions& asked) {
         throw std::runtime_error(TerminalText(e.what()));
     } catch (const IoError& e) {
         throw std::runtime_error(
-            i18n::TrUtf8("cannot read the ledger {1}: {2}", options.choice.ledger, e.what()));
+            i18n::TrUtf8("cannot read the ledger {1}: {2}", options.choice.ledger,
+                         Windows1250ToUtf8(e.what())));
     }
 }
 
