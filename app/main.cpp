@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "app/status_text.h"
 #include "app/window/app_icon.h"
@@ -31,8 +33,13 @@ std::unique_ptr<txrv::sheet::ApplicationSource> MakeSource() {
 
 }  // namespace
 
-// The window takes no command line; Qt's own options are all it reads.
+// The window takes no command line but --version; Qt's own options are all it reads.
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so that it needs no display.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << "txrv " << txrv::app::kProgramVersion << '\n';
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(txrv::app::kApplicationTitle));
     QApplication::setWindowIcon(txrv::app::AppIcon());

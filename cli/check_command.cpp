@@ -11,6 +11,7 @@
 #include "app/firm_description.h"
 #include "app/firm_list.h"
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "cli/firm_argument.h"
 #include "cli/lazy_office.h"
 #include "cli/output_text.h"
@@ -245,11 +246,12 @@ void RunCheck(const CheckOptions& options) {
         std::cout << "Summary: " << summary << '\n';
     }
     std::cout.flush();
-    // 2 outweighs 1: a statement not checked may differ too.
-    if (counts[sheet::CheckStatus::Missing] + counts[sheet::CheckStatus::Error] > 0) {
-        throw CLI::RuntimeError(2);
+    // Each statement has said what it is; a script learns that one is not the same.
+    if (counts[sheet::CheckStatus::Different] + counts[sheet::CheckStatus::Missing] +
+            counts[sheet::CheckStatus::Error] >
+        0) {
+        throw StatementsNotDone("");
     }
-    if (counts[sheet::CheckStatus::Different] > 0) throw CLI::RuntimeError(1);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "app/nip.h"
 #include "cli/batch_progress.h"
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "cli/firm_argument.h"
 #include "cli/firm_fill.h"
 #include "cli/output_text.h"
@@ -296,7 +297,7 @@ void AddFillCommand(CLI::App& app) {
     fill->callback([=] {
         if (*all) {
             if (!FillAllFirms({KindsOf(*kind), request->month, request->pdf})) {
-                throw std::runtime_error("not every statement was saved");
+                throw StatementsNotDone("not every statement was saved");
             }
             return;
         }
@@ -313,13 +314,13 @@ void AddFillCommand(CLI::App& app) {
 
         const auto source = sheet::MakeLibreOfficeSource();
         const FillOutcome outcome = FillFirm(*source, *request);
-        if (!outcome.saved) throw std::runtime_error(Windows1250ToUtf8(outcome.message));
+        if (!outcome.saved) throw StatementsNotDone(Windows1250ToUtf8(outcome.message));
         std::cout << TerminalUtf8(outcome.savedPath.string()) << '\n';
         if (!outcome.pdfPath.empty()) std::cout << TerminalUtf8(outcome.pdfPath.string()) << '\n';
         // Stdout stays the paths alone, for scripts.
         if (!outcome.notes.empty()) std::cerr << TerminalText(outcome.notes) << '\n';
         if (!outcome.pdfFailure.empty()) {
-            throw std::runtime_error(Windows1250ToUtf8(outcome.pdfFailure));
+            throw StatementsNotDone(Windows1250ToUtf8(outcome.pdfFailure));
         }
     });
 }
