@@ -25,6 +25,7 @@
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
+#include "sheet/kept_books.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/statement_run.h"
 
@@ -241,14 +242,25 @@ FirmFillEnd FillFirmOfBatch(sheet::ApplicationSource& source, const app::FirmIte
                             const BatchChoice& choice, BatchProgress& progress, TakenNames& taken) {
     const std::string shown = TerminalText(app::ComboText(firm.item));
     FirmFillEnd end;
+    const sheet::KeptBooks books = choice.keptOnly
+                                       ? sheet::ChooseKeptBooks(firm.folder, choice.kinds)
+                                       : sheet::KeptBooks{choice.kinds, {}, 0};
     for (StatementKind kind : choice.kinds) {
+        const bool taxBook = kind == StatementKind::TaxBook;
+        const char* label = taxBook ? "KPiR" : "PiR";
+        if (books.Skips(kind)) {
+            progress.Skipped(shown, label,
+                             "księga nie ma w roku " + std::to_string(books.statementYear) +
+                                 " żadnej kwoty tego zestawienia; --kind " +
+                                 (taxBook ? "kpir" : "pir") + " wypełni je mimo to");
+            continue;
+        }
         FillRequest request;
         request.firmFolder = firm.folder;
         request.kind = kind;
         request.month = choice.month;
         request.closeWhenDone = true;
         request.pdf = choice.pdf;
-        const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
         progress.Starting(shown, label);
         const FillOutcome outcome = FillFirm(source, request, &taken);
         if (outcome.suspiciousNip) end.suspiciousNip = outcome.suspiciousNip;
@@ -283,7 +295,9 @@ void AddFillCommand(CLI::App& app) {
         "the statement workbook's name; one beginning with PiR is the revenue register "
         "(default: the proposed name of the kind)");
     CLI::Option* kindOption =
-        fill->add_option("--kind", *kind, "the statement kind when no name is given")
+        fill->add_option("--kind", *kind,
+                         "the statement kind when no name is given (default: kpir; with --all, "
+                         "the books each firm keeps, a kind all zero in the year skipped)")
             ->check(CLI::IsMember({"kpir", "pir", "both"}));
     fill->add_flag("--pdf", request->pdf,
                    "also export each saved statement as a PDF beside it (same name, .pdf)");
@@ -296,7 +310,10 @@ void AddFillCommand(CLI::App& app) {
 
     fill->callback([=] {
         if (*all) {
-            if (!FillAllFirms({KindsOf(*kind), request->month, request->pdf})) {
+            // Without --kind, the books each firm keeps.
+            const bool kept = !fill->count("--kind");
+            if (!FillAllFirms(
+                    {KindsOf(kept ? "both" : *kind), kept, request->month, request->pdf})) {
                 throw StatementsNotDone("not every statement was saved");
             }
             return;
