@@ -269,13 +269,9 @@ void RunCheck(const CheckOptions& options) {
         }
     }
     if (options.json) {
-        summary += ",\"skipped\":" + std::to_string(skippedCount);
-    } else if (skippedCount > 0) {
-        summary += ", skipped " + std::to_string(skippedCount);
-    }
-    if (options.json) {
-        std::cout << "],\"summary\":{" << summary << "}}\n";
+        std::cout << "],\"summary\":{" << summary << ",\"skipped\":" << skippedCount << "}}\n";
     } else {
+        if (skippedCount > 0) summary += ", skipped " + std::to_string(skippedCount);
         std::cout << "Summary: " << summary << '\n';
     }
     std::cout.flush();

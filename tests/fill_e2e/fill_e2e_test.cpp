@@ -240,7 +240,7 @@ TEST_F(FillTest, TaxBookUpToMay) {
         Cli({"check", "--firm", kFirm, "--statement", statement, "--month", "12", "--json"});
     EXPECT_EQ(december.exitCode, 1) << december.out << december.err;
     EXPECT_NE(december.out.find("],\"summary\":{\"same\":0,\"different\":1,\"missing\":0,"
-                                "\"error\":0}}"),
+                                "\"error\":0,\"skipped\":0}}"),
               std::string::npos)
         << december.out;
 }
