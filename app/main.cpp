@@ -4,8 +4,10 @@
 #include <QSettings>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "app/status_text.h"
@@ -56,10 +58,15 @@ std::optional<fs::path> WorkingFolder(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so that it needs no display.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << "txrv " << txrv::app::kProgramVersion << '\n';
+        return 0;
+    }
     QApplication application(argc, argv);
     txrv::i18n::UseUserLanguage();
     QApplication::setApplicationName(QString::fromLatin1(txrv::app::kApplicationTitle));
-    QApplication::setApplicationVersion(QStringLiteral(TXRV_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(txrv::app::kProgramVersion));
     QApplication::setWindowIcon(txrv::app::AppIcon());
 
     QCommandLineParser parser;

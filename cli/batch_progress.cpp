@@ -15,7 +15,7 @@ void BatchProgress::ClearLine() {
 
 void BatchProgress::Starting(const std::string& firm, const char* label) {
     if (!terminal_) return;
-    const int done = saved_ + failed_;
+    const int done = saved_ + failed_ + skipped_;
     ClearLine();
     out_ << "[" << done + 1 << "/" << total_ << "] " << firm << "  " << label
          << i18n::TrUtf8("  (zostało {1})", total_ - done) << std::flush;
@@ -33,14 +33,20 @@ void BatchProgress::Finished(const std::string& firm, const char* label, bool sa
     out_ << std::endl;
 }
 
+void BatchProgress::Skipped(const std::string& firm, const char* label, const std::string& why) {
+    ++skipped_;
+    ClearLine();
+    out_ << firm << "  " << label << i18n::TrUtf8("  pominięto: {1}", why) << std::endl;
+}
+
 void BatchProgress::Summary(int firms) {
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start_;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", taken.count());
     ClearLine();
-    out_ << i18n::TrUtf8("Zapisano {1}, nie zapisano {2} (firm: {3}), czas {4} s", saved_, failed_,
-                         firms, std::string(seconds))
-         << std::endl;
+    out_ << i18n::TrUtf8("Zapisano {1}, nie zapisano {2}", saved_, failed_);
+    if (skipped_ > 0) out_ << i18n::TrUtf8(", pominięto {1}", skipped_);
+    out_ << i18n::TrUtf8(" (firm: {1}), czas {2} s", firms, std::string(seconds)) << std::endl;
 }
 
 }  // namespace txrv::cli

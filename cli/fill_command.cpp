@@ -18,6 +18,7 @@
 #include "app/nip.h"
 #include "cli/batch_progress.h"
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "cli/firm_argument.h"
 #include "cli/firm_fill.h"
 #include "cli/output_text.h"
@@ -25,6 +26,7 @@
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
+#include "sheet/kept_books.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/statement_run.h"
 
@@ -243,14 +245,26 @@ FirmFillEnd FillFirmOfBatch(sheet::ApplicationSource& source, const app::FirmIte
                             const BatchChoice& choice, BatchProgress& progress, TakenNames& taken) {
     const std::string shown = TerminalText(app::ComboText(firm.item));
     FirmFillEnd end;
+    const sheet::KeptBooks books = choice.keptOnly
+                                       ? sheet::ChooseKeptBooks(firm.folder, choice.kinds)
+                                       : sheet::KeptBooks{choice.kinds, {}, 0};
     for (StatementKind kind : choice.kinds) {
+        const bool taxBook = kind == StatementKind::TaxBook;
+        const char* label = taxBook ? "KPiR" : "PiR";
+        if (books.Skips(kind)) {
+            progress.Skipped(shown, label,
+                             i18n::TrUtf8("księga nie ma w roku {1} żadnej kwoty tego "
+                                          "zestawienia; --kind {2} wypełni je mimo to",
+                                          books.statementYear,
+                                          std::string(taxBook ? "kpir" : "pir")));
+            continue;
+        }
         FillRequest request;
         request.firmFolder = firm.folder;
         request.kind = kind;
         request.month = choice.month;
         request.closeWhenDone = true;
         request.pdf = choice.pdf;
-        const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
         progress.Starting(shown, label);
         const FillOutcome outcome = FillFirm(source, request, &taken);
         if (outcome.suspiciousNip) end.suspiciousNip = outcome.suspiciousNip;
@@ -287,7 +301,10 @@ void AddFillCommand(CLI::App& app) {
         i18n::TrUtf8("the statement workbook's name; one beginning with PiR is the revenue "
                      "register (default: the proposed name of the kind)"));
     CLI::Option* kindOption =
-        fill->add_option("--kind", *kind, i18n::TrUtf8("the statement kind when no name is given"))
+        fill->add_option("--kind", *kind,
+                         i18n::TrUtf8("the statement kind when no name is given (default: kpir; "
+                                      "with --all, the books each firm keeps, a kind all zero in "
+                                      "the year skipped)"))
             ->check(CLI::IsMember({"kpir", "pir", "both"}));
     fill->add_flag(
         "--pdf", request->pdf,
@@ -301,8 +318,11 @@ void AddFillCommand(CLI::App& app) {
 
     fill->callback([=] {
         if (*all) {
-            if (!FillAllFirms({KindsOf(*kind), request->month, request->pdf})) {
-                throw std::runtime_error(i18n::TrUtf8("not every statement was saved"));
+            // Without --kind, the books each firm keeps.
+            const bool kept = !fill->count("--kind");
+            if (!FillAllFirms(
+                    {KindsOf(kept ? "both" : *kind), kept, request->month, request->pdf})) {
+                throw StatementsNotDone(i18n::TrUtf8("not every statement was saved"));
             }
             return;
         }
@@ -320,13 +340,13 @@ void AddFillCommand(CLI::App& app) {
 
         const auto source = sheet::MakeLibreOfficeSource();
         const FillOutcome outcome = FillFirm(*source, *request);
-        if (!outcome.saved) throw std::runtime_error(Windows1250ToUtf8(outcome.message));
+        if (!outcome.saved) throw StatementsNotDone(Windows1250ToUtf8(outcome.message));
         std::cout << TerminalUtf8(outcome.savedPath.string()) << '\n';
         if (!outcome.pdfPath.empty()) std::cout << TerminalUtf8(outcome.pdfPath.string()) << '\n';
         // Stdout stays the paths alone, for scripts.
         if (!outcome.notes.empty()) std::cerr << TerminalText(outcome.notes) << '\n';
         if (!outcome.pdfFailure.empty()) {
-            throw std::runtime_error(Windows1250ToUtf8(outcome.pdfFailure));
+            throw StatementsNotDone(Windows1250ToUtf8(outcome.pdfFailure));
         }
     });
 }

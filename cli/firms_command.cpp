@@ -13,6 +13,7 @@
 #include "cli/firm_argument.h"
 #include "cli/output_text.h"
 #include "i18n/tr.h"
+#include "platform/letter_case.h"
 #include "platform/windows1250.h"
 
 namespace txrv::cli {
@@ -26,6 +27,20 @@ struct ListedFirm {
 
 std::string JsonOptional(const std::optional<std::string>& text) {
     return text ? JsonString(*text) : "null";
+}
+
+// The firm's statements as the statement box lists them, but never a template: a template
+// is no firm's statement.
+std::vector<std::string> StatementsOf(const app::FirmDescription& d) {
+    std::vector<std::string> statements;
+    if (!d.statements) return statements;
+    for (const std::string& item : d.statements->items) {
+        if (!SameIgnoringCase(item, app::kTaxBookTemplate) &&
+            !SameIgnoringCase(item, app::kRevenueTemplate)) {
+            statements.push_back(item);
+        }
+    }
+    return statements;
 }
 
 std::string FirmJson(const ListedFirm& listed) {
@@ -53,16 +68,44 @@ std::string FirmJson(const ListedFirm& listed) {
     out +=
         ",\"pir_name\":" + JsonOptional(d.names ? std::optional(d.names->revenue) : std::nullopt);
     out += ",\"statements\":[";
-    if (d.statements) {
-        for (size_t i = 0; i < d.statements->items.size(); ++i) {
-            out += (i ? "," : "") + JsonString(d.statements->items[i]);
-        }
+    const std::vector<std::string> statements = StatementsOf(d);
+    for (size_t i = 0; i < statements.size(); ++i) {
+        out += (i ? "," : "") + JsonString(statements[i]);
     }
     out += "]";
     if (listed.error) out += ",\"error\":" + JsonString(*listed.error);
     return out + "}";
 }
 
+// One line: the folder, the firm's name and NIP, the year and the ledger a fill takes (with
+// how many other ledger files lie beside it).
+void PrintFirmLine(const ListedFirm& listed) {
+    const app::FirmDescription& d = listed.description;
+    std::string line = TerminalUtf8(FolderText(d.folder));
+    if (listed.error) {
+        std::cout << line << i18n::TrUtf8(" | error: {1}", TerminalText(*listed.error)) << '\n';
+        return;
+    }
+    if (d.entityFileRead) {
+        line += " | " + TerminalText(d.entity.name) + " | NIP " + TerminalText(d.entity.nip) +
+                (app::IsValidNip(d.entity.nip) ? "" : i18n::TrUtf8(" (check digit fails)"));
+    } else {
+        line += i18n::TrUtf8(" | - (no Podmiot1.TXT) | NIP -");
+    }
+    if (d.ledgers) {
+        line += " | " + std::to_string(d.statementYear) + " | ";
+        const std::size_t files = d.ledgers->files.size();
+        if (!d.ledgers->selected) {
+            line += i18n::TrUtf8("ledger files all empty ({1})", files);
+        } else {
+            line += TerminalText(d.ledgers->files[*d.ledgers->selected].name);
+            if (files > 1) line += " (+" + std::to_string(files - 1) + ")";
+        }
+    }
+    std::cout << line << '\n';
+}
+
+// Every detail, a line each.
 void PrintFirm(const ListedFirm& listed) {
     const app::FirmDescription& d = listed.description;
     const auto utf8 = TerminalText;
@@ -98,7 +141,7 @@ void PrintFirm(const ListedFirm& listed) {
         if (!d.statements->templateFound) {
             std::cout << i18n::TrUtf8("  statements: ") << utf8(d.statements->text) << '\n';
         }
-        for (const auto& item : d.statements->items) {
+        for (const auto& item : StatementsOf(d)) {
             std::cout << i18n::TrUtf8("  statement:  ") << utf8(item) << '\n';
         }
     }
@@ -108,10 +151,18 @@ void PrintFirm(const ListedFirm& listed) {
 
 void AddFirmsCommand(CLI::App& app) {
     auto* command = app.add_subcommand(
-        "firms", i18n::TrUtf8("List the firms of the current directory as the window lists them"));
+        "firms", i18n::TrUtf8("List the firms of the current directory as the window lists them, "
+                              "one a line"));
     auto json = std::make_shared<bool>(false);
-    command->add_flag("--json", *json, i18n::TrUtf8("Print JSON"));
-    command->callback([json] {
+    auto long_ = std::make_shared<bool>(false);
+    CLI::Option* jsonFlag =
+        command->add_flag("--json", *json, i18n::TrUtf8("Print JSON, with every detail"));
+    command
+        ->add_flag("--long", *long_,
+                   i18n::TrUtf8("Print every detail: the ledger files, the proposed statement "
+                                "names and the statements"))
+        ->excludes(jsonFlag);
+    command->callback([json, long_] {
         std::vector<ListedFirm> firms;
         for (const app::FirmItem& item : app::ListFirms().value_or(std::vector<app::FirmItem>{})) {
             ListedFirm listed;
@@ -131,7 +182,7 @@ void AddFirmsCommand(CLI::App& app) {
             for (size_t i = 0; i < firms.size(); ++i) out += (i ? "," : "") + FirmJson(firms[i]);
             std::cout << out << "]}\n";
         } else {
-            for (const auto& firm : firms) PrintFirm(firm);
+            for (const auto& firm : firms) *long_ ? PrintFirm(firm) : PrintFirmLine(firm);
         }
     });
 }

@@ -17,9 +17,11 @@
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/firm_overview.h"
+#include "sheet/kept_books.h"
 #include "sheet/overview_workbook.h"
 #include "sheet/statement_file.h"
 #include "sheet/statement_run.h"
+#include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
@@ -27,6 +29,7 @@ namespace {
 struct OverviewOptions {
     std::optional<int> month;  // none: the month each tax book's file notes, else December
     std::string kind = "both";
+    bool keptOnly = false;  // no --kind: the books each firm keeps, as fill --all takes them
     bool json = false;
     std::string workbook;  // UTF-8; empty: none
 };
@@ -121,30 +124,30 @@ std::string FirmLine(const sheet::FirmOverview& firm) {
     std::string line = TerminalUtf8(FolderText(firm.folder)) + " | " +
                        (firm.name.empty() ? "-" : TerminalText(firm.name)) + " | NIP " +
                        (firm.nip.empty() ? "-" : TerminalText(firm.nip)) +
-                       (firm.nipValid ? "" : " (check digit fails)") + " | " +
+                       (firm.nipValid ? "" : i18n::TrUtf8(" (check digit fails)")) + " | " +
                        std::to_string(firm.statementYear);
     if (!firm.ledger.empty()) {
         line += " | " + TerminalText(firm.ledger) + " " + std::to_string(firm.ledgerSize) + " B";
         if (firm.ledgerChanged) line += " " + ChangeTime(*firm.ledgerChanged);
     }
     if (const auto& book = firm.taxBook) {
-        line += " | revenue " + Money(book->revenue) + " costs " + Money(book->costs) + " income " +
-                Money(book->income);
-        if (book->loss != 0) line += " loss " + Money(book->loss);
+        line += i18n::TrUtf8(" | revenue {1} costs {2} income {3}", Money(book->revenue),
+                             Money(book->costs), Money(book->income));
+        if (book->loss != 0) line += i18n::TrUtf8(" loss {1}", Money(book->loss));
     }
     if (const auto& revenue = firm.revenue) {
-        line += " | revenue register";
+        line += i18n::TrUtf8(" | revenue register");
         for (int rate = 1; rate <= 6; ++rate) {
             if (revenue->perRate[rate - 1] == 0) continue;
             line +=
                 " " + std::string(RevenueRateText(rate)) + "% " + Money(revenue->perRate[rate - 1]);
         }
-        line += " all " + Money(revenue->all);
+        line += i18n::TrUtf8(" all {1}", Money(revenue->all));
     }
     for (const sheet::StatementStanding& standing : firm.statements) {
         line += " | " + TerminalText(sheet::StandingText(standing));
     }
-    if (!firm.error.empty()) line += " | error: " + TerminalText(firm.error);
+    if (!firm.error.empty()) line += i18n::TrUtf8(" | error: {1}", TerminalText(firm.error));
     return line;
 }
 
@@ -159,7 +162,8 @@ void RunOverview(const OverviewOptions& options) {
     const std::vector<app::FirmItem> firms =
         app::ListFirms().value_or(std::vector<app::FirmItem>{});
     if (firms.empty()) {
-        throw std::runtime_error("the working directory has no firm folder with a ledger");
+        throw std::runtime_error(
+            i18n::TrUtf8("the working directory has no firm folder with a ledger"));
     }
     std::vector<StatementKind> kinds;
     if (options.kind != "pir") kinds.push_back(StatementKind::TaxBook);
@@ -174,7 +178,8 @@ void RunOverview(const OverviewOptions& options) {
     std::vector<sheet::FirmOverview> overviews;
     for (const app::FirmItem& item : firms) {
         const sheet::FirmOverview& firm = overviews.emplace_back(sheet::OverviewFirm(
-            [&]() -> sheet::Application& { return office.Get(); }, item.folder, kinds, month));
+            [&]() -> sheet::Application& { return office.Get(); }, item.folder,
+            options.keptOnly ? sheet::ChooseKeptBooks(item.folder, kinds).kept : kinds, month));
         summary.Add(firm);
         if (options.json) {
             std::cout << (first ? "" : ",") << FirmJson(firm);
@@ -190,16 +195,18 @@ void RunOverview(const OverviewOptions& options) {
                   << ",\"up_to_date\":" << summary.upToDate << ",\"to_fill\":" << summary.toFill
                   << ",\"to_look_at\":" << summary.toLookAt << "}}\n";
     } else {
-        std::cout << "Summary: firms " << summary.firms << " (not read " << summary.firmsNotRead
-                  << "), statements up to date " << summary.upToDate << ", to fill "
-                  << summary.toFill << ", to look at " << summary.toLookAt << '\n';
+        std::cout << i18n::TrUtf8("Summary: firms {1} (not read {2}), statements up to date {3}, "
+                                  "to fill {4}, to look at {5}",
+                                  summary.firms, summary.firmsNotRead, summary.upToDate,
+                                  summary.toFill, summary.toLookAt)
+                  << '\n';
     }
     std::cout.flush();
     if (!options.workbook.empty()) {
         const std::filesystem::path file = sheet::WorkDir() / NativePath(workbookName);
         sheet::SaveOverviewWorkbook(office.Get(), overviews, file);
         // Stdout stays the overview alone, for scripts.
-        std::cerr << "Zapisano " << TerminalUtf8(file.string()) << '\n';
+        std::cerr << i18n::TrUtf8("Zapisano {1}", TerminalUtf8(file.string())) << '\n';
     }
 }
 
@@ -208,19 +215,26 @@ void RunOverview(const OverviewOptions& options) {
 void AddOverviewCommand(CLI::App& app) {
     auto options = std::make_shared<OverviewOptions>();
     CLI::App* overview = app.add_subcommand(
-        "overview", "Every firm of the working directory: its figures and its statements' state");
+        "overview", i18n::TrUtf8("Every firm of the working directory: its figures and its "
+                                 "statements' state"));
     overview
         ->add_option("--month", options->month,
-                     "the last month the tax book counts (default: the month its statement's "
-                     "file notes, else 12)")
+                     i18n::TrUtf8("the last month the tax book counts (default: the month its "
+                                  "statement's file notes, else 12)"))
         ->check(CLI::Range(1, 12));
-    overview->add_option("--kind", options->kind, "the statement kinds to look at")
+    overview
+        ->add_option("--kind", options->kind,
+                     i18n::TrUtf8("the statement kinds to look at (default: the books each "
+                                  "firm keeps)"))
         ->check(CLI::IsMember({"kpir", "pir", "both"}));
-    overview->add_flag("--json", options->json, "Print JSON");
+    overview->add_flag("--json", options->json, i18n::TrUtf8("Print JSON"));
     overview->add_option("--workbook", options->workbook,
-                         "also save the overview as a workbook of that name in the working "
-                         "directory");
-    overview->callback([options] { RunOverview(*options); });
+                         i18n::TrUtf8("also save the overview as a workbook of that name in the "
+                                      "working directory"));
+    overview->callback([options, overview] {
+        options->keptOnly = !overview->count("--kind");
+        RunOverview(*options);
+    });
 }
 
 }  // namespace txrv::cli

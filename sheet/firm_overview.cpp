@@ -11,6 +11,7 @@
 #include "sheet/statement_check.h"
 #include "sheet/statement_figures.h"
 #include "sheet/statement_run.h"
+#include "i18n/tr.h"
 
 namespace txrv::sheet {
 namespace {
@@ -91,29 +92,30 @@ RevenueYear RevenueYearOf(const RevenueTotals& totals) {
 const char* StandingStatusName(StandingStatus status) {
     switch (status) {
         case StandingStatus::Missing:
-            return "missing";
+            return i18n::TrMark("missing");
         case StandingStatus::Same:
-            return "same";
+            return i18n::TrMark("same");
         case StandingStatus::Older:
-            return "older";
+            return i18n::TrMark("older");
         case StandingStatus::Different:
-            return "different";
+            return i18n::TrMark("different");
         case StandingStatus::AnotherFirm:
-            return "another-firm";
+            return i18n::TrMark("another-firm");
         case StandingStatus::Error:
             break;
     }
-    return "error";
+    return i18n::TrMark("error");
 }
 
 std::string StandingText(const StatementStanding& standing) {
-    std::string text = standing.name + " " + StandingStatusName(standing.status);
+    std::string text = standing.name + " " + i18n::Tr(StandingStatusName(standing.status));
     if (standing.status == StandingStatus::Different) {
-        text += " (" + std::to_string(standing.differentCells) +
-                (standing.differentCells == 1 ? " cell" : " cells") +
-                (standing.olderThanLedger ? ", older than the ledger)" : ")");
+        text += standing.differentCells == 1
+                    ? i18n::Tr(" (1 cell")
+                    : i18n::Tr(" ({1} cells", standing.differentCells);
+        text += standing.olderThanLedger ? i18n::Tr(", older than the ledger)") : ")";
     }
-    if (standing.filledUpTo) text += ", filled up to month " + std::to_string(*standing.filledUpTo);
+    if (standing.filledUpTo) text += i18n::Tr(", filled up to month {1}", *standing.filledUpTo);
     return text;
 }
 
@@ -145,11 +147,11 @@ FirmOverview OverviewFirm(const std::function<Application&()>& office,
             firm.nipValid = app::IsValidNip(firm.nip);
         }
         if (!described.ledgers) {
-            firm.error = "the firm has no ledger file (*.DFX)";
+            firm.error = i18n::Tr("the firm has no ledger file (*.DFX)");
             return firm;
         }
         if (!described.ledgers->selected) {
-            firm.error = "the firm's ledger files are all empty";
+            firm.error = i18n::Tr("the firm's ledger files are all empty");
             return firm;
         }
         const app::LedgerFile& ledger = described.ledgers->files[*described.ledgers->selected];
@@ -164,7 +166,7 @@ FirmOverview OverviewFirm(const std::function<Application&()>& office,
         request.statementYear = described.statementYear;
         request.monthLimit = month;
         if (!described.names) {
-            firm.error = "the firm has no Podmiot1.TXT, so no statement name is proposed";
+            firm.error = i18n::Tr("the firm has no Podmiot1.TXT, so no statement name is proposed");
         } else {
             for (const StatementKind kind : kinds) {
                 request.statementName = kind == StatementKind::TaxBook ? described.names->taxBook

@@ -245,7 +245,7 @@ TEST_F(FillTest, TaxBookUpToMay) {
         Cli({"check", "--firm", kFirm, "--statement", statement, "--month", "12", "--json"});
     EXPECT_EQ(december.exitCode, 1) << december.out << december.err;
     EXPECT_NE(december.out.find("],\"summary\":{\"same\":0,\"different\":1,\"missing\":0,"
-                                "\"error\":0}}"),
+                                "\"error\":0,\"skipped\":0}}"),
               std::string::npos)
         << december.out;
 }
@@ -603,7 +603,7 @@ TEST_F(FillTest, AmountThatIsNoNumberIsNeverSaved) {
     EXPECT_EQ(ReadBytes(statement), saved);
 
     const CliResult check = Cli({"check", "--firm", kFirm, "--json"});
-    EXPECT_EQ(check.exitCode, 2) << check.out << check.err;
+    EXPECT_EQ(check.exitCode, 1) << check.out << check.err;
     const QJsonArray statements = CheckedStatements(check);
     ASSERT_EQ(statements.size(), 1);
     EXPECT_EQ(statements[0]["status"].toString().toStdString(), "error");
@@ -613,21 +613,21 @@ TEST_F(FillTest, AmountThatIsNoNumberIsNeverSaved) {
 
 TEST_F(FillTest, CheckOfAStatementNotSavedSaysItIsMissing) {
     const CliResult missing = Cli({"check", "--firm", kFirm, "--kind", "pir", "--json"});
-    EXPECT_EQ(missing.exitCode, 2) << missing.out << missing.err;
+    EXPECT_EQ(missing.exitCode, 1) << missing.out << missing.err;
     const QJsonArray statements = CheckedStatements(missing);
     ASSERT_EQ(statements.size(), 1);
     EXPECT_EQ(statements[0].toObject()["status"].toString().toStdString(), "missing");
     EXPECT_EQ(statements[0].toObject()["statement"].toString().toStdString(), RevenueName());
 
     const CliResult all = Cli({"check", "--all", "--kind", "both", "--json"});
-    EXPECT_EQ(all.exitCode, 2);
+    EXPECT_EQ(all.exitCode, 1);
     const QJsonArray both = CheckedStatements(all);
     ASSERT_EQ(both.size(), 2) << all.out;
     EXPECT_EQ(both[0].toObject()["statement"].toString().toStdString(), TaxBookName());
     EXPECT_EQ(both[1].toObject()["status"].toString().toStdString(), "missing");
 
     const CliResult outside = Cli({"check", "--firm", kFirm, "--statement", "../KPiR-XRV.xls"});
-    EXPECT_EQ(outside.exitCode, 2);
+    EXPECT_EQ(outside.exitCode, 1);
     EXPECT_NE(outside.out.find("is not a file name of the working directory"), std::string::npos)
         << outside.out;
 }
@@ -682,6 +682,15 @@ TEST_F(FillTest, StatementOfAnotherFirmIsNotFilledOver) {
     EXPECT_NE(batch.out.find(std::string(kFirm) + "  KPiR  zapisano " + statement.string()),
               std::string::npos)
         << batch.out;
+    // Without --kind each firm's own books: Alfa keeps no revenue register, Lodzka both.
+    EXPECT_NE(batch.out.find("Alfa2024  PiR  pominięto: księga nie ma w roku 2024 żadnej kwoty "
+                             "tego zestawienia; --kind pir wypełni je mimo to\n"),
+              std::string::npos)
+        << batch.out;
+    const std::string revenue = (dir_ / RevenueName()).string();
+    EXPECT_NE(batch.out.find(std::string(kFirm) + "  PiR  zapisano " + revenue), std::string::npos)
+        << batch.out;
+    EXPECT_NE(batch.out.find(", pominięto 1 (firm: 2)"), std::string::npos) << batch.out;
     EXPECT_EQ(ReadBack(TaxBookName()).At("B3").text, "NIP: 526-000-12-34");
 }
 
@@ -1055,7 +1064,7 @@ TEST_F(FillTest, OverviewShowsEachFirmsFiguresAndWhereItsStatementsStand) {
         << sheet.At("U3").text;
     // Its name is held to the statements' rules: never a template's.
     const CliResult refused = Cli({"overview", "--workbook", "KPiR-XRV.xls"});
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("nic nie zapisano"), std::string::npos) << refused.err;
 
     // The table: a line per firm and the summary, a client's name unable to drive the terminal.
