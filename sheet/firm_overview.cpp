@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <system_error>
 
 #include "app/firm_description.h"
 #include "app/nip.h"
 #include "calendar/month_ends.h"
+#include "ledger/ledger_year.h"
 #include "platform/native_path.h"
 #include "sheet/statement_check.h"
 #include "sheet/statement_figures.h"
@@ -158,11 +160,28 @@ FirmOverview OverviewFirm(const std::function<Application&()>& office,
         std::error_code error;
         const auto changed = std::filesystem::last_write_time(folder / ledger.native, error);
         if (!error) firm.ledgerChanged = changed;
+        // The ledger is read once, when first needed, for every kind and statement; a read
+        // that failed fails each of them alike.
+        const std::filesystem::path ledgerFile = folder / ledger.native;
+        std::optional<LedgerYear> year;
+        std::exception_ptr readFailure;
+        const auto addedUp = [&]() -> const LedgerYear& {
+            if (!year && !readFailure) {
+                try {
+                    year.emplace(ledgerFile, BuildMonthEnds(described.statementYear));
+                } catch (...) {
+                    readFailure = std::current_exception();
+                }
+            }
+            if (readFailure) std::rethrow_exception(readFailure);
+            return *year;
+        };
         request.firm = firm.firm;
         request.firmFolder = folder;
         request.ledgerFile = ledger.native;
         request.statementYear = described.statementYear;
         request.monthLimit = month;
+        request.ledgerYear = addedUp;
         if (!described.names) {
             firm.error = "the firm has no Podmiot1.TXT, so no statement name is proposed";
         } else {
@@ -175,15 +194,12 @@ FirmOverview OverviewFirm(const std::function<Application&()>& office,
                 if (outcome.revenueTotals) firm.revenue = RevenueYearOf(*outcome.revenueTotals);
             }
         }
-        // A statement not read leaves its ledger to be added up here, for the figures alone.
-        const MonthEnds monthEnds = BuildMonthEnds(firm.statementYear);
-        const std::filesystem::path ledgerFile = folder / ledger.native;
+        // A statement not read leaves the figures to come from the ledger read here.
         for (const StatementKind kind : kinds) {
             if (kind == StatementKind::TaxBook && !firm.taxBook) {
-                firm.taxBook =
-                    TaxBookYearOf(AddUpTaxBook(ledgerFile, monthEnds, month.value_or(12)));
+                firm.taxBook = TaxBookYearOf(addedUp().TaxBook(month.value_or(12)));
             } else if (kind == StatementKind::Revenue && !firm.revenue) {
-                firm.revenue = RevenueYearOf(AddUpRevenue(ledgerFile, monthEnds));
+                firm.revenue = RevenueYearOf(addedUp().Revenue());
             }
         }
     } catch (const std::exception& e) {

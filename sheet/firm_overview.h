@@ -90,7 +90,7 @@ struct FirmOverview {
 };
 
 // Looks at the firm's statements of the kinds given, each read once with its owner, and its
-// ledger added up once per kind for both the figures and the check. The tax book counts
+// ledger read once for the figures and the checks of every kind. The tax book counts
 // `month` when given, else the months its statement's file notes, else 12. The office is asked
 // for only when there is a statement to read. Never throws for the firm's own faults: they
 // become `error` or a statement's message.
