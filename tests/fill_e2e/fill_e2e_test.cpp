@@ -986,6 +986,11 @@ TEST_F(FillTest, OverviewShowsEachFirmsFiguresAndWhereItsStatementsStand) {
     ExpectNumber(sheet, "H4", 1700.5);
     ExpectNumber(sheet, "L4", 1280.5);
     ExpectNumber(sheet, "T4", 2489.25);
+    // Shown as Polish sums, whatever the office's language: a space between thousands (the
+    // unbreakable one), a decimal comma.
+    EXPECT_EQ(sheet.At("H4").text, "1\u00A0700,50");
+    EXPECT_EQ(sheet.At("K4").text, "-300,00");
+    EXPECT_EQ(sheet.At("T4").text, "2\u00A0489,25");
     EXPECT_NE(sheet.At("U3").text.find("different (1 cell, older than the ledger)"),
               std::string::npos)
         << sheet.At("U3").text;

@@ -94,35 +94,40 @@ namespace txrv::sheet::testing {
 namespace {
 
 // The overview's workbook is left open only where the office shows windows, and never left
-// open when it could not be saved.
+// open when it could not be made or saved; its sums are shown as Polish sums.
 TEST(OverviewWorkbook, StaysOpenOnlyOnADesktopAndOnlyOnceSaved) {
     struct Case {
         const char* what;
         bool showsWindows;
-        bool saveFails;
+        const char* fails;  // the member that fails, or none
         std::size_t leftOpen;
     } cases[] = {
-        {"headless", false, false, 0},
-        {"desktop", true, false, 1},
-        {"save fails", true, true, 0},
+        {"headless", false, nullptr, 0},
+        {"desktop", true, nullptr, 1},
+        {"save fails", true, "SaveAs", 0},
+        {"number format fails", true, "SetNumberFormat", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MemorySpreadsheet spreadsheet;
         spreadsheet.SetShowsWindows(c.showsWindows);
-        if (c.saveFails) spreadsheet.FailOn("SaveAs", "disk full");
+        if (c.fails) spreadsheet.FailOn(c.fails, "disk full");
         const std::unique_ptr<Application> app = spreadsheet.MakeApplication();
         FirmOverview firm;
         firm.firm = "Firma2024";
         firm.taxBook = TaxBookYear{};
         firm.taxBook->revenue = 1700.5;
-        const auto save = [&] { SaveOverviewWorkbook(*app, {firm}, "/work/Przeglad.ods"); };
-        if (c.saveFails) {
+        const auto save = [&] { SaveOverviewWorkbook(*app, {firm, firm}, "/work/Przeglad.ods"); };
+        if (c.fails) {
             EXPECT_THROW(save(), SpreadsheetError);
+            EXPECT_EQ(spreadsheet.File("/work/Przeglad.ods"), nullptr);
         } else {
             save();
             const MemoryWorkbook* saved = spreadsheet.File("/work/Przeglad.ods");
             ASSERT_NE(saved, nullptr);
+            // The money columns of both firms' rows, and nothing else.
+            EXPECT_EQ(saved->numberFormats,
+                      (decltype(saved->numberFormats){{ParseAddress("H2:T3"), "# ##0,00"}}));
         }
         EXPECT_EQ(spreadsheet.OpenWorkbooks().size(), c.leftOpen);
         EXPECT_NE(std::find(spreadsheet.Calls().begin(), spreadsheet.Calls().end(),
