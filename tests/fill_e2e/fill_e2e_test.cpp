@@ -870,6 +870,32 @@ TEST_F(FillTest, WatchFillsOnceAfterALedgerWrittenInBurstsWentQuiet) {
     EXPECT_NE(watch.Output().find("Koniec obserwacji"), std::string::npos) << watch.Output();
 }
 
+// A firm folder made while the watch runs is filled like the others, its ledger's later
+// changes too; a watched folder removed leaves the watch running.
+TEST_F(FillTest, WatchTakesUpAFirmFolderMadeLaterAndOutlivesOneRemoved) {
+    fs::create_directory(dir_ / "Gone2024");
+    fs::copy_file(dir_ / kFirm / "KSIEGA.DFX", dir_ / "Gone2024" / "KSIEGA.DFX");
+    Watching watch(dir_);
+    ASSERT_TRUE(watch.WaitFor("Obserwuj\xC4\x99", 1, std::chrono::seconds(30))) << watch.Output();
+    fs::remove_all(dir_ / "Gone2024");
+    ASSERT_TRUE(watch.WaitFor("Folderu Gone2024", 1, std::chrono::seconds(30))) << watch.Output();
+
+    const fs::path made = dir_ / "Nowa2024";
+    fs::create_directory(made);
+    std::ofstream(made / "Podmiot1.TXT", std::ios::binary)
+        << "[Podmiot]\r\nNIP    =123-456-32-18\r\nPNa    =Nowa " + suffix_ + "\r\n";
+    WriteLedger(made / "KSIEGA.DFX", {EntryOn("-07", "150124", 10)});
+    const std::string statement = "KPiR-2024-Nowa-" + suffix_ + ".xls";
+    ASSERT_TRUE(watch.WaitFor("KPiR  zapisano", 1, std::chrono::seconds(90))) << watch.Output();
+    ExpectNumber(ReadBack(statement), "C8", 10);
+
+    WriteLedger(made / "KSIEGA.DFX", {EntryOn("-07", "150124", 10), EntryOn("-07", "200124", 5)});
+    ASSERT_TRUE(watch.WaitFor("KPiR  zapisano", 2, std::chrono::seconds(90))) << watch.Output();
+    ExpectNumber(ReadBack(statement), "C8", 15);
+    EXPECT_EQ(watch.Interrupt(std::chrono::seconds(60)), 0) << watch.Output();
+    EXPECT_EQ(watch.Count("KPiR  zapisano"), 2) << watch.Output();
+}
+
 }  // namespace
 }  // namespace txrv::testing
 
