@@ -19,6 +19,8 @@ class FillSchedule {
 
     // A ledger of the firm's folder changed at that time: its fill waits for quiet again.
     void Changed(const std::filesystem::path& firmFolder, Clock::time_point now);
+    // The firm's folder went: it is filled no more, whatever changed before.
+    void Forget(const std::filesystem::path& firmFolder) { lastChange_.erase(firmFolder); }
     // The firm whose ledger has been quiet longest, once quiet long enough; it leaves the
     // schedule until its ledger changes again. None when no firm is due.
     std::optional<std::filesystem::path> TakeDue(Clock::time_point now);

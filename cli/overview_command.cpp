@@ -17,7 +17,6 @@
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/firm_overview.h"
-#include "sheet/kept_books.h"
 #include "sheet/overview_workbook.h"
 #include "sheet/statement_file.h"
 #include "sheet/statement_run.h"
@@ -178,8 +177,8 @@ void RunOverview(const OverviewOptions& options) {
     std::vector<sheet::FirmOverview> overviews;
     for (const app::FirmItem& item : firms) {
         const sheet::FirmOverview& firm = overviews.emplace_back(sheet::OverviewFirm(
-            [&]() -> sheet::Application& { return office.Get(); }, item.folder,
-            options.keptOnly ? sheet::ChooseKeptBooks(item.folder, kinds).kept : kinds, month));
+            [&]() -> sheet::Application& { return office.Get(); }, item.folder, kinds, month,
+            options.keptOnly));
         summary.Add(firm);
         if (options.json) {
             std::cout << (first ? "" : ",") << FirmJson(firm);

@@ -8,13 +8,18 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/fill_schedule.h"
 #include "app/firm_list.h"
 #include "cli/batch_progress.h"
 #include "cli/commands.h"
+#include "cli/firm_argument.h"
 #include "cli/firm_fill.h"
 #include "cli/output_text.h"
 #include "i18n/tr.h"
@@ -50,6 +55,75 @@ bool IsLedgerName(const std::string& name) {
            (name.size() >= 4 && SameIgnoringCase(name.substr(name.size() - 4), ".DFX"));
 }
 
+// The working directory, as the folder watch is given it and reports it.
+const std::filesystem::path kWorkDir = ".";
+
+// The folders watched and the firms among them, as the working directory spells them; a
+// folder made while the watch runs is watched from then on, and becomes a firm once it holds
+// a ledger.
+class WatchedFolders {
+  public:
+    explicit WatchedFolders(FolderWatch& watch) : watch_(watch) {}
+
+    // Watches the folder unless it is watched already; true when it is watched from now on.
+    // A folder that cannot be watched is said so, and the watch goes on.
+    bool Add(const std::filesystem::path& folder) {
+        if (watched_.contains(folder)) return false;
+        try {
+            watch_.Add(folder);
+        } catch (const std::exception& e) {
+            std::cout << i18n::TrUtf8("Nie mogę obserwować folderu {1}: {2}",
+                                      TerminalUtf8(FolderText(folder)), TerminalText(e.what()))
+                      << std::endl;
+            return false;
+        }
+        watched_.insert(folder);
+        return true;
+    }
+
+    void Forget(const std::filesystem::path& folder) {
+        watched_.erase(folder);
+        firms_.erase(folder);
+    }
+
+    // The firm of the folder; none when the folder holds no ledger (yet).
+    std::optional<app::FirmItem> Firm(const std::filesystem::path& folder) {
+        if (!firms_.contains(folder)) {
+            for (app::FirmItem& firm : app::ListFirms().value_or(std::vector<app::FirmItem>{})) {
+                firms_.emplace(firm.folder, std::move(firm));
+            }
+        }
+        const auto firm = firms_.find(folder);
+        if (firm == firms_.end()) return std::nullopt;
+        return firm->second;
+    }
+
+  private:
+    FolderWatch& watch_;
+    std::set<std::filesystem::path> watched_;
+    std::map<std::filesystem::path, app::FirmItem> firms_;
+};
+
+// A folder that appeared in the working directory; a change there that is no folder's is
+// none of the watch's business (the statements are saved there). The system having lost track,
+// every firm folder is looked for again.
+std::vector<std::filesystem::path> NewFolders(const FolderChange& change) {
+    std::vector<std::filesystem::path> folders;
+    if (change.name.empty()) {
+        for (const app::FirmItem& firm : app::ListFirms().value_or(std::vector<app::FirmItem>{})) {
+            folders.push_back(firm.folder);
+        }
+    } else if (change.isFolder && change.name[0] != '.') {
+        std::error_code error;
+        // Made or moved in, not removed or moved away; a link is not followed.
+        if (std::filesystem::symlink_status(change.name, error).type() ==
+            std::filesystem::file_type::directory) {
+            folders.push_back(change.name);
+        }
+    }
+    return folders;
+}
+
 void Watch(const BatchChoice& choice) {
     const auto firms = app::ListFirms();
     if (!firms || firms->empty()) {
@@ -57,11 +131,10 @@ void Watch(const BatchChoice& choice) {
             i18n::TrUtf8("W katalogu roboczym nie ma folderu firmy z plikiem księgi (*.DFX)"));
     }
     const std::unique_ptr<FolderWatch> watch = MakeFolderWatch();
-    std::map<std::filesystem::path, app::FirmItem> byFolder;
-    for (const app::FirmItem& firm : *firms) {
-        watch->Add(firm.folder);
-        byFolder.emplace(firm.folder, firm);
-    }
+    // Firm folders made later are seen in the working directory.
+    watch->Add(kWorkDir);
+    WatchedFolders folders(*watch);
+    for (const app::FirmItem& firm : *firms) folders.Add(firm.folder);
     CatchStopSignals();
     const auto source = sheet::MakeLibreOfficeSource();
     // One line a statement, whatever the output: a watch runs for hours.
@@ -78,17 +151,35 @@ void Watch(const BatchChoice& choice) {
             wait = std::clamp(left, std::chrono::milliseconds(0), kLongestWait);
         }
         for (const FolderChange& change : watch->Wait(wait)) {
-            if (IsLedgerName(change.name)) {
-                schedule.Changed(change.folder, app::FillSchedule::Clock::now());
+            const auto now = app::FillSchedule::Clock::now();
+            if (change.folder == kWorkDir) {
+                for (const std::filesystem::path& folder : NewFolders(change)) {
+                    // Its ledger may have come before the watch did: filled once quiet.
+                    if (!folders.Add(folder)) continue;
+                    std::cout << i18n::TrUtf8("Obserwuję nowy folder: {1}",
+                                              TerminalUtf8(FolderText(folder)))
+                              << std::endl;
+                    schedule.Changed(folder, now);
+                }
+            } else if (change.folderGone) {
+                folders.Forget(change.folder);
+                schedule.Forget(change.folder);
+                std::cout << i18n::TrUtf8("Folderu {1} już nie ma; nie jest obserwowany",
+                                          TerminalUtf8(FolderText(change.folder)))
+                          << std::endl;
+            } else if (IsLedgerName(change.name)) {
+                schedule.Changed(change.folder, now);
             }
         }
         // One fill at a time; a ledger written meanwhile is seen at the next wait, and its
         // firm filled again once it is quiet.
         while (!gStop) {
-            const auto firm = schedule.TakeDue(app::FillSchedule::Clock::now());
-            if (!firm) break;
+            const auto folder = schedule.TakeDue(app::FillSchedule::Clock::now());
+            if (!folder) break;
+            const std::optional<app::FirmItem> firm = folders.Firm(*folder);
+            if (!firm) continue;  // a new folder without a ledger yet
             TakenNames taken;
-            FillFirmOfBatch(*source, byFolder.at(*firm), choice, progress, taken);
+            FillFirmOfBatch(*source, *firm, choice, progress, taken);
         }
     }
     std::cout << i18n::TrUtf8("Koniec obserwacji") << std::endl;

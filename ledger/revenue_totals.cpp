@@ -33,48 +33,34 @@ std::string_view RevenueRateText(int column) {
     return column >= 1 && column <= 6 ? kRates[column - 1] : std::string_view();
 }
 
-RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
-                           LedgerBlock& block) {
-    // Records that reach no month (index 0 or 13) or no column (0) are added into
-    // spare cells that are then dropped: one unconditional addition per record
-    // keeps the loop free of branches that codes and dates out of order would
-    // mispredict. The real cells see the same additions in the same order.
-    // Column 7 gathers the codes of an unknown rate, which the statement leaves out. The
-    // records are counted the same way, cell by cell (cheaper than tests per record).
-    constexpr int kUnknownRate = 7;
-    long double cells[14][8] = {};
-    std::size_t hits[14][8] = {};
-    const MonthLookup monthIndex(monthEnds);
-    int column = 0;
-    ReadLedger(
-        ledgerFile,
-        [&](LedgerRecord& record, bool codeIsNew) {
-            if (codeIsNew) {
-                column = RevenueColumn(record.Code);
-                if (column == 0 && IsUncountedRevenueCode(record.Code)) column = kUnknownRate;
-            }
-            const int month = monthIndex(record.Date);
-            ++hits[month][column];
-            cells[month][column] += kRevenueSigns[record.Negative != 0] * record.Amount;
-        },
-        block);
+RevenueTotals RevenueGathering::Totals(const std::filesystem::path& ledgerFile) const {
     RevenueTotals totals;
     for (int m = 1; m <= 12; ++m) {
         for (int c = 1; c <= 6; ++c) {
             // A NaN or infinite amount spreads into its cell's sum: checked once per cell
-            // here, not once per record in the loop above.
-            if (!std::isfinite(cells[m][c])) {
-                ThrowAmountError(ledgerFile, StatementKind::Revenue, monthEnds, 12);
+            // here, not once per record as it is added.
+            if (!std::isfinite(cells_[m][c])) {
+                ThrowAmountError(ledgerFile, StatementKind::Revenue, monthEnds_, 12);
             }
-            totals.at[m - 1][c - 1] = cells[m][c];
+            totals.at[m - 1][c - 1] = cells_[m][c];
         }
-        totals.tally.uncountedSum += cells[m][kUnknownRate];
+        totals.tally.uncountedSum += cells_[m][kUnknownRate];
     }
     for (int m = 1; m <= 12; ++m) {
-        for (int c = 0; c <= kUnknownRate; ++c) totals.tally.recordsInMonths += hits[m][c];
-        totals.tally.uncounted += hits[m][kUnknownRate];
+        for (int c = 0; c <= kUnknownRate; ++c) totals.tally.recordsInMonths += hits_[m][c];
+        totals.tally.uncounted += hits_[m][kUnknownRate];
     }
     return totals;
+}
+
+RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
+                           LedgerBlock& block) {
+    RevenueGathering gathering(monthEnds);
+    ReadLedger(
+        ledgerFile,
+        [&](const LedgerRecord& record, bool codeIsNew) { gathering.Add(record, codeIsNew); },
+        block);
+    return gathering.Totals(ledgerFile);
 }
 
 RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "calendar/month_ends.h"
+#include "ledger/record.h"
 #include "ledger/record_tally.h"
 
 namespace txrv {
@@ -33,6 +35,42 @@ inline constexpr float kRevenueSigns[2] = {1, -1};
 
 // The lump-sum rate of a rate column (1 to 6) in percent, as text: "20" ... "10".
 std::string_view RevenueRateText(int column);
+
+// The revenue register's sums as one read of the ledger gathers them.
+class RevenueGathering {
+  public:
+    explicit RevenueGathering(const MonthEnds& monthEnds)
+        : monthEnds_(monthEnds), month_(monthEnds) {}
+
+    // Takes the next record in file order; codeIsNew as ReadLedger gives it.
+    void Add(const LedgerRecord& record, bool codeIsNew) {
+        if (codeIsNew) {
+            column_ = RevenueColumn(record.Code);
+            if (column_ == 0 && IsUncountedRevenueCode(record.Code)) column_ = kUnknownRate;
+        }
+        // Records that reach no month (index 0 or 13) or no column (0) are added into spare
+        // cells that are then dropped: one unconditional addition per record keeps the loop
+        // free of branches that codes and dates out of order would mispredict. The records
+        // are counted the same way, cell by cell (cheaper than tests per record).
+        const int month = month_(record.Date);
+        ++hits_[month][column_];
+        cells_[month][column_] += kRevenueSigns[record.Negative != 0] * record.Amount;
+    }
+
+    // The totals. Throws LedgerAmountError, naming ledgerFile, when a counted amount is not
+    // finite.
+    RevenueTotals Totals(const std::filesystem::path& ledgerFile) const;
+
+  private:
+    // Column 7 gathers the codes of an unknown rate, which the statement leaves out.
+    static constexpr int kUnknownRate = 7;
+
+    MonthEnds monthEnds_;
+    MonthLookup month_;
+    int column_ = 0;
+    long double cells_[14][8] = {};
+    std::size_t hits_[14][8] = {};
+};
 
 // Adds up the ledger at `ledgerFile` (a path on disk) by month of the year and rate, and
 // tallies it. Throws IoError on a file error, and LedgerAmountError when a counted amount

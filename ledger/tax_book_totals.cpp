@@ -43,81 +43,71 @@ TaxBookCode ClassifyTaxBookCode(std::string_view code) {
     return rule;
 }
 
-TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
-                           std::uint16_t monthLimit, LedgerBlock& block) {
+void TaxBookGathering::AddStockOrCode19(const LedgerRecord& record, int month) {
+    const bool finite = std::isfinite(record.Amount);
+    if (code_.code19) {
+        code19Sum_ += record.Amount;
+        alwaysUsedNotFinite_ = alwaysUsedNotFinite_ || !finite;
+        return;
+    }
+    // Month index 0 is on or before 1 January; 1 to 12 are used by the limits that reach
+    // them; 13 by none (UseOfInventory).
+    if (month == 0) {
+        yearStartSum_ += record.Amount;
+        alwaysUsedNotFinite_ = alwaysUsedNotFinite_ || !finite;
+    } else if (month <= 12) {
+        lastStock_[month] = record.Amount;
+        lastStockPlace_[month] = ++stockTakings_;
+        stockNotFinite_[month] = stockNotFinite_[month] || !finite;
+    }
+}
+
+TaxBookTotals TaxBookGathering::Totals(const std::filesystem::path& ledgerFile,
+                                       std::uint16_t monthLimit) const {
     assert(monthLimit <= 12);
     TaxBookTotals totals;
-    // Records that reach no month or no column are added into a spare row or
-    // column that is then dropped: one unconditional addition per record keeps the
-    // loop free of branches that codes and dates out of order would mispredict.
-    // cells[month][column - 6]; month 0 and column index 0 are the spare ones. Column
-    // index 9 gathers the codes of an unknown book column, which the statement leaves out.
-    constexpr int kUnknownColumn = 9;
-    long double cells[13][10] = {};
-    // Records counted by month index (0 to 13) and cell column, as the amounts are added.
-    std::size_t hits[14][10] = {};
-    const MonthLookup monthIndex(monthEnds);
-    int rowOfMonth[14];
-    for (int j = 0; j < 14; ++j) rowOfMonth[j] = j >= 1 && j <= monthLimit ? j : 0;
-
-    // Everything worked out from the code alone is kept for a run of equal codes.
-    TaxBookCode code;
-    int cellColumn = 0;
-    // A stock-taking's amount may be replaced by a later one: whether one that was used
-    // is not finite is noted as it is read, not seen in the sums.
-    bool usedNotFinite = false;
-    ReadLedger(
-        ledgerFile,
-        [&](LedgerRecord& record, bool codeIsNew) {
-            if (codeIsNew) {
-                code = ClassifyTaxBookCode(record.Code);
-                cellColumn = code.column != 0 ? code.column - 6
-                             : code.uncounted ? kUnknownColumn
-                                              : 0;
-            }
-            if (code.inventory || code.code19) {
-                bool used = true;
-                if (code.code19) {
-                    totals.Code19Sum += record.Amount;
-                } else {
-                    switch (UseOfInventory(record.Date, monthEnds, monthLimit)) {
-                        case InventoryUse::YearStart:
-                            totals.YearStartSum += record.Amount;
-                            break;
-                        case InventoryUse::PeriodLast:
-                            totals.PeriodLastAmount = record.Amount;
-                            break;
-                        case InventoryUse::None:
-                            used = false;
-                            break;
-                    }
-                }
-                usedNotFinite = usedNotFinite || (used && !std::isfinite(record.Amount));
-            }
-            const int month = monthIndex(record.Date);
-            const int row = rowOfMonth[month];
-            ++hits[month][cellColumn];
-            cells[row][cellColumn] += code.signs[record.Negative != 0] * record.Amount;
-        },
-        block);
+    totals.YearStartSum = yearStartSum_;
+    totals.Code19Sum = code19Sum_;
+    bool usedNotFinite = alwaysUsedNotFinite_;
+    std::size_t lastPlace = 0;
+    for (int m = 1; m <= monthLimit; ++m) {
+        usedNotFinite = usedNotFinite || stockNotFinite_[m];
+        if (lastStockPlace_[m] > lastPlace) {
+            lastPlace = lastStockPlace_[m];
+            totals.PeriodLastAmount = lastStock_[m];
+        }
+    }
     // A NaN or infinite amount spreads into its cell's sum: checked once per cell here, not
-    // once per record in the loop above.
+    // once per record as it is added.
     bool finite =
         !usedNotFinite && std::isfinite(totals.YearStartSum) && std::isfinite(totals.Code19Sum);
-    for (int m = 1; m <= 12; ++m) {
+    for (int m = 1; m <= monthLimit; ++m) {
         for (int c = 1; c <= 8; ++c) {
-            finite = finite && std::isfinite(cells[m][c]);
-            totals.at[m - 1][c - 1] = cells[m][c];
+            finite = finite && std::isfinite(cells_[m][c]);
+            totals.at[m - 1][c - 1] = cells_[m][c];
         }
-        totals.tally.uncountedSum += cells[m][kUnknownColumn];
     }
-    if (!finite) ThrowAmountError(ledgerFile, StatementKind::TaxBook, monthEnds, monthLimit);
     for (int m = 1; m <= 12; ++m) {
-        for (int c = 0; c <= kUnknownColumn; ++c) totals.tally.recordsInMonths += hits[m][c];
-        if (m <= monthLimit) totals.tally.uncounted += hits[m][kUnknownColumn];
+        totals.tally.uncountedSum += m <= monthLimit ? cells_[m][kUnknownColumn] : 0;
+    }
+    if (!finite) ThrowAmountError(ledgerFile, StatementKind::TaxBook, monthEnds_, monthLimit);
+    for (int m = 1; m <= 12; ++m) {
+        for (int c = 0; c <= kUnknownColumn; ++c) totals.tally.recordsInMonths += hits_[m][c];
+        if (m <= monthLimit) totals.tally.uncounted += hits_[m][kUnknownColumn];
     }
     MoveTaxBookColumns(totals, monthLimit);
     return totals;
+}
+
+TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
+                           std::uint16_t monthLimit, LedgerBlock& block) {
+    assert(monthLimit <= 12);
+    TaxBookGathering gathering(monthEnds);
+    ReadLedger(
+        ledgerFile,
+        [&](const LedgerRecord& record, bool codeIsNew) { gathering.Add(record, codeIsNew); },
+        block);
+    return gathering.Totals(ledgerFile, monthLimit);
 }
 
 TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,

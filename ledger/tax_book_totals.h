@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calendar/month_ends.h"
+#include "ledger/record.h"
 #include "ledger/record_tally.h"
 
 namespace txrv {
@@ -56,6 +57,61 @@ inline InventoryUse UseOfInventory(DayNumber date, const MonthEnds& monthEnds,
     if (date <= monthEnds[monthLimit]) return InventoryUse::PeriodLast;
     return InventoryUse::None;
 }
+
+// The tax book's sums of every month as one read of the ledger gathers them, before a month
+// limit is chosen: the totals of any limit come from them, each cell added in the same order.
+class TaxBookGathering {
+  public:
+    explicit TaxBookGathering(const MonthEnds& monthEnds)
+        : monthEnds_(monthEnds), month_(monthEnds) {}
+
+    // Takes the next record in file order; codeIsNew as ReadLedger gives it.
+    void Add(const LedgerRecord& record, bool codeIsNew) {
+        if (codeIsNew) {
+            code_ = ClassifyTaxBookCode(record.Code);
+            cellColumn_ = code_.column != 0 ? code_.column - 6
+                          : code_.uncounted ? kUnknownColumn
+                                            : 0;
+        }
+        const int month = month_(record.Date);
+        if (code_.inventory || code_.code19) AddStockOrCode19(record, month);
+        // One unconditional addition per record, also for records of no month or column
+        // (spare row 0 and 13, column index 0): no branch for codes and dates out of order
+        // to mispredict.
+        ++hits_[month][cellColumn_];
+        cells_[month][cellColumn_] += code_.signs[record.Negative != 0] * record.Amount;
+    }
+
+    // The totals of months 1 to monthLimit, with the column moves. Throws LedgerAmountError,
+    // naming ledgerFile, when an amount they use is not finite.
+    TaxBookTotals Totals(const std::filesystem::path& ledgerFile, std::uint16_t monthLimit) const;
+
+  private:
+    // cells_[month index][book column - 6]; column index 9 gathers the codes of an unknown
+    // book column, which the statement leaves out.
+    static constexpr int kUnknownColumn = 9;
+
+    void AddStockOrCode19(const LedgerRecord& record, int month);
+
+    MonthEnds monthEnds_;
+    MonthLookup month_;
+    TaxBookCode code_;
+    int cellColumn_ = 0;
+    long double cells_[14][10] = {};
+    std::size_t hits_[14][10] = {};
+    long double yearStartSum_ = 0;
+    long double code19Sum_ = 0;
+    // A stock-taking's amount may be replaced by a later one: whether one a limit uses is not
+    // finite is noted as it is read, not seen in the sums. Year-start stock-takings and code 19
+    // are used whatever the limit.
+    bool alwaysUsedNotFinite_ = false;
+    // Per month 1 to 12: the last stock-taking (file order) dated in it, its place among all
+    // stock-takings (0: none), and whether one of the month was not finite.
+    long double lastStock_[13] = {};
+    std::size_t lastStockPlace_[13] = {};
+    bool stockNotFinite_[13] = {};
+    std::size_t stockTakings_ = 0;
+};
 
 // Adds up the ledger at `ledgerFile` (a path on disk) by month 1 to monthLimit and book
 // column, with the stock-takings and code 19, moves the columns, and tallies it. Throws

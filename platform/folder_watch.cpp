@@ -13,9 +13,10 @@
 namespace txrv {
 namespace {
 
-// What a ledger's writer does to it: writes, closes, moves a new one in, removes it.
-constexpr std::uint32_t kEvents =
-    IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_ATTRIB;
+// What a ledger's writer does to it: writes, closes, moves a new one in, removes it; and the
+// folder itself removed or moved away.
+constexpr std::uint32_t kEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_TO |
+                                  IN_MOVED_FROM | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 
 class InotifyWatch : public FolderWatch {
   public:
@@ -51,12 +52,17 @@ class InotifyWatch : public FolderWatch {
                 }
                 const auto folder = folders_.find(event->wd);
                 if (folder == folders_.end()) continue;
-                if (event->mask & IN_IGNORED) {  // the folder itself went
+                if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+                    // The folder itself went. One moved away would be watched on under its
+                    // new name, which is not the one given.
+                    if (event->mask & IN_MOVE_SELF) inotify_rm_watch(fd_, event->wd);
+                    changes.push_back({folder->second, {}, false, true});
                     folders_.erase(folder);
                     continue;
                 }
                 if (event->len == 0) continue;  // the folder's own attributes
-                changes.push_back({folder->second, std::string(event->name)});
+                changes.push_back(
+                    {folder->second, std::string(event->name), (event->mask & IN_ISDIR) != 0});
             }
         }
         return changes;

@@ -15,6 +15,9 @@ namespace txrv {
 struct FolderChange {
     std::filesystem::path folder;  // as it was added
     std::string name;              // the file's name in the folder, as on disk
+    bool isFolder = false;         // the name is a folder's
+    // The watched folder itself was removed or moved away; it is watched no more.
+    bool folderGone = false;
 };
 
 class FolderWatch {

@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <system_error>
 
 #include "app/firm_description.h"
 #include "app/nip.h"
 #include "calendar/month_ends.h"
+#include "ledger/ledger_year.h"
 #include "platform/native_path.h"
+#include "sheet/kept_books.h"
 #include "sheet/statement_check.h"
 #include "sheet/statement_figures.h"
 #include "sheet/statement_run.h"
@@ -130,10 +133,33 @@ bool NeedsLook(const StatementStanding& standing) {
            (standing.status == StandingStatus::Different && !standing.olderThanLedger);
 }
 
+namespace {
+
+// The kinds whose figures are not all zero in the year; a ledger that cannot be added up
+// keeps the first kind alone, whose check then says why.
+std::vector<StatementKind> KeptOf(const std::vector<StatementKind>& kinds,
+                                  const std::function<const LedgerYear&()>& addedUp) {
+    if (kinds.empty()) return kinds;
+    try {
+        std::vector<StatementKind> kept;
+        for (const StatementKind kind : kinds) {
+            const bool figures = kind == StatementKind::TaxBook
+                                     ? HasFigures(addedUp().TaxBook(12))
+                                     : HasFigures(addedUp().Revenue());
+            if (figures) kept.push_back(kind);
+        }
+        return kept;
+    } catch (const std::exception&) {
+        return {kinds.front()};
+    }
+}
+
+}  // namespace
+
 FirmOverview OverviewFirm(const std::function<Application&()>& office,
                           const std::filesystem::path& folder,
-                          const std::vector<StatementKind>& kinds,
-                          std::optional<std::uint16_t> month) {
+                          std::vector<StatementKind> kinds, std::optional<std::uint16_t> month,
+                          bool keptOnly) {
     FirmOverview firm;
     firm.folder = folder;
     CheckRequest request;
@@ -160,11 +186,29 @@ FirmOverview OverviewFirm(const std::function<Application&()>& office,
         std::error_code error;
         const auto changed = std::filesystem::last_write_time(folder / ledger.native, error);
         if (!error) firm.ledgerChanged = changed;
+        // The ledger is read once, when first needed, for every kind and statement; a read
+        // that failed fails each of them alike.
+        const std::filesystem::path ledgerFile = folder / ledger.native;
+        std::optional<LedgerYear> year;
+        std::exception_ptr readFailure;
+        const auto addedUp = [&]() -> const LedgerYear& {
+            if (!year && !readFailure) {
+                try {
+                    year.emplace(ledgerFile, BuildMonthEnds(described.statementYear));
+                } catch (...) {
+                    readFailure = std::current_exception();
+                }
+            }
+            if (readFailure) std::rethrow_exception(readFailure);
+            return *year;
+        };
         request.firm = firm.firm;
         request.firmFolder = folder;
         request.ledgerFile = ledger.native;
         request.statementYear = described.statementYear;
         request.monthLimit = month;
+        request.ledgerYear = addedUp;
+        if (keptOnly) kinds = KeptOf(kinds, addedUp);
         if (!described.names) {
             firm.error = i18n::Tr("the firm has no Podmiot1.TXT, so no statement name is proposed");
         } else {
@@ -177,15 +221,12 @@ FirmOverview OverviewFirm(const std::function<Application&()>& office,
                 if (outcome.revenueTotals) firm.revenue = RevenueYearOf(*outcome.revenueTotals);
             }
         }
-        // A statement not read leaves its ledger to be added up here, for the figures alone.
-        const MonthEnds monthEnds = BuildMonthEnds(firm.statementYear);
-        const std::filesystem::path ledgerFile = folder / ledger.native;
+        // A statement not read leaves the figures to come from the ledger read here.
         for (const StatementKind kind : kinds) {
             if (kind == StatementKind::TaxBook && !firm.taxBook) {
-                firm.taxBook =
-                    TaxBookYearOf(AddUpTaxBook(ledgerFile, monthEnds, month.value_or(12)));
+                firm.taxBook = TaxBookYearOf(addedUp().TaxBook(month.value_or(12)));
             } else if (kind == StatementKind::Revenue && !firm.revenue) {
-                firm.revenue = RevenueYearOf(AddUpRevenue(ledgerFile, monthEnds));
+                firm.revenue = RevenueYearOf(addedUp().Revenue());
             }
         }
     } catch (const std::exception& e) {

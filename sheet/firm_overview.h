@@ -90,13 +90,14 @@ struct FirmOverview {
 };
 
 // Looks at the firm's statements of the kinds given, each read once with its owner, and its
-// ledger added up once per kind for both the figures and the check. The tax book counts
+// ledger read once for the figures and the checks of every kind. The tax book counts
 // `month` when given, else the months its statement's file notes, else 12. The office is asked
-// for only when there is a statement to read. Never throws for the firm's own faults: they
-// become `error` or a statement's message.
+// for only when there is a statement to read. With `keptOnly`, a kind all zero in the year is
+// left out, as fill --all leaves it out (told from the same read). Never throws for the
+// firm's own faults: they become `error` or a statement's message.
 FirmOverview OverviewFirm(const std::function<Application&()>& office,
                           const std::filesystem::path& folder,
-                          const std::vector<StatementKind>& kinds,
-                          std::optional<std::uint16_t> month);
+                          std::vector<StatementKind> kinds, std::optional<std::uint16_t> month,
+                          bool keptOnly = false);
 
 }  // namespace txrv::sheet

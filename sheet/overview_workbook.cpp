@@ -16,6 +16,11 @@ constexpr const char* kHeadings[] = {
     "PiR 8,5%",         "PiR 5,5%",    "PiR 3%",   "PiR 10%",      "PiR razem",
     "Zestawienia",      "Błąd"};
 
+// The money columns, "Przychód" to "PiR razem", shown as a Polish bookkeeper writes sums.
+constexpr const char* kFirstMoneyColumn = "H";
+constexpr const char* kLastMoneyColumn = "T";
+constexpr const char* kMoneyFormat = "# ##0,00";
+
 void WriteFirm(Application& app, int row, const FirmOverview& firm) {
     int column = 1;
     const auto text = [&](const std::string& value) {
@@ -69,6 +74,11 @@ void SaveOverviewWorkbook(Application& app, const std::vector<FirmOverview>& fir
         }
         int row = 2;
         for (const FirmOverview& firm : firms) WriteFirm(app, row++, firm);
+        if (!firms.empty()) {
+            app.GetRange(std::string(kFirstMoneyColumn) + "2:" + kLastMoneyColumn +
+                         std::to_string(row - 1))
+                ->SetNumberFormat(kMoneyFormat);
+        }
         workbook->SaveAs(file);
     } catch (...) {
         try {

@@ -68,6 +68,10 @@ class Range {
     virtual void AutoFit() = 0;
     // Hides the columns of the range.
     virtual void SetHidden(bool hidden) = 0;
+    // Shows the numbers of the range in the format code, written with Polish separators (a
+    // space between thousands, shown as the unbreakable one, and a decimal comma:
+    // "# ##0,00"), whatever language the application speaks.
+    virtual void SetNumberFormat(const std::string& code) = 0;
 };
 
 // An open workbook (a spreadsheet document).
@@ -134,7 +138,7 @@ class Application {
     virtual void SetCell(int row, int column, const CellValue& value) = 0;
     // All cells of the active sheet.
     virtual std::unique_ptr<Range> AllCells() = 0;
-    // One cell by its address text, such as "B4".
+    // One cell or a block of cells by its address text, such as "B4" or "H2:T9".
     virtual std::unique_ptr<Range> GetRange(const std::string& address) = 0;
     // Whole columns by their address text, such as "T:AA".
     virtual std::unique_ptr<Range> Columns(const std::string& address) = 0;

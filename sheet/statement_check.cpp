@@ -153,14 +153,17 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
         outcome.countedMonths = counted;
         outcome.owner = ReadStatementOwner(*app, outcome.kind == StatementKind::Revenue);
         if (outcome.kind == StatementKind::Revenue) {
-            const RevenueTotals& totals =
-                outcome.revenueTotals.emplace(AddUpRevenue(outcome.ledger, outcome.monthEnds));
+            const RevenueTotals& totals = outcome.revenueTotals.emplace(
+                request.ledgerYear ? request.ledgerYear().Revenue()
+                                   : AddUpRevenue(outcome.ledger, outcome.monthEnds));
             figures = RevenueFigures(totals);
             outcome.tally = totals.tally;
         } else {
             if (!request.monthLimit && counted) outcome.monthLimit = *counted;
             const TaxBookTotals& totals = outcome.taxBookTotals.emplace(
-                AddUpTaxBook(outcome.ledger, outcome.monthEnds, outcome.monthLimit));
+                request.ledgerYear
+                    ? request.ledgerYear().TaxBook(outcome.monthLimit)
+                    : AddUpTaxBook(outcome.ledger, outcome.monthEnds, outcome.monthLimit));
             figures = TaxBookFigures(totals);
             outcome.tally = totals.tally;
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/ledger_year.h"
 #include "ledger/record_tally.h"
 #include "sheet/spreadsheet.h"
 #include "sheet/statement_figures.h"
@@ -67,6 +68,9 @@ struct CheckRequest {
     // The tax book's last month, as the fill had it; none: as the statement's file notes it,
     // else December.
     std::optional<std::uint16_t> monthLimit;
+    // The ledger added up for both statements by a caller that reads it once for several
+    // (it may throw what reading it threw); none: the check reads it itself.
+    std::function<const LedgerYear&()> ledgerYear;
 };
 
 enum class CheckStatus {

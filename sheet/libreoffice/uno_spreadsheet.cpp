@@ -26,6 +26,7 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
@@ -50,6 +51,8 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XMacroExpander.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/util/theMacroExpander.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cstring>
@@ -401,6 +404,22 @@ class UnoRange : public Range {
     void AutoFit() override { SetColumnProperty("OptimalWidth", uno::Any(true)); }
 
     void SetHidden(bool hidden) override { SetColumnProperty("IsVisible", uno::Any(!hidden)); }
+
+    void SetNumberFormat(const std::string& code) override {
+        Uno([&] {
+            // The code is read as Polish, and the numbers shown so, whatever the office's
+            // own language: the document keeps the format with its locale.
+            const css::lang::Locale polish("pl", "PL", rtl::OUString());
+            const rtl::OUString text = ToOffice(code);
+            Reference<css::util::XNumberFormats> formats =
+                Reference<css::util::XNumberFormatsSupplier>(model_, UNO_QUERY_THROW)
+                    ->getNumberFormats();
+            sal_Int32 key = formats->queryKey(text, polish, false);
+            if (key == -1) key = formats->addNew(text, polish);
+            Reference<css::beans::XPropertySet>(CellRange(), UNO_QUERY_THROW)
+                ->setPropertyValue("NumberFormat", uno::Any(key));
+        });
+    }
 
   private:
     const Reference<css::table::XCellRange>& CellRange() {

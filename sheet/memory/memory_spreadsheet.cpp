@@ -77,6 +77,10 @@ class MemoryRange : public Range, Counted {
             workbook_->hiddenColumns[column] = hidden;
         }
     }
+    void SetNumberFormat(const std::string& code) override {
+        spreadsheet_.Call("SetNumberFormat", Address() + "|" + code);
+        workbook_->numberFormats.push_back({area_, code});
+    }
 
   private:
     std::string Address() const { return AddressText(area_); }

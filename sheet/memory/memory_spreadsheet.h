@@ -15,7 +15,7 @@
 //                "ExportPdf(<path>|<subject>)", "Close(<its name>)", "Modified(<its name>)",
 //                "SetFileNote(<name>=<value>)", "FileNote(<name>)"
 //   range:       "Value(B4)", "HoldsText(B4)", "Select(B4)", "EntireColumn(B4)",
-//                "AutoFit(A:Z)", "SetHidden(1)"
+//                "AutoFit(A:Z)", "SetHidden(1)", "SetNumberFormat(H2:T9|# ##0,00)"
 //                (the range's address in parentheses; "Cells" for the whole sheet)
 //   source:      "ObtainRunning", "StartNew"
 // A call that fails is logged as well, before it throws.

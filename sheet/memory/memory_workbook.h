@@ -48,13 +48,16 @@ std::string ColumnLetters(int column);
 // its shortest exact decimal form ("1234.5", "-0.01"), the currency zero as "0".
 std::string ValueText(const CellValue& value);
 
-// One workbook with one sheet: its name, cells, hidden and fitted columns, selection.
+// One workbook with one sheet: its name, cells, hidden and fitted columns, number formats,
+// selection.
 struct MemoryWorkbook {
     std::string name;                                // the file name without folder
     std::string path;                                // its file's path; empty when never saved
     std::map<std::pair<int, int>, CellValue> cells;  // (row, column) → value; only non-empty cells
     std::vector<CellArea> fitted;                    // the areas AutoFit was called on, in order
     std::map<int, bool> hiddenColumns;  // column → hidden; columns never touched are absent
+    // The areas SetNumberFormat was called on, with their codes, in order.
+    std::vector<std::pair<CellArea, std::string>> numberFormats;
     CellArea selection = CellAt(1, 1);
     bool readOnly = false;  // opened by OpenReadOnly
     bool modified = false;  // a cell was set through the application since it was opened or saved

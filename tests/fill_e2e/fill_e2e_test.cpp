@@ -943,6 +943,32 @@ TEST_F(FillTest, WatchFillsOnceAfterALedgerWrittenInBurstsWentQuiet) {
     EXPECT_NE(watch.Output().find("Koniec obserwacji"), std::string::npos) << watch.Output();
 }
 
+// A firm folder made while the watch runs is filled like the others, its ledger's later
+// changes too; a watched folder removed leaves the watch running.
+TEST_F(FillTest, WatchTakesUpAFirmFolderMadeLaterAndOutlivesOneRemoved) {
+    fs::create_directory(dir_ / "Gone2024");
+    fs::copy_file(dir_ / kFirm / "KSIEGA.DFX", dir_ / "Gone2024" / "KSIEGA.DFX");
+    Watching watch(dir_);
+    ASSERT_TRUE(watch.WaitFor("Obserwuj\xC4\x99", 1, std::chrono::seconds(30))) << watch.Output();
+    fs::remove_all(dir_ / "Gone2024");
+    ASSERT_TRUE(watch.WaitFor("Folderu Gone2024", 1, std::chrono::seconds(30))) << watch.Output();
+
+    const fs::path made = dir_ / "Nowa2024";
+    fs::create_directory(made);
+    std::ofstream(made / "Podmiot1.TXT", std::ios::binary)
+        << "[Podmiot]\r\nNIP    =123-456-32-18\r\nPNa    =Nowa " + suffix_ + "\r\n";
+    WriteLedger(made / "KSIEGA.DFX", {EntryOn("-07", "150124", 10)});
+    const std::string statement = "KPiR-2024-Nowa-" + suffix_ + ".xls";
+    ASSERT_TRUE(watch.WaitFor("KPiR  zapisano", 1, std::chrono::seconds(90))) << watch.Output();
+    ExpectNumber(ReadBack(statement), "C8", 10);
+
+    WriteLedger(made / "KSIEGA.DFX", {EntryOn("-07", "150124", 10), EntryOn("-07", "200124", 5)});
+    ASSERT_TRUE(watch.WaitFor("KPiR  zapisano", 2, std::chrono::seconds(90))) << watch.Output();
+    ExpectNumber(ReadBack(statement), "C8", 15);
+    EXPECT_EQ(watch.Interrupt(std::chrono::seconds(60)), 0) << watch.Output();
+    EXPECT_EQ(watch.Count("KPiR  zapisano"), 2) << watch.Output();
+}
+
 }  // namespace
 }  // namespace txrv::testing
 
@@ -1059,6 +1085,11 @@ TEST_F(FillTest, OverviewShowsEachFirmsFiguresAndWhereItsStatementsStand) {
     ExpectNumber(sheet, "H4", 1700.5);
     ExpectNumber(sheet, "L4", 1280.5);
     ExpectNumber(sheet, "T4", 2489.25);
+    // Shown as Polish sums, whatever the office's language: a space between thousands (the
+    // unbreakable one), a decimal comma.
+    EXPECT_EQ(sheet.At("H4").text, "1\u00A0700,50");
+    EXPECT_EQ(sheet.At("K4").text, "-300,00");
+    EXPECT_EQ(sheet.At("T4").text, "2\u00A0489,25");
     EXPECT_NE(sheet.At("U3").text.find("different (1 cell, older than the ledger)"),
               std::string::npos)
         << sheet.At("U3").text;

@@ -1,12 +1,19 @@
 #include "sheet/firm_overview.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include "app/firm_description.h"
 #include "sheet/memory/memory_spreadsheet.h"
 #include "sheet/overview_workbook.h"
+#include "sheet/statement_run.h"
+#include "support/read_counter.h"
+#include "tools/ledger_writer.h"
 
 namespace txrv::sheet::testing {
 namespace {
@@ -87,41 +94,110 @@ namespace txrv::sheet::testing {
 namespace {
 
 // The overview's workbook is left open only where the office shows windows, and never left
-// open when it could not be saved.
+// open when it could not be made or saved; its sums are shown as Polish sums.
 TEST(OverviewWorkbook, StaysOpenOnlyOnADesktopAndOnlyOnceSaved) {
     struct Case {
         const char* what;
         bool showsWindows;
-        bool saveFails;
+        const char* fails;  // the member that fails, or none
         std::size_t leftOpen;
     } cases[] = {
-        {"headless", false, false, 0},
-        {"desktop", true, false, 1},
-        {"save fails", true, true, 0},
+        {"headless", false, nullptr, 0},
+        {"desktop", true, nullptr, 1},
+        {"save fails", true, "SaveAs", 0},
+        {"number format fails", true, "SetNumberFormat", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MemorySpreadsheet spreadsheet;
         spreadsheet.SetShowsWindows(c.showsWindows);
-        if (c.saveFails) spreadsheet.FailOn("SaveAs", "disk full");
+        if (c.fails) spreadsheet.FailOn(c.fails, "disk full");
         const std::unique_ptr<Application> app = spreadsheet.MakeApplication();
         FirmOverview firm;
         firm.firm = "Firma2024";
         firm.taxBook = TaxBookYear{};
         firm.taxBook->revenue = 1700.5;
-        const auto save = [&] { SaveOverviewWorkbook(*app, {firm}, "/work/Przeglad.ods"); };
-        if (c.saveFails) {
+        const auto save = [&] { SaveOverviewWorkbook(*app, {firm, firm}, "/work/Przeglad.ods"); };
+        if (c.fails) {
             EXPECT_THROW(save(), SpreadsheetError);
+            EXPECT_EQ(spreadsheet.File("/work/Przeglad.ods"), nullptr);
         } else {
             save();
             const MemoryWorkbook* saved = spreadsheet.File("/work/Przeglad.ods");
             ASSERT_NE(saved, nullptr);
+            // The money columns of both firms' rows, and nothing else.
+            EXPECT_EQ(saved->numberFormats,
+                      (decltype(saved->numberFormats){{ParseAddress("H2:T3"), "# ##0,00"}}));
         }
         EXPECT_EQ(spreadsheet.OpenWorkbooks().size(), c.leftOpen);
         EXPECT_NE(std::find(spreadsheet.Calls().begin(), spreadsheet.Calls().end(),
                             "SetCell(2,8,Double:1700.5)"),
                   spreadsheet.Calls().end());
     }
+}
+
+}  // namespace
+}  // namespace txrv::sheet::testing
+
+namespace txrv::sheet::testing {
+namespace {
+
+// Both kinds, their statements saved or not: the ledger is read once for the checks and the
+// figures alike.
+TEST(OverviewFirm, ReadsTheLedgerOnceForEveryKind) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "txrv-overview-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(pattern);
+    std::filesystem::create_directory("Firma2024");
+    WriteLedger("Firma2024/LEDGER.DFX",
+                {EntryOn("-07", "150124", 1000.5), EntryOn("-10", "150224", -250),
+                 EntryOn("-0 -20", "150324", 80)});
+    std::ofstream("Firma2024/Podmiot1.TXT") << "NIP    =526-000\r\nPNa=Firma\r\n";
+    const app::FirmDescription described = app::DescribeFirm("Firma2024");
+    ASSERT_TRUE(described.names);
+
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "statements saved" : "no statement saved");
+        MemorySpreadsheet spreadsheet;
+        const std::unique_ptr<Application> app = spreadsheet.MakeApplication();
+        for (const std::string& name : {described.names->taxBook, described.names->revenue}) {
+            if (!saved) continue;
+            std::ofstream(name) << "saved";
+            spreadsheet.AddFile((WorkDir() / name).string());
+        }
+        txrv::testing::ReadCounter counter;
+        const FirmOverview firm =
+            OverviewFirm([&]() -> Application& { return *app; }, "Firma2024",
+                         {StatementKind::TaxBook, StatementKind::Revenue}, std::nullopt);
+        EXPECT_EQ(counter.reads, 1);
+        EXPECT_EQ(firm.error, "");
+        ASSERT_EQ(firm.statements.size(), 2u);
+        for (const StatementStanding& standing : firm.statements) {
+            // The saved ones are empty workbooks: every figure differs.
+            EXPECT_EQ(standing.status, saved ? StandingStatus::Different : StandingStatus::Missing);
+        }
+        ASSERT_TRUE(firm.taxBook && firm.revenue);
+        EXPECT_EQ(firm.taxBook->revenue, 1000.5L);
+        EXPECT_EQ(firm.taxBook->costs, 250);
+        EXPECT_EQ(firm.revenue->all, 80);
+    }
+    {
+        SCOPED_TRACE("the books the firm keeps, told from the same read");
+        WriteLedger("Firma2024/LEDGER.DFX", {EntryOn("-07", "150124", 1000.5)});
+        MemorySpreadsheet spreadsheet;
+        const std::unique_ptr<Application> app = spreadsheet.MakeApplication();
+        txrv::testing::ReadCounter counter;
+        const FirmOverview firm = OverviewFirm(
+            [&]() -> Application& { return *app; }, "Firma2024",
+            {StatementKind::TaxBook, StatementKind::Revenue}, std::nullopt, /*keptOnly=*/true);
+        EXPECT_EQ(counter.reads, 1);
+        ASSERT_EQ(firm.statements.size(), 1u);
+        EXPECT_EQ(firm.statements[0].kind, StatementKind::TaxBook);
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
