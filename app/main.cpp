@@ -1,9 +1,22 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QSettings>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
 
 #include "app/status_text.h"
 #include "app/window/app_icon.h"
+#include "app/window/qt_text.h"
+#include "app/window/start_folder.h"
 #include "app/window/tf.h"
+#include "platform/io_error.h"
+#include "platform/native_path.h"
 #include "sheet/application_source.h"
 #include "sheet/spreadsheet.h"
 #ifdef TXRV_HAVE_LIBREOFFICE
@@ -11,6 +24,8 @@
 #endif
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A build without the LibreOffice connection: Go finds no spreadsheet application.
 class NoApplicationSource : public txrv::sheet::ApplicationSource {
@@ -29,13 +44,55 @@ std::unique_ptr<txrv::sheet::ApplicationSource> MakeSource() {
 #endif
 }
 
+// The folder to work in: DIR when given, else the one StartFolder settles on.
+std::optional<fs::path> WorkingFolder(const QStringList& arguments) {
+    if (!arguments.isEmpty()) return fs::path(QFile::encodeName(arguments.first()).toStdString());
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "txrv", "txrv");
+    return txrv::app::StartFolder(settings, txrv::app::OurTemplates(),
+                                  txrv::app::DialogQuestions());
+}
+
 }  // namespace
 
-// The window takes no command line; Qt's own options are all it reads.
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so that it needs no display.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << "txrv " << txrv::app::kProgramVersion << '\n';
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(txrv::app::kApplicationTitle));
+    QApplication::setApplicationVersion(QString::fromLatin1(txrv::app::kProgramVersion));
     QApplication::setWindowIcon(txrv::app::AppIcon());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The TXRV window: fills a firm's monthly statements (KPiR, PiR) from its ledger.\n"
+        "Without DIR it works in the current directory when that holds a firm folder or a\n"
+        "template, else in the folder chosen on the first start."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("DIR"),
+                                 QStringLiteral("The working directory to work in."),
+                                 QStringLiteral("[DIR]"));
+    parser.process(application);
+    if (parser.positionalArguments().size() > 1) {
+        std::fputs("txrv: one working directory at most\n", stderr);
+        return 2;
+    }
+
+    const std::optional<fs::path> folder = WorkingFolder(parser.positionalArguments());
+    if (!folder) return 0;  // no folder chosen: nothing to work in
+    std::error_code error;
+    fs::current_path(*folder, error);
+    if (error) {
+        const std::string message = "Nie mo\xBFna pracowa\xE6 w folderze " +
+                                    txrv::ProgramName(*folder) + ": " +
+                                    txrv::IoErrorText(txrv::IoCodeFromErrno(error.value()));
+        std::fprintf(stderr, "txrv: %s\n", qPrintable(txrv::app::ToQString(message)));
+        return 2;
+    }
+
     const std::unique_ptr<txrv::sheet::ApplicationSource> source = MakeSource();
     txrv::app::TF form(*source);
 #ifdef TXRV_HAVE_LIBREOFFICE

@@ -11,6 +11,9 @@ inline constexpr const char* kDesignedCaption = "TXRV   Orvik-(Xervalo)";
 // The application title: taskbar button and error-box caption.
 inline constexpr const char* kApplicationTitle = "Orvik-XRV";
 
+// The version the build sets, in full ("2.2.0.0"): what --version prints.
+inline constexpr const char* kProgramVersion = TXRV_VERSION;
+
 // The more significant half of the program's file version: major in the high
 // 16 bits, minor in the low 16 bits (set once in the build).
 std::uint32_t ExeFileVersion();

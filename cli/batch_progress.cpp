@@ -13,7 +13,7 @@ void BatchProgress::ClearLine() {
 
 void BatchProgress::Starting(const std::string& firm, const char* label) {
     if (!terminal_) return;
-    const int done = saved_ + failed_;
+    const int done = saved_ + failed_ + skipped_;
     ClearLine();
     out_ << "[" << done + 1 << "/" << total_ << "] " << firm << "  " << label << "  (zostało "
          << total_ - done << ")" << std::flush;
@@ -30,13 +30,20 @@ void BatchProgress::Finished(const std::string& firm, const char* label, bool sa
     out_ << std::endl;
 }
 
+void BatchProgress::Skipped(const std::string& firm, const char* label, const std::string& why) {
+    ++skipped_;
+    ClearLine();
+    out_ << firm << "  " << label << "  pominięto: " << why << std::endl;
+}
+
 void BatchProgress::Summary(int firms) {
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start_;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", taken.count());
     ClearLine();
-    out_ << "Zapisano " << saved_ << ", nie zapisano " << failed_ << " (firm: " << firms
-         << "), czas " << seconds << " s" << std::endl;
+    out_ << "Zapisano " << saved_ << ", nie zapisano " << failed_;
+    if (skipped_ > 0) out_ << ", pominięto " << skipped_;
+    out_ << " (firm: " << firms << "), czas " << seconds << " s" << std::endl;
 }
 
 }  // namespace txrv::cli

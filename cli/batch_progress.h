@@ -22,7 +22,11 @@ class BatchProgress {
     // notes (what the ledger gave besides its figures) keeps a line of its own, notes after it.
     void Finished(const std::string& firm, const char* label, bool saved, const std::string& what,
                   const std::string& notes = {});
-    // The summary: how many were saved and not, of how many firms, and the time taken.
+    // A statement of the firm is not filled: why (UTF-8). It counts as done, and keeps its
+    // line on a terminal too.
+    void Skipped(const std::string& firm, const char* label, const std::string& why);
+    // The summary: how many were saved, not saved and skipped (when any), of how many firms,
+    // and the time taken.
     void Summary(int firms);
 
     int Saved() const { return saved_; }
@@ -36,6 +40,7 @@ class BatchProgress {
     int total_;
     int saved_ = 0;
     int failed_ = 0;
+    int skipped_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

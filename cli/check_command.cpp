@@ -11,12 +11,15 @@
 #include "app/firm_description.h"
 #include "app/firm_list.h"
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "cli/firm_argument.h"
+#include "cli/firm_fill.h"
 #include "cli/lazy_office.h"
 #include "cli/output_text.h"
 #include "cli/record_text.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
+#include "sheet/kept_books.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/statement_check.h"
 #include "sheet/title_search.h"
@@ -32,6 +35,7 @@ struct CheckOptions {
     std::string kind = "kpir";
     std::optional<int> month;  // none: the month the statement's file notes, else December
     bool all = false;
+    bool keptOnly = false;  // the kinds each firm keeps, a kind all zero in the year skipped
     bool json = false;
 };
 
@@ -40,6 +44,7 @@ struct CheckedStatement {
     std::string firm;
     std::string statement;
     sheet::CheckOutcome outcome;
+    bool skipped = false;  // not checked: the firm keeps no such book (outcome.message says so)
 };
 
 // A firm whose statements could not even be looked for.
@@ -55,7 +60,7 @@ CheckedStatement Unchecked(const std::string& firm, std::string message) {
 std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const app::FirmItem& item,
                                         const CheckOptions& options) {
     const std::string firm = app::ComboText(item.item);
-    std::vector<std::string> names;
+    std::vector<CheckedStatement> planned;  // in the order of the kinds, skipped ones too
     sheet::CheckRequest request;
     request.firm = firm;
     request.firmFolder = item.folder;
@@ -76,26 +81,41 @@ std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const app::FirmItem&
         }
         request.statementYear = described.statementYear;
         if (!options.statement.empty()) {
-            names.push_back(Utf8ToWindows1250(options.statement));
+            planned.push_back({firm, Utf8ToWindows1250(options.statement), {}, false});
         } else if (!described.names) {
             return {Unchecked(firm,
                               "the firm has no Podmiot1.TXT, so no statement name is "
                               "proposed; name one with --statement")};
         } else {
-            if (options.kind != "pir") names.push_back(described.names->taxBook);
-            if (options.kind != "kpir") names.push_back(described.names->revenue);
+            const std::vector<StatementKind> kinds =
+                KindsOf(options.keptOnly ? "both" : options.kind);
+            const sheet::KeptBooks books = options.keptOnly
+                                               ? sheet::ChooseKeptBooks(item.folder, kinds)
+                                               : sheet::KeptBooks{kinds, {}, 0};
+            for (const StatementKind kind : kinds) {
+                const bool taxBook = kind == StatementKind::TaxBook;
+                CheckedStatement& statement = planned.emplace_back();
+                statement.firm = firm;
+                statement.statement = taxBook ? described.names->taxBook : described.names->revenue;
+                statement.skipped = books.Skips(kind);
+                if (statement.skipped) {
+                    statement.outcome.message = "the ledger holds no figure of it in " +
+                                                std::to_string(books.statementYear) + "; --kind " +
+                                                (taxBook ? "kpir" : "pir") +
+                                                " checks it all the same";
+                }
+            }
         }
     } catch (const std::exception& e) {
         return {Unchecked(firm, e.what())};
     }
-    std::vector<CheckedStatement> checked;
-    for (const std::string& name : names) {
-        request.statementName = name;
-        checked.push_back({firm, name,
-                           sheet::CheckStatement(
-                               [&]() -> sheet::Application& { return office.Get(); }, request)});
+    for (CheckedStatement& statement : planned) {
+        if (statement.skipped) continue;
+        request.statementName = statement.statement;
+        statement.outcome =
+            sheet::CheckStatement([&]() -> sheet::Application& { return office.Get(); }, request);
     }
-    return checked;
+    return planned;
 }
 
 const char* StatusName(sheet::CheckStatus status) {
@@ -122,11 +142,15 @@ std::string ColumnJson(StatementKind kind, const sheet::FigureCell& cell) {
     return named ? "\"" + text + "\"" : text;
 }
 
+const char* StatusName(const CheckedStatement& checked) {
+    return checked.skipped ? "skipped" : StatusName(checked.outcome.status);
+}
+
 void PrintJson(const CheckedStatement& checked) {
     const sheet::CheckOutcome& outcome = checked.outcome;
     std::cout << "{\"firm\":" << JsonString(checked.firm) << ",\"statement\":"
               << (checked.statement.empty() ? "null" : JsonString(checked.statement))
-              << ",\"status\":\"" << StatusName(outcome.status) << "\",\"message\":"
+              << ",\"status\":\"" << StatusName(checked) << "\",\"message\":"
               << (outcome.message.empty() ? "null" : JsonString(outcome.message))
               << ",\"uncounted_records\":" << outcome.tally.uncounted
               << ",\"uncounted_sum\":" << JsonNumber(outcome.tally.uncountedSum)
@@ -161,7 +185,7 @@ void PrintJson(const CheckedStatement& checked) {
 void PrintTable(const CheckedStatement& checked) {
     const sheet::CheckOutcome& outcome = checked.outcome;
     std::cout << TerminalText(checked.firm) << "  " << TerminalText(checked.statement) << "  "
-              << StatusName(outcome.status);
+              << StatusName(checked);
     if (outcome.status == sheet::CheckStatus::Different) {
         std::cout << " (" << outcome.differences.size()
                   << (outcome.differences.size() == 1 ? " cell)" : " cells)");
@@ -212,11 +236,16 @@ void RunCheck(const CheckOptions& options) {
     }
     LazyOffice office;
     std::map<sheet::CheckStatus, int> counts;
+    int skippedCount = 0;
     bool first = true;
     if (options.json) std::cout << "{\"statements\":[";
     for (const app::FirmItem& firm : firms) {
         for (const CheckedStatement& checked : CheckFirm(office, firm, options)) {
-            ++counts[checked.outcome.status];
+            if (checked.skipped) {
+                ++skippedCount;
+            } else {
+                ++counts[checked.outcome.status];
+            }
             if (options.json) {
                 if (!first) std::cout << ',';
                 PrintJson(checked);
@@ -240,16 +269,18 @@ void RunCheck(const CheckOptions& options) {
         }
     }
     if (options.json) {
-        std::cout << "],\"summary\":{" << summary << "}}\n";
+        std::cout << "],\"summary\":{" << summary << ",\"skipped\":" << skippedCount << "}}\n";
     } else {
+        if (skippedCount > 0) summary += ", skipped " + std::to_string(skippedCount);
         std::cout << "Summary: " << summary << '\n';
     }
     std::cout.flush();
-    // 2 outweighs 1: a statement not checked may differ too.
-    if (counts[sheet::CheckStatus::Missing] + counts[sheet::CheckStatus::Error] > 0) {
-        throw CLI::RuntimeError(2);
+    // Each statement has said what it is; a script learns that one is not the same.
+    if (counts[sheet::CheckStatus::Different] + counts[sheet::CheckStatus::Missing] +
+            counts[sheet::CheckStatus::Error] >
+        0) {
+        throw StatementsNotDone("");
     }
-    if (counts[sheet::CheckStatus::Different] > 0) throw CLI::RuntimeError(1);
 }
 
 }  // namespace
@@ -280,6 +311,7 @@ void AddCheckCommand(CLI::App& app) {
     kind->excludes(statement);
     check->callback([options, check] {
         if (!options->all && !check->count("--firm")) throw CLI::RequiredError("--firm or --all");
+        options->keptOnly = options->all && !check->count("--kind");
         RunCheck(*options);
     });
 }

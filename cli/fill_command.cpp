@@ -18,12 +18,14 @@
 #include "app/nip.h"
 #include "cli/batch_progress.h"
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "cli/firm_argument.h"
 #include "cli/firm_fill.h"
 #include "cli/output_text.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
+#include "sheet/kept_books.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 #include "sheet/statement_run.h"
 
@@ -240,14 +242,25 @@ FirmFillEnd FillFirmOfBatch(sheet::ApplicationSource& source, const app::FirmIte
                             const BatchChoice& choice, BatchProgress& progress, TakenNames& taken) {
     const std::string shown = TerminalText(app::ComboText(firm.item));
     FirmFillEnd end;
+    const sheet::KeptBooks books = choice.keptOnly
+                                       ? sheet::ChooseKeptBooks(firm.folder, choice.kinds)
+                                       : sheet::KeptBooks{choice.kinds, {}, 0};
     for (StatementKind kind : choice.kinds) {
+        const bool taxBook = kind == StatementKind::TaxBook;
+        const char* label = taxBook ? "KPiR" : "PiR";
+        if (books.Skips(kind)) {
+            progress.Skipped(shown, label,
+                             "księga nie ma w roku " + std::to_string(books.statementYear) +
+                                 " żadnej kwoty tego zestawienia; --kind " +
+                                 (taxBook ? "kpir" : "pir") + " wypełni je mimo to");
+            continue;
+        }
         FillRequest request;
         request.firmFolder = firm.folder;
         request.kind = kind;
         request.month = choice.month;
         request.closeWhenDone = true;
         request.pdf = choice.pdf;
-        const char* label = kind == StatementKind::TaxBook ? "KPiR" : "PiR";
         progress.Starting(shown, label);
         const FillOutcome outcome = FillFirm(source, request, &taken);
         if (outcome.suspiciousNip) end.suspiciousNip = outcome.suspiciousNip;
@@ -282,7 +295,9 @@ void AddFillCommand(CLI::App& app) {
         "the statement workbook's name; one beginning with PiR is the revenue register "
         "(default: the proposed name of the kind)");
     CLI::Option* kindOption =
-        fill->add_option("--kind", *kind, "the statement kind when no name is given")
+        fill->add_option("--kind", *kind,
+                         "the statement kind when no name is given (default: kpir; with --all, "
+                         "the books each firm keeps, a kind all zero in the year skipped)")
             ->check(CLI::IsMember({"kpir", "pir", "both"}));
     fill->add_flag("--pdf", request->pdf,
                    "also export each saved statement as a PDF beside it (same name, .pdf)");
@@ -295,8 +310,11 @@ void AddFillCommand(CLI::App& app) {
 
     fill->callback([=] {
         if (*all) {
-            if (!FillAllFirms({KindsOf(*kind), request->month, request->pdf})) {
-                throw std::runtime_error("not every statement was saved");
+            // Without --kind, the books each firm keeps.
+            const bool kept = !fill->count("--kind");
+            if (!FillAllFirms(
+                    {KindsOf(kept ? "both" : *kind), kept, request->month, request->pdf})) {
+                throw StatementsNotDone("not every statement was saved");
             }
             return;
         }
@@ -313,13 +331,13 @@ void AddFillCommand(CLI::App& app) {
 
         const auto source = sheet::MakeLibreOfficeSource();
         const FillOutcome outcome = FillFirm(*source, *request);
-        if (!outcome.saved) throw std::runtime_error(Windows1250ToUtf8(outcome.message));
+        if (!outcome.saved) throw StatementsNotDone(Windows1250ToUtf8(outcome.message));
         std::cout << TerminalUtf8(outcome.savedPath.string()) << '\n';
         if (!outcome.pdfPath.empty()) std::cout << TerminalUtf8(outcome.pdfPath.string()) << '\n';
         // Stdout stays the paths alone, for scripts.
         if (!outcome.notes.empty()) std::cerr << TerminalText(outcome.notes) << '\n';
         if (!outcome.pdfFailure.empty()) {
-            throw std::runtime_error(Windows1250ToUtf8(outcome.pdfFailure));
+            throw StatementsNotDone(Windows1250ToUtf8(outcome.pdfFailure));
         }
     });
 }

@@ -10,16 +10,20 @@
 
 #include "app/firm_list.h"
 #include "cli/batch_progress.h"
+#include "ledger/counted_records.h"
 #include "platform/letter_case.h"
 #include "sheet/application_source.h"
 
 namespace txrv::cli {
 
-enum class StatementKind { TaxBook, Revenue };
+using txrv::StatementKind;
 
 // What a batch fills of each firm.
 struct BatchChoice {
     std::vector<StatementKind> kinds;
+    // Only those of the kinds that the firm keeps: a kind all zero in the year is skipped with
+    // a line that says so (sheet::ChooseKeptBooks).
+    bool keptOnly = false;
     int month = 12;    // the month limit, 0 to 12
     bool pdf = false;  // also each saved statement's PDF
 };
@@ -45,8 +49,9 @@ using TakenNames = std::map<std::string, std::string, IgnoringCase>;
 std::vector<StatementKind> KindsOf(const std::string& kind);
 
 // Fills the chosen statements of the firm, each closed once saved, a line each through the
-// progress. Statement names in `taken` (Windows-1250, with the firm that saved under each) are
-// refused, and those saved are added; pass a map of its own for a firm filled alone.
+// progress (a skipped one too). Statement names in `taken` (Windows-1250, with the firm that saved
+// under each) are refused, and those saved are added; pass a map of its own for a firm filled
+// alone.
 FirmFillEnd FillFirmOfBatch(sheet::ApplicationSource& source, const app::FirmItem& firm,
                             const BatchChoice& choice, BatchProgress& progress, TakenNames& taken);
 

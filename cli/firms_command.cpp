@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/firm_argument.h"
 #include "cli/output_text.h"
+#include "platform/letter_case.h"
 #include "platform/windows1250.h"
 
 namespace txrv::cli {
@@ -25,6 +26,20 @@ struct ListedFirm {
 
 std::string JsonOptional(const std::optional<std::string>& text) {
     return text ? JsonString(*text) : "null";
+}
+
+// The firm's statements as the statement box lists them, but never a template: a template
+// is no firm's statement.
+std::vector<std::string> StatementsOf(const app::FirmDescription& d) {
+    std::vector<std::string> statements;
+    if (!d.statements) return statements;
+    for (const std::string& item : d.statements->items) {
+        if (!SameIgnoringCase(item, app::kTaxBookTemplate) &&
+            !SameIgnoringCase(item, app::kRevenueTemplate)) {
+            statements.push_back(item);
+        }
+    }
+    return statements;
 }
 
 std::string FirmJson(const ListedFirm& listed) {
@@ -52,16 +67,44 @@ std::string FirmJson(const ListedFirm& listed) {
     out +=
         ",\"pir_name\":" + JsonOptional(d.names ? std::optional(d.names->revenue) : std::nullopt);
     out += ",\"statements\":[";
-    if (d.statements) {
-        for (size_t i = 0; i < d.statements->items.size(); ++i) {
-            out += (i ? "," : "") + JsonString(d.statements->items[i]);
-        }
+    const std::vector<std::string> statements = StatementsOf(d);
+    for (size_t i = 0; i < statements.size(); ++i) {
+        out += (i ? "," : "") + JsonString(statements[i]);
     }
     out += "]";
     if (listed.error) out += ",\"error\":" + JsonString(*listed.error);
     return out + "}";
 }
 
+// One line: the folder, the firm's name and NIP, the year and the ledger a fill takes (with
+// how many other ledger files lie beside it).
+void PrintFirmLine(const ListedFirm& listed) {
+    const app::FirmDescription& d = listed.description;
+    std::string line = TerminalUtf8(FolderText(d.folder));
+    if (listed.error) {
+        std::cout << line << " | error: " << TerminalText(*listed.error) << '\n';
+        return;
+    }
+    if (d.entityFileRead) {
+        line += " | " + TerminalText(d.entity.name) + " | NIP " + TerminalText(d.entity.nip) +
+                (app::IsValidNip(d.entity.nip) ? "" : " (check digit fails)");
+    } else {
+        line += " | - (no Podmiot1.TXT) | NIP -";
+    }
+    if (d.ledgers) {
+        line += " | " + std::to_string(d.statementYear) + " | ";
+        const std::size_t files = d.ledgers->files.size();
+        if (!d.ledgers->selected) {
+            line += "ledger files all empty (" + std::to_string(files) + ")";
+        } else {
+            line += TerminalText(d.ledgers->files[*d.ledgers->selected].name);
+            if (files > 1) line += " (+" + std::to_string(files - 1) + ")";
+        }
+    }
+    std::cout << line << '\n';
+}
+
+// Every detail, a line each.
 void PrintFirm(const ListedFirm& listed) {
     const app::FirmDescription& d = listed.description;
     const auto utf8 = TerminalText;
@@ -95,7 +138,7 @@ void PrintFirm(const ListedFirm& listed) {
         if (!d.statements->templateFound) {
             std::cout << "  statements: " << utf8(d.statements->text) << '\n';
         }
-        for (const auto& item : d.statements->items) {
+        for (const auto& item : StatementsOf(d)) {
             std::cout << "  statement:  " << utf8(item) << '\n';
         }
     }
@@ -105,10 +148,16 @@ void PrintFirm(const ListedFirm& listed) {
 
 void AddFirmsCommand(CLI::App& app) {
     auto* command = app.add_subcommand(
-        "firms", "List the firms of the current directory as the window lists them");
+        "firms", "List the firms of the current directory as the window lists them, one a line");
     auto json = std::make_shared<bool>(false);
-    command->add_flag("--json", *json, "Print JSON");
-    command->callback([json] {
+    auto long_ = std::make_shared<bool>(false);
+    CLI::Option* jsonFlag = command->add_flag("--json", *json, "Print JSON, with every detail");
+    command
+        ->add_flag("--long", *long_,
+                   "Print every detail: the ledger files, the proposed statement names and the "
+                   "statements")
+        ->excludes(jsonFlag);
+    command->callback([json, long_] {
         std::vector<ListedFirm> firms;
         for (const app::FirmItem& item : app::ListFirms().value_or(std::vector<app::FirmItem>{})) {
             ListedFirm listed;
@@ -128,7 +177,7 @@ void AddFirmsCommand(CLI::App& app) {
             for (size_t i = 0; i < firms.size(); ++i) out += (i ? "," : "") + FirmJson(firms[i]);
             std::cout << out << "]}\n";
         } else {
-            for (const auto& firm : firms) PrintFirm(firm);
+            for (const auto& firm : firms) *long_ ? PrintFirm(firm) : PrintFirmLine(firm);
         }
     });
 }

@@ -4,15 +4,49 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/status_text.h"
+#include "cli/command_suggestion.h"
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "cli/output_text.h"
 #include "cli/read_progress_line.h"
 #include "sheet/libreoffice/libreoffice_source.h"
 
+namespace {
+
+// The command line's first word when it names no command, with the nearest command's name
+// or the list of them (UTF-8); none when the command is known or not given.
+std::optional<std::string> UnknownCommand(CLI::App& app, int argc, char** argv) {
+    // Only --help and --version come before the command, so its name is the first word.
+    std::string typed;
+    for (int i = 1; i < argc && typed.empty(); ++i) {
+        if (argv[i][0] != '-') typed = argv[i];
+    }
+    if (typed.empty()) return std::nullopt;
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->get_name() == typed) return std::nullopt;
+        names.push_back(command->get_name());
+    }
+    std::string message = "unknown command \"" + txrv::cli::TerminalUtf8(typed) + "\"";
+    if (const auto nearest = txrv::cli::NearestName(typed, names)) {
+        return message + "; did you mean \"" + *nearest + "\"?";
+    }
+    message += "; the commands are:";
+    for (const std::string& name : names) message += " " + name;
+    return message + " (txrv-cli --help says what each does)";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    using txrv::cli::kExitError;
     CLI::App app{"txrv-cli: the ledger's totals and statements without a window"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("txrv-cli ") + txrv::app::kProgramVersion,
+                         "Print the version and exit");
     txrv::cli::AddTotalsCommand(app);
     txrv::cli::AddFirmsCommand(app);
     txrv::cli::AddFillCommand(app);
@@ -20,6 +54,12 @@ int main(int argc, char** argv) {
     txrv::cli::AddCheckCommand(app);
     txrv::cli::AddOverviewCommand(app);
     txrv::cli::AddWatchCommand(app);
+    app.footer(txrv::cli::kExitStatusHelp);
+    for (CLI::App* command : app.get_subcommands({})) command->footer(txrv::cli::kExitStatusHelp);
+    if (const auto unknown = UnknownCommand(app, argc, argv)) {
+        std::cerr << "txrv-cli: " << *unknown << '\n';
+        return kExitError;
+    }
     // A long ledger read shows how far it got, on a terminal only: a log keeps no such
     // line. Not for records, whose own lines stream out while it reads.
     txrv::cli::ReadProgressLine progress(std::cerr);
@@ -36,14 +76,21 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help and --version end with 0; every other word of CLI11's is a usage error.
+        return app.exit(e) == 0 ? txrv::cli::kExitDone : kExitError;
+    } catch (const txrv::cli::StatementsNotDone& e) {
+        progress.ClearLine();
+        if (*e.what() != '\0') {
+            std::cerr << "txrv-cli: " << txrv::cli::TerminalUtf8(e.what()) << '\n';
+        }
+        return txrv::cli::kExitStatementsNotDone;
     } catch (const std::exception& e) {
         progress.ClearLine();
         // Messages inside are Windows-1250; each command converts its own output,
         // so what reaches here is an error text that is plain ASCII or UTF-8 already; it
         // may name a client's file, whose name must not drive the terminal.
         std::cerr << "txrv-cli: " << txrv::cli::TerminalUtf8(e.what()) << '\n';
-        return 1;
+        return kExitError;
     }
-    return 0;
+    return txrv::cli::kExitDone;
 }

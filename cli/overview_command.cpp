@@ -17,6 +17,7 @@
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/firm_overview.h"
+#include "sheet/kept_books.h"
 #include "sheet/overview_workbook.h"
 #include "sheet/statement_file.h"
 #include "sheet/statement_run.h"
@@ -27,6 +28,7 @@ namespace {
 struct OverviewOptions {
     std::optional<int> month;  // none: the month each tax book's file notes, else December
     std::string kind = "both";
+    bool keptOnly = false;  // no --kind: the books each firm keeps, as fill --all takes them
     bool json = false;
     std::string workbook;  // UTF-8; empty: none
 };
@@ -174,7 +176,8 @@ void RunOverview(const OverviewOptions& options) {
     std::vector<sheet::FirmOverview> overviews;
     for (const app::FirmItem& item : firms) {
         const sheet::FirmOverview& firm = overviews.emplace_back(sheet::OverviewFirm(
-            [&]() -> sheet::Application& { return office.Get(); }, item.folder, kinds, month));
+            [&]() -> sheet::Application& { return office.Get(); }, item.folder,
+            options.keptOnly ? sheet::ChooseKeptBooks(item.folder, kinds).kept : kinds, month));
         summary.Add(firm);
         if (options.json) {
             std::cout << (first ? "" : ",") << FirmJson(firm);
@@ -214,13 +217,18 @@ void AddOverviewCommand(CLI::App& app) {
                      "the last month the tax book counts (default: the month its statement's "
                      "file notes, else 12)")
         ->check(CLI::Range(1, 12));
-    overview->add_option("--kind", options->kind, "the statement kinds to look at")
+    overview
+        ->add_option("--kind", options->kind,
+                     "the statement kinds to look at (default: the books each firm keeps)")
         ->check(CLI::IsMember({"kpir", "pir", "both"}));
     overview->add_flag("--json", options->json, "Print JSON");
     overview->add_option("--workbook", options->workbook,
                          "also save the overview as a workbook of that name in the working "
                          "directory");
-    overview->callback([options] { RunOverview(*options); });
+    overview->callback([options, overview] {
+        options->keptOnly = !overview->count("--kind");
+        RunOverview(*options);
+    });
 }
 
 }  // namespace txrv::cli

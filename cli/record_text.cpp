@@ -42,13 +42,15 @@ std::string ColumnText(StatementKind kind, int column) {
 int ColumnOfText(StatementKind kind, const std::string& text) {
     if (text == "none") return kUncountedGroup;
     if (kind == StatementKind::Revenue) {
-        const std::string rate = text.starts_with("-") ? text.substr(1) : text;
+        std::string rate = text.starts_with("-") ? text.substr(1) : text;
+        // A Polish bookkeeper writes the rate as the sheet does: 8,5.
+        if (const auto comma = rate.find(','); comma != std::string::npos) rate[comma] = '.';
         for (int column = 1; column <= 6; ++column) {
             if (rate == RevenueRateText(column)) return column;
         }
         throw std::runtime_error("--column " + text +
-                                 " is no rate of the revenue register: give 20, 17, 8.5, 5.5, "
-                                 "3, 10 or none");
+                                 " is no rate of the revenue register: give 20, 17, 8.5 (or 8,5), "
+                                 "5.5, 3, 10 or none");
     }
     if (text == "-17-I") return kInventoryGroup;
     int column = 0;

@@ -115,7 +115,7 @@ void AddRecordsCommand(CLI::App& app) {
         ->check(CLI::Range(1, 12));
     command->add_option("--column", options->column,
                         "Only this column: 7 to 14, -17-I or 19 (tax book); a rate such as "
-                        "8.5 (revenue register); none: the records of no column");
+                        "8.5 or 8,5 (revenue register); none: the records of no column");
     command->add_flag("--json", options->json, "Print JSON instead of a table");
     command->callback([options] { RunRecords(*options); });
 }

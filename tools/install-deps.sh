@@ -8,6 +8,10 @@ packages=(
   qt6-base-dev
   libreoffice-calc libreoffice-dev fonts-liberation2
   clang libclang-rt-14-dev
+  # The office's menus and dialogs in Polish.
+  libreoffice-l10n-pl
+  # The package (.deb) and its manual pages; the tests read PDFs back; the templates script.
+  dpkg-dev help2man poppler-utils python3-uno
 )
 
 missing=()

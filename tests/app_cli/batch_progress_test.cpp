@@ -63,5 +63,28 @@ TEST(BatchProgress, ASavedStatementWithNotesKeepsItsLine) {
     }
 }
 
+// A statement the firm does not keep is skipped with its reason, on a terminal too, and counts
+// as done for the lines that follow.
+TEST(BatchProgress, ASkippedStatementKeepsItsLineAndCountsAsDone) {
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal);
+        std::ostringstream out;
+        BatchProgress progress(out, terminal, 2);
+        progress.Skipped("WELDAN24", "PiR", "same zera");
+        progress.Starting("Kowalski-23", "KPiR");
+        progress.Finished("Kowalski-23", "KPiR", true, "/praca/KPiR-2023-Kowalski.xls");
+        progress.Summary(2);
+        EXPECT_NE(out.str().find("WELDAN24  PiR  pominięto: same zera\n"), std::string::npos)
+            << out.str();
+        EXPECT_EQ(out.str().find("[1/2] Kowalski-23"), std::string::npos) << out.str();
+        EXPECT_EQ(terminal,
+                  out.str().find("[2/2] Kowalski-23  KPiR  (zostało 1)") != std::string::npos)
+            << out.str();
+        EXPECT_TRUE(std::regex_search(
+            out.str(), std::regex("Zapisano 1, nie zapisano 0, pominięto 1 \\(firm: 2\\)")))
+            << out.str();
+    }
+}
+
 }  // namespace
 }  // namespace txrv::cli

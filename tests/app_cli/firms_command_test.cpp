@@ -30,6 +30,7 @@ class FirmsCommand : public ::testing::Test {
   protected:
     void SetUp() override {
         WorkDir::File("KPiR-XRV.xls");
+        WorkDir::File("PiR-wPM.xls");  // a template, never one of a firm's statements
         WorkDir::File(
             "PiR-2020-Zak\xC5\x82"
             "ad-\xC5\x9Alusarski.xls");
@@ -73,11 +74,27 @@ TEST_F(FirmsCommand, JsonHasTheWindowsFirmsInItsShape) {
         "]}\n");
 }
 
+TEST_F(FirmsCommand, OneLinePerFirmByDefaultEveryDetailWithLong) {
+    const Result lines = Cli("firms");
+    EXPECT_EQ(lines.status, 0);
+    EXPECT_EQ(lines.out,
+              "Alfa21 | - (no Podmiot1.TXT) | NIP - | 2021 | ledger files all empty (1)\n"
+              "WELDAN20 | Zak\xC5\x82"
+              "ad \xC5\x9Alusarski \"W\" | NIP 526-10-20-300 | 2020 | INNY2010.DFX (+1)\n");
+    const Result details = Cli("firms --long");
+    EXPECT_NE(details.out.find("WELDAN20\n  * INNY2010.DFX  2500\n    MALY.DFX  250\n"),
+              std::string::npos)
+        << details.out;
+    EXPECT_EQ(details.out.find("PiR-wPM.xls"), std::string::npos) << details.out;
+}
+
 TEST_F(FirmsCommand, ASuspiciousNipIsShownWithAWarning) {
     const std::string warning = "(warning: not a valid NIP";
-    EXPECT_EQ(Cli("firms").out.find(warning), std::string::npos);
+    EXPECT_EQ(Cli("firms --long").out.find(warning), std::string::npos);
     WorkDir::File("WELDAN20/Podmiot1.TXT", "NIP    =526-10-20-301\r\nPNa=Zak\r\n");
-    const Result result = Cli("firms");
+    EXPECT_NE(Cli("firms").out.find("WELDAN20 | Zak | NIP 526-10-20-301 (check digit fails) |"),
+              std::string::npos);
+    const Result result = Cli("firms --long");
     EXPECT_NE(result.out.find("NIP:        526-10-20-301  " + warning), std::string::npos)
         << result.out;
     EXPECT_NE(Cli("firms --json").out.find("\"nip_valid\":false"), std::string::npos);
@@ -92,10 +109,13 @@ TEST_F(FirmsCommand, AFirmThatCannotBeReadCarriesItsErrorAndTheOthersAreListed) 
         "BAD24/Podmiot1.TXT to dowi\xC4\x85zanie symboliczne prowadz\xC4\x85"
         "ce poza "
         "katalog roboczy; nie czytam go. Skopiuj tu sam plik lub folder zamiast dowi\xC4\x85zania";
-    const Result text = Cli("firms");
+    const Result text = Cli("firms --long");
     EXPECT_EQ(text.status, 0) << text.out;
     EXPECT_NE(text.out.find("BAD24\n  error:      " + error + "\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("WELDAN20\n"), std::string::npos) << text.out;
+    const Result line = Cli("firms");
+    EXPECT_NE(line.out.find("BAD24 | error: " + error + "\n"), std::string::npos) << line.out;
+    EXPECT_NE(line.out.find("WELDAN20 | "), std::string::npos) << line.out;
     const Result json = Cli("firms --json");
     EXPECT_NE(json.out.find("\"error\":\"" + error + "\"}"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"firm\":\"WELDAN20\""), std::string::npos) << json.out;
@@ -104,8 +124,11 @@ TEST_F(FirmsCommand, AFirmThatCannotBeReadCarriesItsErrorAndTheOthersAreListed) 
 TEST_F(FirmsCommand, TextOutputEscapesControlCharacters) {
     WorkDir::File("CTRL24/A.DFX", "x");
     WorkDir::File("CTRL24/Podmiot1.TXT", "PNa=A\x1B[2J\x07Z\r\n");
-    const Result text = Cli("firms");
-    EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
+    for (const char* form : {"firms", "firms --long"}) {
+        EXPECT_EQ(Cli(form).out.find('\x1B'), std::string::npos) << form;
+    }
+    EXPECT_NE(Cli("firms").out.find("CTRL24 | A\\x1B[2J\\x07Z | "), std::string::npos);
+    const Result text = Cli("firms --long");
     EXPECT_NE(text.out.find("name:       A\\x1B[2J\\x07Z\n"), std::string::npos) << text.out;
 }
 

@@ -154,16 +154,21 @@ class FillTest : public ::testing::Test {
 
     // The first sheet of a workbook of the working directory, read back from disk.
     SheetContent ReadBack(const std::string& name) {
-        const fs::path folder = dir_ / "read-back";
+        return ReadFlatOds(Convert(dir_ / name, "fods", dir_ / "read-back"));
+    }
+
+    // A file converted by the office to the format (its file extension) in the folder.
+    static fs::path Convert(const fs::path& file, const std::string& format,
+                            const fs::path& folder) {
         fs::create_directories(folder);
         const std::string command =
             "soffice --headless --norestore --nologo -env:UserInstallation=file://" +
-            kReadBackProfile.string() + " --convert-to fods --outdir " + Quoted(folder.string()) +
-            " " + Quoted((dir_ / name).string()) + " >/dev/null 2>&1";
+            kReadBackProfile.string() + " --convert-to " + format + " --outdir " +
+            Quoted(folder.string()) + " " + Quoted(file.string()) + " >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        const fs::path converted = folder / (fs::path(name).stem().string() + ".fods");
-        if (!fs::exists(converted)) throw std::runtime_error("no read-back of " + name);
-        return ReadFlatOds(converted);
+        const fs::path converted = folder / (file.stem().string() + "." + format);
+        if (!fs::exists(converted)) throw std::runtime_error("no conversion of " + file.string());
+        return converted;
     }
 
     std::string TaxBookName() const { return "KPiR-2024-" + fileNameForm_ + ".xls"; }
@@ -240,7 +245,7 @@ TEST_F(FillTest, TaxBookUpToMay) {
         Cli({"check", "--firm", kFirm, "--statement", statement, "--month", "12", "--json"});
     EXPECT_EQ(december.exitCode, 1) << december.out << december.err;
     EXPECT_NE(december.out.find("],\"summary\":{\"same\":0,\"different\":1,\"missing\":0,"
-                                "\"error\":0}}"),
+                                "\"error\":0,\"skipped\":0}}"),
               std::string::npos)
         << december.out;
 }
@@ -598,7 +603,7 @@ TEST_F(FillTest, AmountThatIsNoNumberIsNeverSaved) {
     EXPECT_EQ(ReadBytes(statement), saved);
 
     const CliResult check = Cli({"check", "--firm", kFirm, "--json"});
-    EXPECT_EQ(check.exitCode, 2) << check.out << check.err;
+    EXPECT_EQ(check.exitCode, 1) << check.out << check.err;
     const QJsonArray statements = CheckedStatements(check);
     ASSERT_EQ(statements.size(), 1);
     EXPECT_EQ(statements[0]["status"].toString().toStdString(), "error");
@@ -608,21 +613,21 @@ TEST_F(FillTest, AmountThatIsNoNumberIsNeverSaved) {
 
 TEST_F(FillTest, CheckOfAStatementNotSavedSaysItIsMissing) {
     const CliResult missing = Cli({"check", "--firm", kFirm, "--kind", "pir", "--json"});
-    EXPECT_EQ(missing.exitCode, 2) << missing.out << missing.err;
+    EXPECT_EQ(missing.exitCode, 1) << missing.out << missing.err;
     const QJsonArray statements = CheckedStatements(missing);
     ASSERT_EQ(statements.size(), 1);
     EXPECT_EQ(statements[0].toObject()["status"].toString().toStdString(), "missing");
     EXPECT_EQ(statements[0].toObject()["statement"].toString().toStdString(), RevenueName());
 
     const CliResult all = Cli({"check", "--all", "--kind", "both", "--json"});
-    EXPECT_EQ(all.exitCode, 2);
+    EXPECT_EQ(all.exitCode, 1);
     const QJsonArray both = CheckedStatements(all);
     ASSERT_EQ(both.size(), 2) << all.out;
     EXPECT_EQ(both[0].toObject()["statement"].toString().toStdString(), TaxBookName());
     EXPECT_EQ(both[1].toObject()["status"].toString().toStdString(), "missing");
 
     const CliResult outside = Cli({"check", "--firm", kFirm, "--statement", "../KPiR-XRV.xls"});
-    EXPECT_EQ(outside.exitCode, 2);
+    EXPECT_EQ(outside.exitCode, 1);
     EXPECT_NE(outside.out.find("is not a file name of the working directory"), std::string::npos)
         << outside.out;
 }
@@ -677,6 +682,15 @@ TEST_F(FillTest, StatementOfAnotherFirmIsNotFilledOver) {
     EXPECT_NE(batch.out.find(std::string(kFirm) + "  KPiR  zapisano " + statement.string()),
               std::string::npos)
         << batch.out;
+    // Without --kind each firm's own books: Alfa keeps no revenue register, Lodzka both.
+    EXPECT_NE(batch.out.find("Alfa2024  PiR  pominięto: księga nie ma w roku 2024 żadnej kwoty "
+                             "tego zestawienia; --kind pir wypełni je mimo to\n"),
+              std::string::npos)
+        << batch.out;
+    const std::string revenue = (dir_ / RevenueName()).string();
+    EXPECT_NE(batch.out.find(std::string(kFirm) + "  PiR  zapisano " + revenue), std::string::npos)
+        << batch.out;
+    EXPECT_NE(batch.out.find(", pominięto 1 (firm: 2)"), std::string::npos) << batch.out;
     EXPECT_EQ(ReadBack(TaxBookName()).At("B3").text, "NIP: 526-000-12-34");
 }
 
@@ -778,6 +792,65 @@ TEST_F(FillTest, PdfIsWrittenBesideItsStatementAndReplacedByItOnly) {
     fs::create_directory(dir_ / RevenueName());
     EXPECT_NE(Fill({"--kind", "pir", "--pdf"}).exitCode, 0);
     EXPECT_FALSE(fs::exists(dir_ / revenuePdf));
+}
+
+// Our templates show amounts as a Polish bookkeeper reads them, in the saved workbook (the
+// text the office formats from the stored number format) and in the PDF made from it.
+TEST_F(FillTest, AmountsReadThePolishWayInTheStatementAndItsPdf) {
+    const CliResult result = Fill({"--pdf"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string nbsp = "\xC2\xA0";
+    const SheetContent sheet = ReadBack(TaxBookName());
+    const struct {
+        const char* address;
+        std::string text;
+    } cells[] = {
+        {"C8", "1" + nbsp + "000,50"},
+        {"E31", "1" + nbsp + "700,50"},
+        {"G14", "-30,00"},
+        {"J48", "-300,00"},
+        {"J65", "123,25"},
+        {"D8", ""},
+    };
+    for (const auto& cell : cells)
+        EXPECT_EQ(sheet.At(cell.address).text, cell.text) << cell.address;
+
+    const fs::path text = dir_ / "pdf.txt";
+    const fs::path pdf = dir_ / (fs::path(TaxBookName()).stem().string() + ".pdf");
+    ASSERT_EQ(
+        std::system(
+            ("pdftotext -layout " + Quoted(pdf.string()) + " " + Quoted(text.string())).c_str()),
+        0)
+        << "pdftotext (poppler-utils) reads the PDF";
+    std::string shown = ReadBytes(text);
+    for (auto at = shown.find(nbsp); at != std::string::npos; at = shown.find(nbsp, at)) {
+        shown.replace(at, nbsp.size(), " ");
+    }
+    for (const char* amount : {"1 000,50", "1 700,50", "-300,00", "123,25"}) {
+        EXPECT_NE(shown.find(amount), std::string::npos) << amount << " in\n" << shown;
+    }
+    EXPECT_EQ(shown.find("1,000.50"), std::string::npos) << shown;
+}
+
+// A template of the user's own keeps its own number formats: here ours with the amounts
+// formatted the English way.
+TEST_F(FillTest, AUsersOwnTemplateKeepsItsOwnFormats) {
+    const fs::path flat = Convert(dir_ / "KPiR-XRV.xls", "fods", dir_ / "own");
+    std::string content = ReadBytes(flat);
+    const std::string polish = "number:language=\"pl\" number:country=\"PL\"";
+    ASSERT_NE(content.find(polish), std::string::npos);
+    for (auto at = content.find(polish); at != std::string::npos; at = content.find(polish, at)) {
+        content.replace(at, polish.size(), "number:language=\"en\" number:country=\"US\"");
+    }
+    std::ofstream(flat, std::ios::binary | std::ios::trunc) << content;
+    fs::copy_file(Convert(flat, "xls", dir_ / "own" / "xls"), dir_ / "KPiR-XRV.xls",
+                  fs::copy_options::overwrite_existing);
+    templateBytes_[0] = ReadBytes(dir_ / "KPiR-XRV.xls");
+
+    ASSERT_EQ(Fill({}).exitCode, 0);
+    const SheetContent sheet = ReadBack(TaxBookName());
+    EXPECT_EQ(sheet.At("C8").text, "1,000.50");
+    EXPECT_EQ(sheet.At("J48").text, "-300.00");
 }
 
 // The watch: started in the working directory, its output read as it comes, ended by Ctrl-C.
@@ -1022,7 +1095,7 @@ TEST_F(FillTest, OverviewShowsEachFirmsFiguresAndWhereItsStatementsStand) {
         << sheet.At("U3").text;
     // Its name is held to the statements' rules: never a template's.
     const CliResult refused = Cli({"overview", "--workbook", "KPiR-XRV.xls"});
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("nic nie zapisano"), std::string::npos) << refused.err;
 
     // The table: a line per firm and the summary, a client's name unable to drive the terminal.

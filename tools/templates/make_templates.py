@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Builds the two template workbooks, "KPiR-XRV.xls" and "PiR-wPM.xls", through LibreOffice.
 
-Run with Debian's python3 (it has the uno module):
+Run with Debian's python3 and its uno module (package python3-uno):
 
     /usr/bin/python3 tools/templates/make_templates.py [OUTPUT_DIR]
 
@@ -42,6 +42,8 @@ from com.sun.star.table.CellVertJustify2 import CENTER as VCENTER
 
 FONT = "Arial"
 BOLD = 150.0
+# Codes in the office's language-independent (en-US) notation; each is stored as the Polish
+# format it converts to, so figures read "47 090,78" whatever the office's language.
 AMOUNT_FORMAT = "#,##0.00;[RED]-#,##0.00"
 RATE_FORMAT = "0.0%"
 INPUT_COLOUR = 0xFFF8DC  # cells the bookkeeper fills by hand
@@ -140,13 +142,10 @@ class Sheet:
         self.sheet = doc.Sheets.getByIndex(0)
         self.sheet.Name = name
         formats = doc.NumberFormats
-        locale = Locale("en", "US", "")
-        self.formats = {}
-        for code in (AMOUNT_FORMAT, RATE_FORMAT):
-            key = formats.queryKey(code, locale, False)
-            if key == -1:
-                key = formats.addNew(code, locale)
-            self.formats[code] = key
+        self.formats = {
+            code: formats.addNewConverted(code, Locale("en", "US", ""), Locale("pl", "PL", ""))
+            for code in (AMOUNT_FORMAT, RATE_FORMAT)
+        }
         whole = self.sheet.getCellRangeByName("A1:AB80")
         whole.CharFontName = FONT
         whole.CharFontNameAsian = FONT

@@ -1,0 +1,57 @@
+#include "app/working_directory.h"
+
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/firm_list.h"
+#include "app/statement_names.h"
+#include "platform/io_error.h"
+#include "platform/native_path.h"
+
+namespace txrv::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTemplates[] = {kTaxBookTemplate, kRevenueTemplate};
+
+bool Exists(const fs::path& file) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(file, error));
+}
+
+}  // namespace
+
+bool IsWorkingDirectory() {
+    const std::optional<std::vector<FirmItem>> firms = ListFirms();
+    if (firms && !firms->empty()) return true;
+    return MissingTemplates(".").size() < std::size(kTemplates);
+}
+
+std::vector<std::string> MissingTemplates(const fs::path& dir) {
+    std::vector<std::string> missing;
+    for (const char* name : kTemplates) {
+        if (!Exists(dir / name)) missing.emplace_back(name);
+    }
+    return missing;
+}
+
+void CopyTemplates(const fs::path& from, const fs::path& to,
+                   const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        // Never over anything of that name, a link included.
+        std::string reason = "plik o tej nazwie ju\xBF tam jest";
+        std::error_code error;
+        if (!Exists(to / name)) {
+            if (fs::copy_file(from / name, to / name, error)) continue;
+            reason = IoErrorText(IoCodeFromErrno(error.value()));
+        }
+        throw std::runtime_error("Nie skopiowano wzorca " + name + " do folderu " +
+                                 ProgramName(to) + ": " + reason + "; wzorce s\xB9 w folderze " +
+                                 ProgramName(from));
+    }
+}
+
+}  // namespace txrv::app
