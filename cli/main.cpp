@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     txrv::cli::AddWatchCommand(app);
     app.footer(txrv::i18n::TrUtf8(txrv::cli::kExitStatusHelp));
     for (CLI::App* command : app.get_subcommands({})) {
+        command->group(txrv::i18n::TrUtf8("Commands"));
         command->get_help_ptr()->group(txrv::i18n::TrUtf8("Options"));
         command->footer(txrv::i18n::TrUtf8(txrv::cli::kExitStatusHelp));
     }
