@@ -7,6 +7,7 @@
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/XConnection.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <condition_variable>
@@ -165,15 +166,25 @@ uno::Reference<uno::XComponentContext> ConnectOffice() {
     // disposing it is the one way to end a call that the office never answers.
     const OfficeCall call;
     try {
-        auto connection = ConnectWithin(local, pipe, timeout);
-        auto bridge = com::sun::star::bridge::BridgeFactory::create(local)->createBridge(
-            "", "urp", connection, nullptr);
-        const uno::Reference<com::sun::star::lang::XComponent> component(bridge, uno::UNO_QUERY);
-        WatchConnection(component);
-        RememberConnection(component);
-        uno::Reference<uno::XComponentContext> office(
-            bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
-        return office;
+        // An office that drops a connection it has just taken (one that is handing its pipe
+        // over, or ending) is asked again a few times, within the same deadline.
+        for (int attempt = 1;; ++attempt) {
+            auto connection = ConnectWithin(local, pipe, timeout);
+            auto bridge = com::sun::star::bridge::BridgeFactory::create(local)->createBridge(
+                "", "urp", connection, nullptr);
+            const uno::Reference<com::sun::star::lang::XComponent> component(bridge,
+                                                                             uno::UNO_QUERY);
+            WatchConnection(component);
+            RememberConnection(component);
+            try {
+                uno::Reference<uno::XComponentContext> office(
+                    bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
+                return office;
+            } catch (const com::sun::star::lang::DisposedException&) {
+                if (attempt == 3 || call.Overran()) throw;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
     } catch (const uno::Exception& e) {
         if (call.Overran()) ThrowOfficeNotAnswering();
         throw SpreadsheetError(
