@@ -232,11 +232,7 @@ void PrintTable(const CheckedStatement& checked) {
 void RunCheck(const CheckOptions& options) {
     std::vector<app::FirmItem> firms;
     if (options.all) {
-        firms = app::ListFirms().value_or(std::vector<app::FirmItem>{});
-        if (firms.empty()) {
-            throw std::runtime_error(
-                i18n::TrUtf8("the working directory has no firm folder with a ledger"));
-        }
+        firms = WorkingDirectoryFirms();
     } else {
         // The firm on the command line is its folder's name on disk.
         const std::filesystem::path folder = FirmFolderArgument(options.firm);

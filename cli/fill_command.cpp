@@ -199,18 +199,14 @@ std::string SavedText(const FillOutcome& outcome) {
 // after another in the same office, with their progress and a summary (see BatchProgress).
 // Returns whether every one was saved.
 bool FillAllFirms(const BatchChoice& choice) {
-    const auto firms = app::ListFirms();
-    if (!firms || firms->empty()) {
-        throw std::runtime_error(
-            i18n::TrUtf8("W katalogu roboczym nie ma folderu firmy z plikiem księgi (*.DFX)"));
-    }
+    const std::vector<app::FirmItem> firms = WorkingDirectoryFirms();
     // One source, so one connection to the office, for the whole batch.
     const auto source = sheet::MakeLibreOfficeSource();
     BatchProgress progress(std::cout, ::isatty(STDOUT_FILENO) == 1,
-                           static_cast<int>(firms->size() * choice.kinds.size()));
+                           static_cast<int>(firms.size() * choice.kinds.size()));
     TakenNames taken;
     std::string suspicious;
-    for (const app::FirmItem& item : *firms) {
+    for (const app::FirmItem& item : firms) {
         const FirmFillEnd end = FillFirmOfBatch(*source, item, choice, progress, taken);
         if (end.officeGone) {
             // Every further firm would wait for it as long again.
@@ -224,7 +220,7 @@ bool FillAllFirms(const BatchChoice& choice) {
                           TerminalText(*end.suspiciousNip) + ")";
         }
     }
-    progress.Summary(static_cast<int>(firms->size()));
+    progress.Summary(static_cast<int>(firms.size()));
     if (!suspicious.empty()) {
         std::cout << i18n::TrUtf8("Podejrzany NIP (sprawdź w Podmiot1.TXT): {1}", suspicious)
                   << std::endl;

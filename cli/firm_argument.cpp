@@ -1,9 +1,11 @@
 #include "cli/firm_argument.h"
 
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 
 #include "cli/output_text.h"
+#include "i18n/tr.h"
 #include "platform/native_path.h"
 
 namespace txrv::cli {
@@ -61,6 +63,16 @@ fs::path FirmFolderArgument(const std::string& given) {
     if (fs::symlink_status(asGiven, ec).type() != fs::file_type::not_found) return asGiven;
     const std::optional<std::string> name = UnescapedFolderText(given);
     return name ? ResolveCase(*name) : asGiven;
+}
+
+std::vector<app::FirmItem> WorkingDirectoryFirms() {
+    std::vector<app::FirmItem> firms = app::ListFirms().value_or(std::vector<app::FirmItem>{});
+    if (firms.empty()) {
+        throw std::runtime_error(
+            i18n::TrUtf8("W katalogu roboczym nie ma folderu firmy z plikiem księgi (*.DFX); "
+                         "uruchom polecenie w katalogu, który zawiera foldery firm"));
+    }
+    return firms;
 }
 
 }  // namespace txrv::cli

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "app/firm_list.h"
 
 namespace txrv::cli {
 
@@ -14,5 +17,9 @@ std::string FolderText(const std::filesystem::path& folder);
 // The firm folder that --firm names: the name on disk as given (any letter case, as
 // ResolveCase finds it) when there is one; else the folder whose FolderText it is.
 std::filesystem::path FirmFolderArgument(const std::string& given);
+
+// The firm folders of the working directory, in the order of the firm list; throws when it
+// holds none, with what to do.
+std::vector<app::FirmItem> WorkingDirectoryFirms();
 
 }  // namespace txrv::cli

@@ -158,12 +158,7 @@ void RunOverview(const OverviewOptions& options) {
             throw std::runtime_error(Windows1250ToUtf8(*refusal));
         }
     }
-    const std::vector<app::FirmItem> firms =
-        app::ListFirms().value_or(std::vector<app::FirmItem>{});
-    if (firms.empty()) {
-        throw std::runtime_error(
-            i18n::TrUtf8("the working directory has no firm folder with a ledger"));
-    }
+    const std::vector<app::FirmItem> firms = WorkingDirectoryFirms();
     std::vector<StatementKind> kinds;
     if (options.kind != "pir") kinds.push_back(StatementKind::TaxBook);
     if (options.kind != "kpir") kinds.push_back(StatementKind::Revenue);

@@ -125,22 +125,18 @@ std::vector<std::filesystem::path> NewFolders(const FolderChange& change) {
 }
 
 void Watch(const BatchChoice& choice) {
-    const auto firms = app::ListFirms();
-    if (!firms || firms->empty()) {
-        throw std::runtime_error(
-            i18n::TrUtf8("W katalogu roboczym nie ma folderu firmy z plikiem księgi (*.DFX)"));
-    }
+    const std::vector<app::FirmItem> firms = WorkingDirectoryFirms();
     const std::unique_ptr<FolderWatch> watch = MakeFolderWatch();
     // Firm folders made later are seen in the working directory.
     watch->Add(kWorkDir);
     WatchedFolders folders(*watch);
-    for (const app::FirmItem& firm : *firms) folders.Add(firm.folder);
+    for (const app::FirmItem& firm : firms) folders.Add(firm.folder);
     CatchStopSignals();
     const auto source = sheet::MakeLibreOfficeSource();
     // One line a statement, whatever the output: a watch runs for hours.
     BatchProgress progress(std::cout, false, 0);
     app::FillSchedule schedule(kQuiet);
-    std::cout << i18n::TrUtf8("Obserwuję foldery firm: {1}; Ctrl-C kończy", firms->size())
+    std::cout << i18n::TrUtf8("Obserwuję foldery firm: {1}; Ctrl-C kończy", firms.size())
               << std::endl;
 
     while (!gStop) {
