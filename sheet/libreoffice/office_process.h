@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "sheet/office_timeout.h"
+
 namespace txrv::sheet {
 
 // The local pipe the office listens on: $TXRV_OFFICE_PIPE, else "txrv_office_" + user id.
@@ -32,10 +34,6 @@ void CheckPipeBeforeStart();
 // "office-" + the pipe's name. LaunchOffice and the run lock make sure it is private. Throws
 // std::runtime_error when $TXRV_OFFICE_PROFILE is not a full path; a trailing "/" is dropped.
 std::filesystem::path OfficeProfileDir();
-
-// How long one call may wait for the office: $TXRV_OFFICE_TIMEOUT seconds (a whole number
-// from 1 to 86400), else 30 s. Throws std::runtime_error for any other value.
-std::chrono::seconds OfficeTimeout();
 
 // True when there is a display to show windows on (DISPLAY or WAYLAND_DISPLAY not empty).
 bool DisplayAvailable();

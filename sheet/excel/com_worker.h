@@ -1,0 +1,42 @@
+#pragma once
+
+// A thread of the multithreaded apartment that makes the automation calls, one job at a time,
+// each waited for only until a deadline.
+//
+// Why every call runs here and not in the caller's thread: a call to a hung component cannot
+// be called off (CoCancelCall ends the process under wine, and the message filter is not asked
+// during an outgoing call), so the only bound on it is to stop waiting for the thread that
+// makes it. And why the multithreaded apartment: its proxies may be used from any of its
+// threads, so when a stuck worker is left behind the next one goes on with the same objects,
+// and the caller's thread (a window's, in a single-threaded apartment or none) never touches
+// a proxy at all, its releases included.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace txrv::sheet::excel {
+
+class ComWorker {
+  public:
+    ComWorker();
+    // Waits (at most `drainWait`) for the jobs posted before, then lets the thread go.
+    ~ComWorker();
+    ComWorker(const ComWorker&) = delete;
+    ComWorker& operator=(const ComWorker&) = delete;
+
+    // Runs the job on the worker. False when it has not ended by the deadline: the worker is
+    // then stuck in it and left behind; it runs nothing more, and the job keeps what it holds.
+    bool Run(std::function<void()> job, std::chrono::steady_clock::time_point deadline);
+    // Queues a job nobody waits for (a release); dropped by a worker left behind.
+    void Post(std::function<void()> job);
+    // True once a job overran its deadline.
+    bool Abandoned() const;
+
+    struct State;
+
+  private:
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace txrv::sheet::excel
