@@ -19,15 +19,22 @@ Variant::Variant(const Variant& other) {
     }
 }
 
+Variant::~Variant() {
+    VariantClear(&value_);
+    SysFreeString(referenced_);
+}
+
 Variant::Variant(Variant&& other) noexcept : value_(other.value_), referenced_(other.referenced_) {
-    // The reference points into the string, not into the variant, so it moves along.
     VariantInit(&other.value_);
     other.referenced_ = nullptr;
+    if (referenced_) value_.pbstrVal = &referenced_;  // the reference follows its string
 }
 
 Variant& Variant::operator=(Variant other) noexcept {
     std::swap(value_, other.value_);
     std::swap(referenced_, other.referenced_);
+    if (referenced_) value_.pbstrVal = &referenced_;
+    if (other.referenced_) other.value_.pbstrVal = &other.referenced_;
     return *this;
 }
 
@@ -70,7 +77,8 @@ Variant Variant::Text(std::string_view programText) { return Wide(WideFromProgra
 Variant Variant::TextByReference(std::string_view programText) {
     Variant v;
     const std::wstring wide = WideFromProgram(programText);
-    // VariantClear leaves what a reference points at alone: the string is freed here.
+    // VariantClear leaves what a reference points at alone: the string is freed with the
+    // variant.
     v.referenced_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
     v.value_.vt = VT_BYREF | VT_BSTR;
     v.value_.pbstrVal = &v.referenced_;

@@ -18,7 +18,7 @@ namespace txrv::sheet::excel {
 class Variant {
   public:
     Variant() { VariantInit(&value_); }
-    ~Variant() { VariantClear(&value_); }
+    ~Variant();
     Variant(const Variant& other);
     Variant(Variant&& other) noexcept;
     Variant& operator=(Variant other) noexcept;
