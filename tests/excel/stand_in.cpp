@@ -175,18 +175,14 @@ class StandInWorld {
 
 namespace {
 
-// The base of every stand-in object: IDispatch by member names, the log, the failures.
-class StandInObject : public IDispatch {
+// IUnknown for one interface, counting references; deleted with the last.
+template <class Interface>
+class Counted : public Interface {
   public:
-    StandInObject(std::shared_ptr<StandInWorld> world, const char* kind)
-        : world_(std::move(world)), kind_(kind) {
-        ++gLive;
-    }
-    virtual ~StandInObject() { --gLive; }
-
+    virtual ~Counted() = default;
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IDispatch) {
-            *out = static_cast<IDispatch*>(this);
+        if (iid == IID_IUnknown || iid == __uuidof(Interface)) {
+            *out = static_cast<Interface*>(this);
             AddRef();
             return S_OK;
         }
@@ -199,6 +195,20 @@ class StandInObject : public IDispatch {
         if (left == 0) delete this;
         return left;
     }
+
+  private:
+    std::atomic<ULONG> references_{1};
+};
+
+// The base of every stand-in object: IDispatch by member names, the log, the failures.
+class StandInObject : public Counted<IDispatch> {
+  public:
+    StandInObject(std::shared_ptr<StandInWorld> world, const char* kind)
+        : world_(std::move(world)), kind_(kind) {
+        ++gLive;
+    }
+    ~StandInObject() override { --gLive; }
+
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         *count = 0;
         return S_OK;
@@ -326,7 +336,6 @@ class StandInObject : public IDispatch {
     void Control(const std::wstring& member, const std::vector<VARIANT*>& args, VARIANT* result);
 
     const char* kind_;
-    std::atomic<ULONG> references_{1};
 };
 
 class StandInRange : public StandInObject {
@@ -735,26 +744,11 @@ void StandInObject::Control(const std::wstring& member, const std::vector<VARIAN
     }
 }
 
-class StandInFactory : public IClassFactory {
+class StandInFactory : public Counted<IClassFactory> {
   public:
     explicit StandInFactory(IDispatch* application) : application_(application) {}
-    virtual ~StandInFactory() { application_->Release(); }
+    ~StandInFactory() override { application_->Release(); }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (outer) return CLASS_E_NOAGGREGATION;
         return application_->QueryInterface(iid, out);
@@ -763,7 +757,6 @@ class StandInFactory : public IClassFactory {
 
   private:
     IDispatch* application_;
-    std::atomic<ULONG> references_{1};
 };
 
 void SetRegistryText(const std::wstring& key, const std::wstring& value) {
