@@ -17,6 +17,7 @@ struct ComWorker::State {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::function<void()>> jobs;
+    std::thread::id thread;
     bool running = false;  // a job is under way
     bool stop = false;
     bool abandoned = false;
@@ -29,6 +30,7 @@ void Serve(std::shared_ptr<ComWorker::State> state) {
     // worker goes on with, and it ends with the process.
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     std::unique_lock lock(state->mutex);
+    state->thread = std::this_thread::get_id();
     for (;;) {
         state->changed.wait(
             lock, [&] { return state->stop || state->abandoned || !state->jobs.empty(); });
@@ -53,7 +55,9 @@ ComWorker::ComWorker() : state_(std::make_shared<State>()) {
 
 ComWorker::~ComWorker() {
     std::unique_lock lock(state_->mutex);
-    if (!state_->abandoned) {
+    // The last holder of the worker may be a job's own capture, let go on the worker itself,
+    // which must not wait for itself.
+    if (!state_->abandoned && std::this_thread::get_id() != state_->thread) {
         // Releases still queued are made, unless the component stopped answering meanwhile.
         std::chrono::seconds drainWait{30};
         try {

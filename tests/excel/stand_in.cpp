@@ -175,7 +175,9 @@ class StandInWorld {
 
 namespace {
 
-// IUnknown for one interface, counting references; deleted with the last.
+// IUnknown for one interface, counting references; deleted with the last. COM interfaces have
+// no virtual destructor: Release deletes through this class, whose destructor is.
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 template <class Interface>
 class Counted : public Interface {
   public:
