@@ -23,8 +23,7 @@ std::string ProgramFromWide(std::wstring_view text) {
     const int length =
         WideCharToMultiByte(kProgramCodePage, 0, text.data(), size, nullptr, 0, "?", nullptr);
     std::string bytes(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(kProgramCodePage, 0, text.data(), size, bytes.data(), length, "?",
-                        nullptr);
+    WideCharToMultiByte(kProgramCodePage, 0, text.data(), size, bytes.data(), length, "?", nullptr);
     return bytes;
 }
 

@@ -49,9 +49,7 @@ void Serve(std::shared_ptr<ComWorker::State> state) {
 
 }  // namespace
 
-ComWorker::ComWorker() : state_(std::make_shared<State>()) {
-    std::thread(Serve, state_).detach();
-}
+ComWorker::ComWorker() : state_(std::make_shared<State>()) { std::thread(Serve, state_).detach(); }
 
 ComWorker::~ComWorker() {
     std::unique_lock lock(state_->mutex);

@@ -55,9 +55,9 @@ Variant Invoke(IDispatch& object, const DispatchCall& call) {
     Variant answer;
     EXCEPINFO info{};
     UINT wrongArgument = 0;
-    result = object.Invoke(id, IID_NULL, kEnglish, flags, &parameters,
-                           call.kind == CallKind::Put ? nullptr : answer.get(), &info,
-                           &wrongArgument);
+    result =
+        object.Invoke(id, IID_NULL, kEnglish, flags, &parameters,
+                      call.kind == CallKind::Put ? nullptr : answer.get(), &info, &wrongArgument);
     if (result == DISP_E_EXCEPTION) {
         const HRESULT code = info.scode != 0 ? info.scode : result;
         throw ComError(code, call.member, TakeDescription(info));

@@ -16,9 +16,9 @@ namespace txrv::sheet::excel {
 // tax-book title search): one block is one call where its cells would be one each.
 struct CellBlock {
     static constexpr int kRows = 32;
-    static constexpr int kColumns = 16;  // A to P
+    static constexpr int kColumns = 16;     // A to P
     static constexpr int kLastRow = 65536;  // the last row of an .xls sheet
-    int firstRow = 0;  // from 1; 0 when nothing is read ahead
+    int firstRow = 0;                       // from 1; 0 when nothing is read ahead
     // Row by row; the text of a cell, or nullopt where the cell itself must be asked.
     std::vector<std::optional<std::string>> texts;
 };

@@ -91,9 +91,8 @@ class ExcelRange : public Range {
         const int firstRow = (row - 1) / CellBlock::kRows * CellBlock::kRows + 1;
         CellBlock& block = state_->block;
         if (block.firstRow != firstRow) {
-            const Remote range =
-                state_->ReadObject(state_->application, L"Range",
-                                   {Variant::Wide(BlockAddress(firstRow))});
+            const Remote range = state_->ReadObject(state_->application, L"Range",
+                                                    {Variant::Wide(BlockAddress(firstRow))});
             const CellGrid grid = GridOf(*state_->Read(range, L"Value"));
             if (grid.rows != CellBlock::kRows || grid.columns != CellBlock::kColumns) {
                 return std::nullopt;
@@ -102,8 +101,8 @@ class ExcelRange : public Range {
             block.texts.clear();
             for (const Variant& cell : grid.cells) block.texts.push_back(CellText(*cell));
         }
-        return block.texts[static_cast<size_t>((row - firstRow) * CellBlock::kColumns + column -
-                                               1)];
+        return block
+            .texts[static_cast<size_t>((row - firstRow) * CellBlock::kColumns + column - 1)];
     }
 
     std::shared_ptr<ExcelState> state_;
@@ -128,8 +127,8 @@ std::optional<std::string> CellText(const VARIANT& value) {
             // Dates and currency are numbers to a sheet, as to the statement.
             VARIANT number;
             VariantInit(&number);
-            if (FAILED(VariantChangeTypeEx(&number, const_cast<VARIANT*>(&value), 1033, 0,
-                                           VT_R8))) {
+            if (FAILED(
+                    VariantChangeTypeEx(&number, const_cast<VARIANT*>(&value), 1033, 0, VT_R8))) {
                 return std::nullopt;
             }
             return NumberText(number.dblVal);

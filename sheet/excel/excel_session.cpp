@@ -34,7 +34,8 @@ std::string Hex(HRESULT result) {
 SpreadsheetError Translate(const ComError& error) {
     const std::string member = ProgramFromWide(error.member());
     std::string said = ProgramFromWide(error.description());
-    if (said.empty()) said = i18n::Tr("Excel rejected {1} (error {2})", member, Hex(error.result()));
+    if (said.empty())
+        said = i18n::Tr("Excel rejected {1} (error {2})", member, Hex(error.result()));
     if (IsGone(error.result())) {
         return SpreadsheetError(i18n::Tr("Excel or the workbook was closed meanwhile ({1})", said));
     }
@@ -143,8 +144,7 @@ Remote ExcelSession::ReadObject(const Remote& object, const wchar_t* member,
                                 std::vector<Variant> arguments) {
     Answer answer = Perform(object, {member, CallKind::Read, std::move(arguments)});
     if (!answer.object) {
-        throw SpreadsheetError(i18n::Tr("Excel gave no object for {1}",
-                                        ProgramFromWide(member)));
+        throw SpreadsheetError(i18n::Tr("Excel gave no object for {1}", ProgramFromWide(member)));
     }
     return answer.object;
 }

@@ -25,7 +25,8 @@ namespace {
 // The IDispatch of a newly obtained object; the object itself is let go.
 IDispatch* DispatchOf(IUnknown* object) {
     IDispatch* dispatch = nullptr;
-    const HRESULT result = object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
+    const HRESULT result =
+        object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
     object->Release();
     if (FAILED(result)) throw ComError(result, L"IDispatch", {});
     return dispatch;

@@ -66,9 +66,9 @@ class ExcelWorkbook : public Workbook {
             fullPath.parent_path() / (L".~txrv." + fullPath.filename().wstring() + L".tmp");
         std::error_code ignored;
         fs::remove(temp, ignored);
-        const Remote property = state_->ReadObject(
-            state_->ReadObject(workbook_, L"BuiltinDocumentProperties"), L"Item",
-            {Variant::Wide(L"Subject")});
+        const Remote property =
+            state_->ReadObject(state_->ReadObject(workbook_, L"BuiltinDocumentProperties"), L"Item",
+                               {Variant::Wide(L"Subject")});
         const Variant ownSubject = state_->Read(property, L"Value");
         const bool wasSaved = Saved();
         // The export takes the subject from the workbook; the workbook keeps its own.
@@ -96,8 +96,7 @@ class ExcelWorkbook : public Workbook {
         if (error) {
             fs::remove(temp, ignored);
             throw SpreadsheetError(i18n::Tr("cannot write {1}: {2}",
-                                            ProgramName(fullPath.filename()),
-                                            error.message()));
+                                            ProgramName(fullPath.filename()), error.message()));
         }
     }
 
@@ -162,7 +161,8 @@ fs::path CopyPath(const fs::path& file) {
     static std::atomic<unsigned> made{0};
     wchar_t folder[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-    const fs::path base = length > 0 ? fs::path(std::wstring(folder, length)) : fs::temp_directory_path();
+    const fs::path base =
+        length > 0 ? fs::path(std::wstring(folder, length)) : fs::temp_directory_path();
     return base / (L"txrv-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                    std::to_wstring(++made) + L"-" + file.filename().wstring());
 }
@@ -194,8 +194,8 @@ class ExcelWorkbooks : public Workbooks {
         if (fs::is_regular_file(fullPath, error)) {
             fs::copy_file(fullPath, copy, fs::copy_options::overwrite_existing, error);
             if (error) {
-                throw SpreadsheetError(i18n::Tr("Cannot open {1}: {2}", ProgramName(fullPath),
-                                                error.message()));
+                throw SpreadsheetError(
+                    i18n::Tr("Cannot open {1}: {2}", ProgramName(fullPath), error.message()));
             }
         }
         try {
@@ -224,8 +224,9 @@ class ExcelWorkbooks : public Workbooks {
         try {
             const AlertsOff quiet(*state_);
             // Links to other workbooks are not updated: the statement reads none.
-            workbook = state_->Call(workbooks_, L"Open",
-                                    {PathValue(file), Variant::Int(0), Variant::Bool(readOnly)})
+            workbook = state_
+                           ->Call(workbooks_, L"Open",
+                                  {PathValue(file), Variant::Int(0), Variant::Bool(readOnly)})
                            .object;
             if (!workbook) throw SpreadsheetError(i18n::Tr("Excel did not open it as a workbook"));
             if (!readOnly) RefuseReadOnly(workbook);
@@ -245,8 +246,8 @@ class ExcelWorkbooks : public Workbooks {
         if (readOnly->vt != VT_BOOL || readOnly->boolVal == VARIANT_FALSE) return;
         std::string holder;
         try {
-            holder = ProgramFromWide(
-                WideOf(*state_->Read(workbook, L"WriteReservedBy")).value_or(L""));
+            holder =
+                ProgramFromWide(WideOf(*state_->Read(workbook, L"WriteReservedBy")).value_or(L""));
         } catch (const OfficeNotAnswering&) {
             throw;
         } catch (const SpreadsheetError&) {

@@ -2,7 +2,6 @@
 // apartment of this process and as a local server. Texts in the tests are Windows-1250.
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 // (the other Windows headers need windows.h first)
 #include <objbase.h>
@@ -30,9 +29,13 @@ using excel::DispatchCall;
 using excel::Variant;
 
 // "Łódź" and a description with Polish letters, as Windows-1250 and wide.
-const std::string kLodz = "\xA3\xF3" "d\x9F";
+const std::string kLodz =
+    "\xA3\xF3"
+    "d\x9F";
 const std::wstring kRefusal = L"Nie mo\u017Cna zapisa\u0107 pliku \u201E\u0141\u00F3d\u017A\u201D";
-const std::string kRefusal1250 = "Nie mo\xBFna zapisa\xE6 pliku \x84\xA3\xF3" "d\x9F\x94";
+const std::string kRefusal1250 =
+    "Nie mo\xBFna zapisa\xE6 pliku \x84\xA3\xF3"
+    "d\x9F\x94";
 
 enum class Where { ThisApartment, OtherApartment, LocalServer };
 
@@ -145,9 +148,9 @@ class ExcelBackendTest : public ::testing::TestWithParam<Where> {
         ASSERT_NE(control_, nullptr);
         Control(L"StandInReset");
         static int made = 0;
-        folder_ = fs::temp_directory_path() /
-                  (L"txrv-excel-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                   std::to_wstring(++made));
+        folder_ =
+            fs::temp_directory_path() / (L"txrv-excel-" + std::to_wstring(GetCurrentProcessId()) +
+                                         L"-" + std::to_wstring(++made));
         fs::create_directories(folder_);
     }
     void TearDown() override {
@@ -165,7 +168,8 @@ class ExcelBackendTest : public ::testing::TestWithParam<Where> {
     }
     // A control call on the stand-in (see stand_in.h).
     Variant Control(const wchar_t* member, std::vector<Variant> arguments = {}) {
-        return excel::Invoke(*control_, DispatchCall{member, CallKind::Method, std::move(arguments)});
+        return excel::Invoke(*control_,
+                             DispatchCall{member, CallKind::Method, std::move(arguments)});
     }
     // The calls the stand-in took since last asked.
     std::vector<std::string> Calls() {
@@ -209,27 +213,34 @@ TEST_P(ExcelBackendTest, MembersAreCalledByNameWithTheirArgumentsInOrder) {
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
-        {"visible", [](Application& app) { app.SetVisible(true); },
+        {"visible",
+         [](Application& app) { app.SetVisible(true); },
          {"Application.Visible put(BOOL:-1)"}},
-        {"screen updating", [](Application& app) { app.SetScreenUpdating(true); },
+        {"screen updating",
+         [](Application& app) { app.SetScreenUpdating(true); },
          {"Application.ScreenUpdating put(BOOL:-1)"}},
-        {"text cell", [](Application& app) { app.SetCell(2, 5, CellValue::Text(kLodz)); },
+        {"text cell",
+         [](Application& app) { app.SetCell(2, 5, CellValue::Text(kLodz)); },
          {"Application.Cells put(I4:2,I4:5,BSTR:" + kLodz + ")"}},
         {"text by reference",
          [](Application& app) { app.SetCell(7, 3, CellValue::TextByReference("ab")); },
          {"Application.Cells put(I4:7,I4:3,&BSTR:ab)"}},
-        {"double", [](Application& app) { app.SetCell(9, 14, CellValue::Double(-1234.5)); },
+        {"double",
+         [](Application& app) { app.SetCell(9, 14, CellValue::Double(-1234.5)); },
          {"Application.Cells put(I4:9,I4:14,R8:-1234.5)"}},
-        {"currency zero", [](Application& app) { app.SetCell(1, 1, CellValue::CurrencyZero()); },
+        {"currency zero",
+         [](Application& app) { app.SetCell(1, 1, CellValue::CurrencyZero()); },
          {"Application.Cells put(I4:1,I4:1,CY:0)"}},
-        {"select a range", [](Application& app) { app.GetRange("B4")->Select(); },
+        {"select a range",
+         [](Application& app) { app.GetRange("B4")->Select(); },
          {"Application.Range read(BSTR:B4)", "Range.Select call()"}},
-        {"selection", [](Application& app) { app.Selection(); },
-         {"Application.Selection read()"}},
-        {"hide columns", [](Application& app) { app.Columns("T:AA")->SetHidden(true); },
+        {"selection", [](Application& app) { app.Selection(); }, {"Application.Selection read()"}},
+        {"hide columns",
+         [](Application& app) { app.Columns("T:AA")->SetHidden(true); },
          {"Application.Columns read(BSTR:T:AA)", "Range.EntireColumn read()",
           "Range.Hidden put(BOOL:-1)"}},
-        {"fit columns", [](Application& app) { app.AllCells()->EntireColumn()->AutoFit(); },
+        {"fit columns",
+         [](Application& app) { app.AllCells()->EntireColumn()->AutoFit(); },
          {"Application.Cells read()", "Range.EntireColumn read()", "Range.EntireColumn read()",
           "Range.AutoFit call()"}},
         {"number format",
@@ -243,7 +254,8 @@ TEST_P(ExcelBackendTest, MembersAreCalledByNameWithTheirArgumentsInOrder) {
          },
          {"Application.Workbooks read()", "Workbooks.Count read()", "Workbooks.Item read(I4:1)",
           "Workbook.Name read()"}},
-        {"close without saving", [](Application& app) { app.GetWorkbooks()->Item(1)->Close(); },
+        {"close without saving",
+         [](Application& app) { app.GetWorkbooks()->Item(1)->Close(); },
          {"Application.Workbooks read()", "Workbooks.Item read(I4:1)",
           "Workbook.Close call(BOOL:0)"}},
     };
@@ -265,11 +277,11 @@ TEST_P(ExcelBackendTest, SavesAsTheOlderFormatWithoutAQuestionAndPutsTheAlertsBa
     std::ofstream(file) << "old";  // Excel would ask before overwriting it
     Calls();
     workbook->SaveAs(file);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{
-                           "Application.DisplayAlerts read()",
-                           "Application.DisplayAlerts put(BOOL:0)",
-                           "Workbook.SaveAs call(BSTR:" + Narrow(file) + ",I4:56)",
-                           "Application.DisplayAlerts put(BOOL:-1)"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"Application.DisplayAlerts read()",
+                                        "Application.DisplayAlerts put(BOOL:0)",
+                                        "Workbook.SaveAs call(BSTR:" + Narrow(file) + ",I4:56)",
+                                        "Application.DisplayAlerts put(BOOL:-1)"}));
     EXPECT_EQ(workbook->FullName(), file);
     EXPECT_EQ(workbook->Name(), Narrow(file.filename()));
 }
@@ -349,9 +361,9 @@ TEST_P(ExcelBackendTest, WorkbookHeldByAnotherUserIsClosedAgainAndTheHolderNamed
         app_->GetWorkbooks()->Open(file);
         FAIL() << "opened";
     } catch (const SpreadsheetError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot open " + Narrow(file) + ": it is in use by Jan Kowalski; close it there "
-                  "first");
+        EXPECT_EQ(std::string(e.what()), "Cannot open " + Narrow(file) +
+                                             ": it is in use by Jan Kowalski; close it there "
+                                             "first");
     }
     EXPECT_EQ(app_->GetWorkbooks()->Count(), 0);
 }
@@ -363,8 +375,7 @@ TEST_P(ExcelBackendTest, MissingFileIsNotOpened) {
             try {
                 app_->GetWorkbooks()->Open(file);
             } catch (const SpreadsheetError& e) {
-                EXPECT_EQ(std::string(e.what()).rfind("Cannot open " + Narrow(file) + ": ", 0),
-                          0u);
+                EXPECT_EQ(std::string(e.what()).rfind("Cannot open " + Narrow(file) + ": ", 0), 0u);
                 throw;
             }
         },
@@ -402,11 +413,17 @@ TEST_P(ExcelBackendTest, FileNotesAreKeptOverwrittenAndMissingOnesAreNone) {
 TEST_P(ExcelBackendTest, PdfGetsTheSubjectAndTheWorkbookKeepsItsOwnAndItsSavedMark) {
     auto workbook = app_->GetWorkbooks()->New();
     const fs::path pdf = folder_ / L"KPiR.pdf";
-    workbook->ExportPdf(pdf, "Ksi\xEA" "ga " + kLodz);
+    workbook->ExportPdf(pdf,
+                        "Ksi\xEA"
+                        "ga " +
+                            kLodz);
     std::ifstream in(pdf);
     std::string text;
     std::getline(in, text);
-    EXPECT_EQ(text, "%PDF stand-in Ksi\xEA" "ga " + kLodz);
+    EXPECT_EQ(text,
+              "%PDF stand-in Ksi\xEA"
+              "ga " +
+                  kLodz);
     const auto calls = Calls();
     EXPECT_EQ(calls.back(), "Workbook.Saved put(BOOL:-1)");
     EXPECT_EQ(calls[calls.size() - 2], "DocumentProperty.Value put(BSTR:)");

@@ -2,7 +2,6 @@
 // compared with the same run on the in-memory spreadsheet.
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 // (the other Windows headers need windows.h first)
 #include <objbase.h>
@@ -56,7 +55,9 @@ class ExcelStatementRunTest : public ::testing::TestWithParam<const char*> {
         request.ledgerFile = "2024.DFX";
         request.statementName = name;
         request.statementYear = 2024;
-        request.entityName = "Weldan \xA3\xF3" "d\x9F";
+        request.entityName =
+            "Weldan \xA3\xF3"
+            "d\x9F";
         request.entityNip = "123-456-78-90";
         return request;
     }

@@ -31,16 +31,50 @@ std::wstring Lower(std::wstring text) {
 
 // Every member name any stand-in object knows, by its DISPID (the position here + 1).
 const std::vector<std::wstring>& MemberNames() {
-    static const std::vector<std::wstring> names = {
-        L"Visible", L"ScreenUpdating", L"DisplayAlerts", L"Workbooks", L"Cells", L"Range",
-        L"Columns", L"Selection", L"ActiveSheet", L"Count", L"Item", L"Open", L"Add", L"Name",
-        L"FullName", L"Activate", L"SaveAs", L"Close", L"Saved", L"ReadOnly",
-        L"WriteReservedBy", L"CustomDocumentProperties", L"BuiltinDocumentProperties",
-        L"ExportAsFixedFormat", L"Value", L"Delete", L"UsedRange", L"Text", L"Select",
-        L"EntireColumn", L"AutoFit", L"Hidden", L"NumberFormat", L"Row", L"Rows",
-        L"StandInCalls", L"StandInFailOn", L"StandInRejectNext", L"StandInHangOn",
-        L"StandInRelease", L"StandInAddOpen", L"StandInHoldBy", L"StandInReset",
-        L"StandInQuit"};
+    static const std::vector<std::wstring> names = {L"Visible",
+                                                    L"ScreenUpdating",
+                                                    L"DisplayAlerts",
+                                                    L"Workbooks",
+                                                    L"Cells",
+                                                    L"Range",
+                                                    L"Columns",
+                                                    L"Selection",
+                                                    L"ActiveSheet",
+                                                    L"Count",
+                                                    L"Item",
+                                                    L"Open",
+                                                    L"Add",
+                                                    L"Name",
+                                                    L"FullName",
+                                                    L"Activate",
+                                                    L"SaveAs",
+                                                    L"Close",
+                                                    L"Saved",
+                                                    L"ReadOnly",
+                                                    L"WriteReservedBy",
+                                                    L"CustomDocumentProperties",
+                                                    L"BuiltinDocumentProperties",
+                                                    L"ExportAsFixedFormat",
+                                                    L"Value",
+                                                    L"Delete",
+                                                    L"UsedRange",
+                                                    L"Text",
+                                                    L"Select",
+                                                    L"EntireColumn",
+                                                    L"AutoFit",
+                                                    L"Hidden",
+                                                    L"NumberFormat",
+                                                    L"Row",
+                                                    L"Rows",
+                                                    L"StandInCalls",
+                                                    L"StandInFailOn",
+                                                    L"StandInRejectNext",
+                                                    L"StandInHangOn",
+                                                    L"StandInRelease",
+                                                    L"StandInAddOpen",
+                                                    L"StandInHoldBy",
+                                                    L"StandInReset",
+                                                    L"StandInQuit"};
     return names;
 }
 
@@ -215,9 +249,7 @@ class StandInObject : public Counted<IDispatch> {
         *count = 0;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override {
-        return E_NOTIMPL;
-    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
 
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID locale,
                                             DISPID* ids) override {
@@ -249,14 +281,15 @@ class StandInObject : public Counted<IDispatch> {
         std::vector<VARIANT*> arguments;
         for (UINT i = parameters->cArgs; i-- > 0;) arguments.push_back(&parameters->rgvarg[i]);
         const bool put = (flags & DISPATCH_PROPERTYPUT) != 0;
-        const bool named = parameters->cNamedArgs == 1 &&
-                     parameters->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
+        const bool named =
+            parameters->cNamedArgs == 1 && parameters->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
         const bool control = member.rfind(L"StandIn", 0) == 0;
-        std::string how = put                                                      ? "put"
+        std::string how = put ? "put"
                           : (flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) ==
-                                  (DISPATCH_METHOD | DISPATCH_PROPERTYGET)         ? "read"
-                          : (flags & DISPATCH_PROPERTYGET)                         ? "get"
-                                                                                   : "call";
+                                  (DISPATCH_METHOD | DISPATCH_PROPERTYGET)
+                              ? "read"
+                          : (flags & DISPATCH_PROPERTYGET) ? "get"
+                                                           : "call";
         std::string line = std::string(kind_) + "." + ProgramFromWide(member) + " " + how + "(";
         for (size_t i = 0; i < arguments.size(); ++i) {
             line += (i ? "," : "") + Describe(*arguments[i]);
@@ -345,7 +378,10 @@ class StandInRange : public StandInObject {
     // `rows`: the range as its rows, which Count counts.
     StandInRange(std::shared_ptr<StandInWorld> world, std::shared_ptr<Book> book, CellArea area,
                  bool rows = false)
-        : StandInObject(std::move(world), "Range"), book_(std::move(book)), area_(area), rows_(rows) {}
+        : StandInObject(std::move(world), "Range"),
+          book_(std::move(book)),
+          area_(area),
+          rows_(rows) {}
 
   protected:
     void Member(const std::wstring& member, bool put, const std::vector<VARIANT*>& args,
@@ -436,7 +472,8 @@ class StandInSheet : public StandInObject {
         if (Lower(member) != L"usedrange") Unknown();
         const MemoryWorkbook& sheet = book_->sheet;
         int lastColumn = 1;
-        for (const auto& [cell, value] : sheet.cells) lastColumn = std::max(lastColumn, cell.second);
+        for (const auto& [cell, value] : sheet.cells)
+            lastColumn = std::max(lastColumn, cell.second);
         const int lastRow = std::max(1, sheet.LastUsedRow());
         Return(result, new StandInRange(world_, book_, {1, 1, lastRow, lastColumn}));
     }
@@ -470,8 +507,8 @@ class StandInProperty : public StandInObject {
                 book_->sheet.notes[key] = ProgramFromWide(Wide(*args[0]));
             }
         } else if (name == L"value") {
-            SetText(result, builtin_ ? book_->builtin[name_]
-                                     : WideFromProgram(book_->sheet.notes[key]));
+            SetText(result,
+                    builtin_ ? book_->builtin[name_] : WideFromProgram(book_->sheet.notes[key]));
         } else if (name == L"delete" && !builtin_) {
             book_->sheet.notes.erase(key);
         } else {
@@ -487,8 +524,7 @@ class StandInProperty : public StandInObject {
 
 class StandInProperties : public StandInObject {
   public:
-    StandInProperties(std::shared_ptr<StandInWorld> world, std::shared_ptr<Book> book,
-                      bool builtin)
+    StandInProperties(std::shared_ptr<StandInWorld> world, std::shared_ptr<Book> book, bool builtin)
         : StandInObject(std::move(world), "DocumentProperties"),
           book_(std::move(book)),
           builtin_(builtin) {}
@@ -544,8 +580,8 @@ class StandInWorkbook : public StandInObject {
         if (name == L"name") {
             SetText(result, WideFromProgram(book_->sheet.name));
         } else if (name == L"fullname") {
-            SetText(result, book_->fullName.empty() ? WideFromProgram(book_->sheet.name)
-                                                    : book_->fullName);
+            SetText(result,
+                    book_->fullName.empty() ? WideFromProgram(book_->sheet.name) : book_->fullName);
         } else if (name == L"activate") {
             world_->active = book_;
         } else if (name == L"saveas") {
@@ -649,8 +685,7 @@ class StandInApplication : public StandInObject {
             Return(result, new StandInWorkbooks(world_));
         } else if (name == L"cells" && put) {
             Need(args, 3);
-            PutCell(static_cast<int>(Whole(*args[0])), static_cast<int>(Whole(*args[1])),
-                    *args[2]);
+            PutCell(static_cast<int>(Whole(*args[0])), static_cast<int>(Whole(*args[1])), *args[2]);
         } else if (name == L"cells" && args.size() == 2) {
             Return(result, Over(CellAt(static_cast<int>(Whole(*args[0])),
                                        static_cast<int>(Whole(*args[1])))));
@@ -763,8 +798,8 @@ class StandInFactory : public Counted<IClassFactory> {
 
 void SetRegistryText(const std::wstring& key, const std::wstring& value) {
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                        &handle, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
+                        nullptr) != ERROR_SUCCESS) {
         return;
     }
     RegSetValueExW(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
