@@ -48,18 +48,17 @@ class ExcelStatementRunTest : public ::testing::TestWithParam<const char*> {
         fs::remove_all(dir_, ignored);
     }
 
+    // The whole year of the firm, its name with Polish letters.
     static StatementRequest Request(const std::string& name) {
-        StatementRequest request;
-        request.firm = "Weldan-20";
-        request.firmFolder = "Weldan-20";
-        request.ledgerFile = "2024.DFX";
-        request.statementName = name;
-        request.statementYear = 2024;
-        request.entityName =
-            "Weldan \xA3\xF3"
-            "d\x9F";
-        request.entityNip = "123-456-78-90";
-        return request;
+        return {.firm = "Weldan-20",
+                .firmFolder = "Weldan-20",
+                .ledgerFile = "2024.DFX",
+                .statementName = name,
+                .statementYear = 2024,
+                .entityName =
+                    "Weldan \xA3\xF3"
+                    "d\x9F",
+                .entityNip = "123-456-78-90"};
     }
 
     fs::path dir_;
