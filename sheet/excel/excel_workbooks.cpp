@@ -61,9 +61,9 @@ class ExcelWorkbook : public Workbook {
 
     void ExportPdf(const fs::path& fullPath, const std::string& subject) override {
         // Written under a temporary name beside it and renamed over the name: a PDF is never
-        // seen half-written, and a failed export leaves the old one whole.
-        const fs::path temp =
-            fullPath.parent_path() / (L".~txrv." + fullPath.filename().wstring() + L".tmp");
+        // seen half-written, and a failed export leaves the old one whole. The temporary name
+        // ends in the name itself, so in ".pdf", which Excel would add to a name without it.
+        const fs::path temp = fullPath.parent_path() / (L".~txrv-" + fullPath.filename().wstring());
         std::error_code ignored;
         fs::remove(temp, ignored);
         const Remote property =
