@@ -11,7 +11,6 @@
 #include "app/status_text.h"
 #include "app/window/error_box.h"
 #include "app/window/qt_text.h"
-#include "app/working_directory.h"
 #include "i18n/tr.h"
 #include "platform/native_path.h"
 
@@ -67,19 +66,14 @@ fs::path OurTemplates() {
 
 std::optional<fs::path> StartFolder(QSettings& settings, const fs::path& templates,
                                     const StartFolderQuestions& ask) {
-    if (IsWorkingDirectory()) return fs::current_path();
-    const fs::path remembered = FromQPath(settings.value(kFolderKey).toString());
-    if (IsFolder(remembered)) return remembered;
-
-    const std::optional<fs::path> chosen = ask.chooseFolder(FromQPath(QDir::homePath()));
-    if (!chosen || !IsFolder(*chosen)) return std::nullopt;
-    settings.setValue(kFolderKey, ToQPath(*chosen));
-    settings.sync();
-    const std::vector<std::string> missing = MissingTemplates(*chosen);
-    if (!missing.empty() && ask.copyTemplates(*chosen, missing)) {
-        RunGuarded(nullptr, [&] { CopyTemplates(templates, *chosen, missing); });
-    }
-    return chosen;
+    const RememberedFolder remembered{
+        [&settings] { return FromQPath(settings.value(kFolderKey).toString()); },
+        [&settings](const fs::path& folder) {
+            settings.setValue(kFolderKey, ToQPath(folder));
+            settings.sync();
+        }};
+    return ChooseStartFolder(remembered, FromQPath(QDir::homePath()), templates, ask,
+                             [](std::string_view message) { ShowErrorBox(nullptr, message); });
 }
 
 }  // namespace txrv::app
