@@ -4,6 +4,8 @@
 
 #include "app/form/guarded_handler.h"
 #include "app/working_directory.h"
+#include "i18n/tr.h"
+#include "platform/native_path.h"
 
 namespace txrv::app {
 
@@ -17,6 +19,19 @@ bool IsFolder(const fs::path& path) {
 }
 
 }  // namespace
+
+std::string StartFolderDialogTitle() {
+    return i18n::Tr("Wybierz folder roboczy: z folderami firm i wzorcami zestawień");
+}
+
+std::string CopyTemplatesQuestion(const fs::path& dir, const std::vector<std::string>& missing) {
+    std::string names;
+    for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
+    return i18n::Tr(
+        "W folderze {1} nie ma wzorców zestawień ({2}).\nSkopiować do "
+        "niego wzorce programu?",
+        ProgramName(dir), names);
+}
 
 std::optional<fs::path> ChooseStartFolder(
     const RememberedFolder& remembered, const fs::path& home, const fs::path& templates,

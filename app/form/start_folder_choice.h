@@ -19,6 +19,13 @@ struct StartFolderQuestions {
         copyTemplates;
 };
 
+// The title of the dialog that asks for the folder to work in (Windows-1250).
+std::string StartFolderDialogTitle();
+
+// The question whether to copy the templates missing from dir (Windows-1250).
+std::string CopyTemplatesQuestion(const std::filesystem::path& dir,
+                                  const std::vector<std::string>& missing);
+
 // Where the window remembers the folder it works in from one start to the next.
 struct RememberedFolder {
     std::function<std::filesystem::path()> read;  // empty when none is remembered

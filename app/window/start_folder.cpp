@@ -11,7 +11,6 @@
 #include "app/status_text.h"
 #include "app/window/error_box.h"
 #include "app/window/qt_text.h"
-#include "i18n/tr.h"
 #include "platform/native_path.h"
 
 namespace txrv::app {
@@ -37,20 +36,12 @@ StartFolderQuestions DialogQuestions() {
     StartFolderQuestions ask;
     ask.chooseFolder = [](const fs::path& startAt) -> std::optional<fs::path> {
         const QString folder = QFileDialog::getExistingDirectory(
-            nullptr,
-            ToQString(i18n::Tr("Wybierz folder roboczy: z folderami firm i wzorcami "
-                               "zestawień")),
-            ToQPath(startAt));
+            nullptr, ToQString(StartFolderDialogTitle()), ToQPath(startAt));
         if (folder.isEmpty()) return std::nullopt;
         return FromQPath(folder);
     };
     ask.copyTemplates = [](const fs::path& dir, const std::vector<std::string>& missing) {
-        std::string names;
-        for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
-        const QString text =
-            ToQString(i18n::Tr("W folderze {1} nie ma wzorców zestawień ({2}).\nSkopiować do "
-                               "niego wzorce programu?",
-                               ProgramName(dir), names));
+        const QString text = ToQString(CopyTemplatesQuestion(dir, missing));
         return QMessageBox::question(nullptr, QString::fromLatin1(kApplicationTitle), text,
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
