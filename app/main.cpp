@@ -23,6 +23,7 @@
 #include "sheet/spreadsheet.h"
 #ifdef TXRV_HAVE_LIBREOFFICE
 #include "sheet/libreoffice/libreoffice_source.h"
+#include "sheet/system_source.h"
 #endif
 
 namespace {
@@ -41,7 +42,7 @@ class NoApplicationSource : public txrv::sheet::ApplicationSource {
 
 std::unique_ptr<txrv::sheet::ApplicationSource> MakeSource() {
 #ifdef TXRV_HAVE_LIBREOFFICE
-    return txrv::sheet::MakeLibreOfficeSource();
+    return txrv::sheet::MakeSystemSource();
 #else
     return std::make_unique<NoApplicationSource>();
 #endif

@@ -21,7 +21,7 @@
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/kept_books.h"
-#include "sheet/libreoffice/libreoffice_source.h"
+#include "sheet/system_source.h"
 #include "sheet/statement_check.h"
 #include "sheet/title_search.h"
 

@@ -27,7 +27,7 @@
 #include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/kept_books.h"
-#include "sheet/libreoffice/libreoffice_source.h"
+#include "sheet/system_source.h"
 #include "sheet/statement_run.h"
 
 namespace txrv::cli {
@@ -201,7 +201,7 @@ std::string SavedText(const FillOutcome& outcome) {
 bool FillAllFirms(const BatchChoice& choice) {
     const std::vector<app::FirmItem> firms = WorkingDirectoryFirms();
     // One source, so one connection to the office, for the whole batch.
-    const auto source = sheet::MakeLibreOfficeSource();
+    const auto source = sheet::MakeSystemSource();
     BatchProgress progress(std::cout, ::isatty(STDOUT_FILENO) == 1,
                            static_cast<int>(firms.size() * choice.kinds.size()));
     TakenNames taken;
@@ -334,7 +334,7 @@ void AddFillCommand(CLI::App& app) {
         if (fill->count("--ledger")) request->ledgerFile = *ledger;
         if (fill->count("--statement")) request->statementName = Utf8ToWindows1250(*statement);
 
-        const auto source = sheet::MakeLibreOfficeSource();
+        const auto source = sheet::MakeSystemSource();
         const FillOutcome outcome = FillFirm(*source, *request);
         if (!outcome.saved) throw StatementsNotDone(Windows1250ToUtf8(outcome.message));
         std::cout << TerminalUtf8(outcome.savedPath.string()) << '\n';

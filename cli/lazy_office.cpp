@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "i18n/tr.h"
-#include "sheet/libreoffice/libreoffice_source.h"
+#include "sheet/system_source.h"
 
 namespace txrv::cli {
 
@@ -12,7 +12,7 @@ sheet::Application& LazyOffice::Get() {
     if (app_) return *app_;
     if (!failure_.empty()) throw sheet::SpreadsheetError(failure_);
     try {
-        source_ = sheet::MakeLibreOfficeSource();
+        source_ = sheet::MakeSystemSource();
         try {
             app_ = source_->ObtainRunning();
         } catch (const std::exception&) {

@@ -25,7 +25,7 @@
 #include "i18n/tr.h"
 #include "platform/folder_watch.h"
 #include "platform/letter_case.h"
-#include "sheet/libreoffice/libreoffice_source.h"
+#include "sheet/system_source.h"
 
 namespace txrv::cli {
 namespace {
@@ -132,7 +132,7 @@ void Watch(const BatchChoice& choice) {
     WatchedFolders folders(*watch);
     for (const app::FirmItem& firm : firms) folders.Add(firm.folder);
     CatchStopSignals();
-    const auto source = sheet::MakeLibreOfficeSource();
+    const auto source = sheet::MakeSystemSource();
     // One line a statement, whatever the output: a watch runs for hours.
     BatchProgress progress(std::cout, false, 0);
     app::FillSchedule schedule(kQuiet);

@@ -1,8 +1,6 @@
 #include "platform/directory_search.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
+#include "platform/folder_listing.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
 
@@ -63,32 +61,11 @@ std::vector<DirectoryEntry> FindFiles(const std::filesystem::path& folder,
     std::vector<DirectoryEntry> found;
     if (namePattern.empty() || folder.empty()) return found;
 
-    DIR* dir = opendir(ResolveCase(folder).c_str());
-    if (dir == nullptr) return found;
-    while (const dirent* d = readdir(dir)) {
-        const std::string name = ProgramName(d->d_name);
-        if (!WildcardMatches(namePattern, name)) continue;
-        DirectoryEntry entry{name, d->d_name, 0, 0};
-        struct stat st {};
-        if (fstatat(dirfd(dir), d->d_name, &st, 0) == 0) {
-            if (S_ISDIR(st.st_mode)) {
-                entry.attributes |= kAttrDirectory;
-            } else {
-                entry.attributes |= kAttrArchive;
-                entry.size = static_cast<std::uint64_t>(st.st_size);
-            }
-            if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-                entry.attributes |= kAttrReadOnly;
-            }
-        } else {
-            // A dangling link: listed as an empty ordinary file, as its name is all there is.
-            entry.attributes |= kAttrArchive;
-        }
-        if (!name.empty() && name[0] == '.') entry.attributes |= kAttrHidden;
-        if ((entry.attributes & kSpecial & ~mask) != 0) continue;
+    const auto wanted = [&](std::string_view name) { return WildcardMatches(namePattern, name); };
+    ListFolder(ResolveCase(folder), wanted, [&](DirectoryEntry entry) {
+        if ((entry.attributes & kSpecial & ~mask) != 0) return;
         found.push_back(std::move(entry));
-    }
-    closedir(dir);
+    });
     return found;
 }
 

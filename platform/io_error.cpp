@@ -50,7 +50,9 @@ int IoCodeFromErrno(int err) {
         case EWOULDBLOCK:
             return kIoAccessDenied;
         case ENOSPC:
+#ifdef EDQUOT
         case EDQUOT:
+#endif
             return kIoDiskFull;
         default:
             return kIoSystemErrorBase + err;

@@ -1,16 +1,10 @@
 #include "platform/link_reach.h"
 
-#include <limits.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <memory>
 #include <optional>
-#include <string>
-#include <system_error>
 
 #include "i18n/tr.h"
 #include "platform/native_path.h"
+#include "platform/real_path.h"
 
 namespace txrv {
 namespace fs = std::filesystem;
@@ -26,15 +20,6 @@ bool Within(const fs::path& place, const fs::path& folder) {
     return true;
 }
 
-// The working directory without links (the system's own spelling of it); nullopt when
-// the system cannot tell it, so that nothing is checked against a guess.
-std::optional<fs::path> RealWorkingDirectory() {
-    std::error_code ec;
-    const fs::path cwd = fs::current_path(ec);
-    if (ec) return std::nullopt;
-    return cwd;
-}
-
 // Whether a path that reads inside the working directory has to be checked, and against what.
 std::optional<fs::path> WorkingDirectoryToHold(const fs::path& path) {
     const std::optional<fs::path> cwd = RealWorkingDirectory();
@@ -42,12 +27,6 @@ std::optional<fs::path> WorkingDirectoryToHold(const fs::path& path) {
     const fs::path named = (path.is_absolute() ? path : *cwd / path).lexically_normal();
     if (!Within(named, *cwd)) return std::nullopt;
     return cwd;
-}
-
-std::optional<fs::path> RealPath(const fs::path& path) {
-    const std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
-    if (!real) return std::nullopt;
-    return fs::path(real.get());
 }
 
 }  // namespace
@@ -68,17 +47,7 @@ void RefuseLinkOutOfWorkingDirectory(const fs::path& path) {
 void RefuseLinkOutOfWorkingDirectory(int fd, const fs::path& path) {
     const std::optional<fs::path> cwd = WorkingDirectoryToHold(path);
     if (!cwd) return;
-    // The kernel's name of the open file; without /proc, the path's own resolution.
-    std::string opened(PATH_MAX, '\0');
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = readlink(link.c_str(), opened.data(), opened.size());
-    std::optional<fs::path> real;
-    if (length > 0 && static_cast<size_t>(length) < opened.size()) {
-        opened.resize(static_cast<size_t>(length));
-        real = fs::path(opened);
-    } else {
-        real = RealPath(path);
-    }
+    const std::optional<fs::path> real = RealPathOfOpenFile(fd, path);
     if (real && !Within(*real, *cwd)) throw LinkOutOfWorkingDirectory(path);
 }
 

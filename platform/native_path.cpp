@@ -5,20 +5,10 @@
 #include <system_error>
 
 #include "platform/letter_case.h"
-#include "platform/windows1250.h"
+#include "platform/native_name.h"
 
 namespace txrv {
 namespace fs = std::filesystem;
-namespace {
-
-// The name as the program holds it, when Windows-1250 holds it whole.
-std::optional<std::string> WholeProgramName(const fs::path& name) {
-    std::string text = ProgramName(name);
-    if (Windows1250ToUtf8(text) != name.native()) return std::nullopt;
-    return text;
-}
-
-}  // namespace
 
 // Only called for a missing spelling, so the common case costs one stat.
 fs::path ResolveCase(const fs::path& path) {
@@ -45,14 +35,6 @@ fs::path ResolveCase(const fs::path& path) {
     return base / found.value_or(name);
 }
 
-fs::path NativeSpelling(std::string_view name) {
-    std::string utf8 = Windows1250ToUtf8(name);
-    std::replace(utf8.begin(), utf8.end(), '\\', '/');
-    return fs::path(utf8);
-}
-
 fs::path NativePath(std::string_view name) { return ResolveCase(NativeSpelling(name)); }
-
-std::string ProgramName(const fs::path& native) { return Utf8ToWindows1250(native.native()); }
 
 }  // namespace txrv

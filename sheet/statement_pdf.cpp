@@ -1,9 +1,5 @@
 #include "sheet/statement_pdf.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdint>
 #include <string_view>
@@ -11,6 +7,7 @@
 #include "i18n/tr.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
+#include "platform/ordinary_file.h"
 #include "platform/windows1250.h"
 #include "sheet/statement_file.h"
 
@@ -150,24 +147,20 @@ std::optional<std::string> PdfSubjectOf(const std::string& pdfText) {
 }
 
 std::optional<std::string> PdfFileSubject(const std::filesystem::path& file, std::size_t maxBytes) {
-    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int error = 0;
+    const int fd = OpenOrdinaryFileForReading(file, error, Links::kRefuse);
     if (fd < 0) return std::nullopt;
-    struct stat info {};
     std::string text;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        const auto size = static_cast<std::size_t>(info.st_size);
-        const std::size_t start = size > maxBytes ? size - maxBytes : 0;
-        text.resize(size - start);
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t got =
-                pread(fd, text.data() + done, text.size() - done, static_cast<off_t>(start + done));
-            if (got <= 0) break;
-            done += static_cast<std::size_t>(got);
-        }
-        text.resize(done);
+    try {
+        const std::uint64_t size = SizeOfFile(fd);
+        const std::uint64_t start = size > maxBytes ? size - maxBytes : 0;
+        SeekFile(fd, start);
+        text.resize(static_cast<std::size_t>(size - start));
+        text.resize(ReadFromFile(fd, text.data(), text.size()));
+    } catch (const std::exception&) {
+        text.clear();
     }
-    close(fd);
+    CloseFileQuietly(fd);
     return PdfSubjectOf(text);
 }
 

@@ -13,6 +13,9 @@ packages=(
   libreoffice-l10n-pl
   # The package (.deb) and its manual pages; the tests read PDFs back; the templates script.
   dpkg-dev help2man poppler-utils python3-uno
+  # The Windows build (tools/build-windows.sh): the cross compilers, GoogleTest's source,
+  # wine to run the tests, the installer's builder, a display for windows under wine.
+  g++-mingw-w64-x86-64-posix googletest wine wine64 nsis xvfb ccache
 )
 
 missing=()

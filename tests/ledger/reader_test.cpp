@@ -1,9 +1,11 @@
 #include "ledger/reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -240,6 +242,7 @@ TEST_F(ReadLedgerTest, ReportsAMissingFileAndAFolder) {
     }
 }
 
+#ifndef _WIN32
 // Only an ordinary file is a ledger; the open of a FIFO must not wait for a writer, and a
 // link to a device that never ends is refused rather than read.
 TEST_F(ReadLedgerTest, RefusesWhatIsNotAnOrdinaryFile) {
@@ -256,6 +259,7 @@ TEST_F(ReadLedgerTest, RefusesWhatIsNotAnOrdinaryFile) {
         }
     }
 }
+#endif
 
 TEST_F(ReadLedgerTest, ReadsALedgerWithoutWritePermissionAndLeavesItAlone) {
     const auto file = Ledger({{"-07", 38000, 0, 12.5L}, {"19", 38001, 0, 3}});
@@ -263,13 +267,14 @@ TEST_F(ReadLedgerTest, ReadsALedgerWithoutWritePermissionAndLeavesItAlone) {
     std::filesystem::permissions(file, std::filesystem::perms::owner_read |
                                            std::filesystem::perms::group_read |
                                            std::filesystem::perms::others_read);
-    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    const auto written = std::filesystem::last_write_time(file) - std::chrono::hours(24 * 400);
+    std::filesystem::last_write_time(file, written);
     EXPECT_EQ(ReadAll(file).size(), 2u);
-    struct stat info;
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
     EXPECT_EQ(FileBytes(file), before);
+    // Windows removes no read-only file, nor the folder that holds it.
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
 }
 
 TEST_F(ReadLedgerTest, AnErrorOfTheHandlerEndsTheRead) {
