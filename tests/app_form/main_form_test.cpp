@@ -74,19 +74,23 @@ TEST_F(MainFormTest, WithSettingsFileResizesAndSelectsTheRememberedFirm) {
         const char* title;
         std::string settings;
         std::string firm;  // the firm combo's text afterwards
+        bool twoAlike;     // needs two folders whose names differ in letter case alone
     } cases[] = {
-        {"exact", " WELDAN20", " WELDAN20"},
-        {"other letter case", " weldan20\r\n", " WELDAN20"},
-        {"no longer listed", " Gone", ""},
-        {"empty", "", ""},
-        {"the exact one of two alike", " Firma24", " Firma24"},
-        {"the other exact one", " FIRMA24", " FIRMA24"},
-        {"letter case alone, two alike", " firma24", ""},
+        {"exact", " WELDAN20", " WELDAN20", false},
+        {"other letter case", " weldan20\r\n", " WELDAN20", false},
+        {"no longer listed", " Gone", "", false},
+        {"empty", "", "", false},
+        {"the exact one of two alike", " Firma24", " Firma24", true},
+        {"the other exact one", " FIRMA24", " FIRMA24", true},
+        {"letter case alone, two alike", " firma24", "", true},
     };
     WorkDir::File("Firma24/A.DFX");
     WorkDir::File("FIRMA24/A.DFX");
+    // A disk that ignores letter case (Windows) holds one folder of the two.
+    const bool twoAlike = !std::filesystem::equivalent("Firma24", "FIRMA24");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
+        if (c.twoAlike && !twoAlike) continue;
         ResetUnitGlobals();
         WorkDir::File("TXRV.INI", c.settings);
         auto window = Open();
