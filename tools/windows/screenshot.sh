@@ -35,6 +35,8 @@ export DISPLAY=":$n"
 # A wine prefix of its own in which wine draws the windows' frames.
 export TXRV_WINEPREFIX=$work/prefix
 "$root/tools/windows/wine-run" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null
+# The prefix was made without a display: the program's wine server must start afresh.
+WINEPREFIX=$TXRV_WINEPREFIX wineserver -k 2>/dev/null || true
 dir=$(WINEPREFIX=$TXRV_WINEPREFIX winepath -w "$work/sample" 2>/dev/null)
 LC_ALL=pl_PL.UTF-8 "$root/tools/windows/wine-run" "$exe" "$dir" &
 app=$!
