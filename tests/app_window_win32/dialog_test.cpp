@@ -131,32 +131,26 @@ class DialogTest : public ::testing::Test {
     PROCESS_INFORMATION process_{};
 };
 
+enum class Closing { TheEnd, Esc, CloseBox };
+
 TEST_F(DialogTest, ControlsStandAsDesignedAndTheDialogClosesRememberingTheFirm) {
     const struct {
         const char* title;
         const char* settings;  // TXRV.INI; none when null
         SIZE size;             // the outer size without a settings file, else the client area
         std::wstring caption, firm, ledger, statement, month;
-        bool esc;  // closed with Esc, else with The End
+        Closing closing;
     } cases[] = {
-        {"as designed",
-         nullptr,
-         {468, 157},
-         L"TXRV   Orvik-(Xervalo)",
-         L"",
-         L" INNY2010.DFX",
-         L"Zest",
-         L"",
-         false},
-        {"a firm remembered",
-         " WELDAN20",
-         {495, 128},
-         L"   TXRV 2.2   Firma \u0141\u00f3d\u017a ABC",
-         L" WELDAN20",
-         L" INNY2010.DFX",
-         L"KPiR-2020-Firma-\u0141\u00f3d\u017a.xls",
-         L" 12",
-         true},
+        // clang-format off
+        {"as designed", nullptr, {468, 157}, L"TXRV   Orvik-(Xervalo)", L"", L" INNY2010.DFX",
+         L"Zest", L"", Closing::TheEnd},
+        {"a firm remembered", " WELDAN20", {495, 128},
+         L"   TXRV 2.2   Firma \u0141\u00f3d\u017a ABC", L" WELDAN20", L" INNY2010.DFX",
+         L"KPiR-2020-Firma-\u0141\u00f3d\u017a.xls", L" 12", Closing::Esc},
+        {"closed with the close box", " WELDAN20", {495, 128},
+         L"   TXRV 2.2   Firma \u0141\u00f3d\u017a ABC", L" WELDAN20", L" INNY2010.DFX",
+         L"KPiR-2020-Firma-\u0141\u00f3d\u017a.xls", L" 12", Closing::CloseBox},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -208,15 +202,37 @@ TEST_F(DialogTest, ControlsStandAsDesignedAndTheDialogClosesRememberingTheFirm) 
         EXPECT_EQ(label.top, 53);
         EXPECT_GE(label.right, 187);
 
-        if (c.esc) {
-            PostMessageW(GetDlgItem(dialog, IDC_FO), WM_KEYDOWN, VK_ESCAPE, 0);
-        } else {
-            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_EN, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_EN)));
+        switch (c.closing) {
+            case Closing::TheEnd:
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_EN, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_EN)));
+                break;
+            case Closing::Esc:
+                PostMessageW(GetDlgItem(dialog, IDC_FO), WM_KEYDOWN, VK_ESCAPE, 0);
+                break;
+            case Closing::CloseBox:
+                PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
         }
         EXPECT_EQ(Ended(), 0);
         EXPECT_EQ(ReadFile(dir_ / "TXRV.INI"), c.settings != nullptr ? c.settings : "");
     }
+}
+
+// Enter presses Go: on the template's name Go proposes another name, with no spreadsheet
+// application asked.
+TEST_F(DialogTest, EnterPressesGo) {
+    WriteFile(dir_ / "TXRV.INI", " WELDAN20");
+    HWND dialog = Start();
+    ASSERT_NE(dialog, nullptr) << "no dialog of txrv.exe appeared";
+    HWND statement = GetDlgItem(dialog, IDC_ZE);
+    SendMessageW(statement, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"KPiR-XRV.xls"));
+    PostMessageW(GetWindow(statement, GW_CHILD), WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(WaitFor([&] { return TextOf(statement) == L"KPiR-XRV-WELDAN20.xls"; }))
+        << "Ze shows " << TextOf(statement).size() << " characters";
+    EXPECT_EQ(TextOf(dialog).rfind(L"   TXRV 2.2   To nazwa pliku wzorcowego", 0), 0u);
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(Ended(), 0);
 }
 
 }  // namespace
