@@ -13,6 +13,8 @@
 #include "app/win32/resource.h"
 #include "app/win32/wide_text.h"
 #include "i18n/tr.h"
+#include "platform/io_error.h"
+#include "platform/win32/last_error.h"
 
 namespace txrv::app {
 namespace {
@@ -111,7 +113,7 @@ MainDialog::MainDialog(sheet::ApplicationSource& source) : form_(*this, source) 
     InitCommonControlsEx(&controls);
     dialog_ = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN), nullptr,
                                  DialogProc, reinterpret_cast<LPARAM>(this));
-    if (dialog_ == nullptr) throw std::runtime_error(i18n::Tr("Unknown error"));
+    if (dialog_ == nullptr) throw std::runtime_error(IoErrorText(IoCodeFromLastError()));
     LayOut();
     form_.Created();
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "i18n/tr.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
+#include "platform/win32/last_error.h"
 #include "sheet/system_source.h"
 
 namespace {
@@ -64,17 +66,22 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         arguments.empty() ? txrv::app::WindowsStartFolder() : fs::path(arguments[0]);
     if (folder) {
         if (!SetCurrentDirectoryW(folder->c_str())) {
-            // Windows' error codes are the ones the file errors' texts are made for.
             ShowError(txrv::i18n::Tr("Nie można pracować w folderze {1}: {2}",
                                      txrv::ProgramName(*folder),
-                                     txrv::IoErrorText(static_cast<int>(GetLastError()))));
+                                     txrv::IoErrorText(txrv::IoCodeFromLastError())));
             exitCode = 2;
         } else {
-            const std::unique_ptr<txrv::sheet::ApplicationSource> source =
-                txrv::sheet::MakeSystemSource();
-            txrv::app::MainDialog dialog(*source);
-            dialog.Show();
-            exitCode = dialog.Run();
+            try {
+                const std::unique_ptr<txrv::sheet::ApplicationSource> source =
+                    txrv::sheet::MakeSystemSource();
+                txrv::app::MainDialog dialog(*source);
+                dialog.Show();
+                exitCode = dialog.Run();
+            } catch (const std::exception& e) {
+                // Nothing may end the program without a word: the window could not be made.
+                ShowError(e.what());
+                exitCode = 2;
+            }
         }
     }
     if (SUCCEEDED(com)) CoUninitialize();
