@@ -40,9 +40,14 @@ WINEPREFIX=$TXRV_WINEPREFIX wineserver -k 2>/dev/null || true
 dir=$(WINEPREFIX=$TXRV_WINEPREFIX winepath -w "$work/sample" 2>/dev/null)
 LC_ALL=pl_PL.UTF-8 "$root/tools/windows/wine-run" "$exe" "$dir" &
 app=$!
-# Wine starts the program and the window paints itself: give it time, then take the screen.
-sleep 8
-xwd -root -silent | xwdtopnm 2>/dev/null | pnmcrop -black -right -bottom 2>/dev/null |
-  pnmtopng >"$out"
+# The screen is black until the window shows; once it does, a second more lets it paint.
+shot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmcrop -black -right -bottom 2>/dev/null; }
+for _ in $(seq 60); do
+  [ -n "$(shot | head -c 1)" ] && break
+  sleep 0.5
+done
+sleep 1
+shot | pnmtopng >"$out"
+[ -s "$out" ] || { echo "no window of $exe appeared" >&2; exit 1; }
 kill "$app" 2>/dev/null || true
 echo "$out"
