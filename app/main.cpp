@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     txrv::app::TF form(*source);
 #ifdef TXRV_HAVE_LIBREOFFICE
     txrv::sheet::SetOfficeWaitHook(
-        [&form](const std::string& waitingFor) { return form.ShowOfficeWait(waitingFor); });
+        [&form](const std::string& waitingFor) { return form.Form().ShowOfficeWait(waitingFor); });
 #endif
     form.show();
     return QApplication::exec();

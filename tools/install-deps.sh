@@ -16,6 +16,8 @@ packages=(
   # The Windows build (tools/build-windows.sh): the cross compilers, GoogleTest's source,
   # wine to run the tests, the installer's builder, a display for windows under wine.
   g++-mingw-w64-x86-64-posix googletest wine wine64 nsis xvfb ccache
+  # The picture of the Windows window (tools/windows/screenshot.sh): the screen and PNG.
+  x11-apps netpbm
 )
 
 missing=()

@@ -1,11 +1,10 @@
 #include "app/window/error_box.h"
 
 #include <QMessageBox>
-#include <exception>
 
+#include "app/form/guarded_handler.h"
 #include "app/status_text.h"
 #include "app/window/qt_text.h"
-#include "i18n/tr.h"
 
 namespace txrv::app {
 namespace {
@@ -32,14 +31,7 @@ void SetErrorBoxHook(std::function<void(const QString& title, const QString& tex
 }
 
 void RunGuarded(QWidget* parent, const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ShowErrorBox(parent, e.what());
-    } catch (...) {
-        // Nothing may leave a handler into Qt's event loop.
-        ShowErrorBox(parent, i18n::Tr("Unknown error"));
-    }
+    RunGuarded(handler, [parent](std::string_view message) { ShowErrorBox(parent, message); });
 }
 
 }  // namespace txrv::app

@@ -4,40 +4,26 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
-#include <optional>
-#include <string>
 
-#include "app/status_text.h"
 #include "app/window/qt_text.h"
-#include "app/window/uxrv.h"
-#include "i18n/tr.h"
-#include "platform/native_path.h"
 
 namespace txrv::app {
 
 ReadProgressView::ReadProgressView(QWidget& window, QAbstractButton& theEnd, ProgressPacer pacer)
-    : window_(window), theEnd_(theEnd), pacer_(pacer), watching_(*this) {}
+    : ReadProgressCaption(
+          {[&window] { return FromQString(window.windowTitle()); },
+           [&window](const std::string& caption) { window.setWindowTitle(ToQString(caption)); },
+           [this] { return HandleEvents(); }},
+          pacer),
+      window_(window),
+      theEnd_(theEnd) {}
 
-ReadProgressView::~ReadProgressView() {
-    if (!captionShown_.isEmpty() && window_.windowTitle() == captionShown_) {
-        window_.setWindowTitle(captionBefore_);
-    }
-}
-
-void ReadProgressView::Progress(const std::filesystem::path& file, std::uint64_t done,
-                                std::uint64_t size) {
-    const std::optional<int> percent = pacer_.Due(done, size);
-    if (!percent) return;
-    if (captionShown_.isEmpty()) captionBefore_ = window_.windowTitle();
-    const std::string message = i18n::Tr("Czytam księgę {1}: {2}%  (Esc lub The End przerywa)",
-                                         ProgramName(file.filename()), *percent);
-    captionShown_ = ToQString(StatusCaption(VersionText, message));
-    window_.setWindowTitle(captionShown_);
+bool ReadProgressView::HandleEvents() {
     // Only while the events are handled here: the window's own handling comes back after.
     QCoreApplication::instance()->installEventFilter(this);
     QCoreApplication::processEvents();
     QCoreApplication::instance()->removeEventFilter(this);
-    if (stopAsked_) throw ReadCancelled();
+    return stopAsked_;
 }
 
 bool ReadProgressView::eventFilter(QObject* watched, QEvent* event) {

@@ -11,8 +11,6 @@
 #include "app/status_text.h"
 #include "app/window/error_box.h"
 #include "app/window/qt_text.h"
-#include "app/working_directory.h"
-#include "i18n/tr.h"
 #include "platform/native_path.h"
 
 namespace txrv::app {
@@ -38,20 +36,12 @@ StartFolderQuestions DialogQuestions() {
     StartFolderQuestions ask;
     ask.chooseFolder = [](const fs::path& startAt) -> std::optional<fs::path> {
         const QString folder = QFileDialog::getExistingDirectory(
-            nullptr,
-            ToQString(i18n::Tr("Wybierz folder roboczy: z folderami firm i wzorcami "
-                               "zestawień")),
-            ToQPath(startAt));
+            nullptr, ToQString(StartFolderDialogTitle()), ToQPath(startAt));
         if (folder.isEmpty()) return std::nullopt;
         return FromQPath(folder);
     };
     ask.copyTemplates = [](const fs::path& dir, const std::vector<std::string>& missing) {
-        std::string names;
-        for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;
-        const QString text =
-            ToQString(i18n::Tr("W folderze {1} nie ma wzorców zestawień ({2}).\nSkopiować do "
-                               "niego wzorce programu?",
-                               ProgramName(dir), names));
+        const QString text = ToQString(CopyTemplatesQuestion(dir, missing));
         return QMessageBox::question(nullptr, QString::fromLatin1(kApplicationTitle), text,
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
@@ -67,19 +57,14 @@ fs::path OurTemplates() {
 
 std::optional<fs::path> StartFolder(QSettings& settings, const fs::path& templates,
                                     const StartFolderQuestions& ask) {
-    if (IsWorkingDirectory()) return fs::current_path();
-    const fs::path remembered = FromQPath(settings.value(kFolderKey).toString());
-    if (IsFolder(remembered)) return remembered;
-
-    const std::optional<fs::path> chosen = ask.chooseFolder(FromQPath(QDir::homePath()));
-    if (!chosen || !IsFolder(*chosen)) return std::nullopt;
-    settings.setValue(kFolderKey, ToQPath(*chosen));
-    settings.sync();
-    const std::vector<std::string> missing = MissingTemplates(*chosen);
-    if (!missing.empty() && ask.copyTemplates(*chosen, missing)) {
-        RunGuarded(nullptr, [&] { CopyTemplates(templates, *chosen, missing); });
-    }
-    return chosen;
+    const RememberedFolder remembered{
+        [&settings] { return FromQPath(settings.value(kFolderKey).toString()); },
+        [&settings](const fs::path& folder) {
+            settings.setValue(kFolderKey, ToQPath(folder));
+            settings.sync();
+        }};
+    return ChooseStartFolder(remembered, FromQPath(QDir::homePath()), templates, ask,
+                             [](std::string_view message) { ShowErrorBox(nullptr, message); });
 }
 
 }  // namespace txrv::app

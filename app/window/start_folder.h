@@ -1,24 +1,13 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
-#include <string>
-#include <vector>
+
+#include "app/form/start_folder_choice.h"
 
 class QSettings;
 
 namespace txrv::app {
-
-// What the start-up asks the user; a test answers in their place.
-struct StartFolderQuestions {
-    // The folder the user picks to work in, the dialog opened at `startAt`; nullopt: none.
-    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& startAt)>
-        chooseFolder;
-    // Whether to copy the templates named (missing from `dir`) into it.
-    std::function<bool(const std::filesystem::path& dir, const std::vector<std::string>& missing)>
-        copyTemplates;
-};
 
 // The folder dialog and the question box of the window.
 StartFolderQuestions DialogQuestions();

@@ -15,22 +15,11 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/combo_items.h"
-#include "app/entity_file.h"
-#include "app/firm_list.h"
-#include "app/ledger_list.h"
-#include "app/month_limit.h"
-#include "app/settings_file.h"
-#include "app/statement_names.h"
-#include "app/status_text.h"
 #include "app/window/app_icon.h"
 #include "app/window/error_box.h"
 #include "app/window/qt_text.h"
 #include "app/window/read_progress_view.h"
-#include "app/window/uxrv.h"
 #include "i18n/tr.h"
-#include "platform/native_path.h"
-#include "sheet/statement_run.h"
 
 namespace txrv::app {
 namespace {
@@ -86,34 +75,14 @@ QPushButton* MakeButton(QWidget* parent, QRect geometry, const std::string& capt
 }
 
 // Replaces the combo's items; the text and selection are set by the caller.
-void SetItems(QComboBox* combo, const std::vector<std::string>& items) {
+void SetComboItems(QComboBox* combo, const std::vector<std::string>& items) {
     combo->clear();
     for (const std::string& item : items) combo->addItem(ToQString(item));
     combo->setCurrentIndex(-1);
 }
 
-// The same, each item keeping the name on disk that it stands for.
-void SetItems(QComboBox* combo, const std::vector<std::string>& items,
-              const std::vector<std::filesystem::path>& natives) {
-    SetItems(combo, items);
-    for (size_t i = 0; i < natives.size(); ++i) {
-        combo->setItemData(static_cast<int>(i), QByteArray::fromStdString(natives[i].native()));
-    }
-}
-
-// The name on disk of the combo's item; a text that is no item is taken as the
-// name it spells (without the leading blank).
-std::filesystem::path NativeOf(const QComboBox* combo) {
-    const int index = combo->currentIndex();
-    if (index >= 0 && combo->itemText(index) == combo->currentText()) {
-        const QVariant data = combo->itemData(index);
-        if (data.isValid()) return data.toByteArray().toStdString();
-    }
-    return NativeSpelling(ComboText(FromQString(combo->currentText())));
-}
-
 // Turns a combo into a fixed list (no typing) that keeps its items.
-void MakeFixedList(QComboBox* combo) {
+void MakeComboFixedList(QComboBox* combo) {
     const int index = combo->currentIndex();
     combo->setEditable(false);
     combo->setCurrentIndex(index);
@@ -127,9 +96,7 @@ void ClearCombo(QComboBox* combo) {
 
 }  // namespace
 
-TF::TF(sheet::ApplicationSource& source, QWidget* parent) : QWidget(parent), source_(source) {
-    F = this;
-    setWindowTitle(QString::fromLatin1(kDesignedCaption));
+TF::TF(sheet::ApplicationSource& source, QWidget* parent) : QWidget(parent), form_(*this, source) {
     setWindowIcon(AppIcon());
     setFont(DesignedFont());
     // The designed size stands for the client area; the window manager adds its frame.
@@ -141,20 +108,14 @@ TF::TF(sheet::ApplicationSource& source, QWidget* parent) : QWidget(parent), sou
     // The label sizes itself to its caption, so a font a pixel wider does not cut it.
     Ldo->setGeometry(193, 53, std::max(187, Ldo->sizeHint().width()), 22);
     Fo = MakeCombo(this, {10, 10, 130, 30}, 10);
-    Fo->addItem(QStringLiteral("Weldan-20"));
-    Fo->setEditText(QStringLiteral(" WELDAN20"));
     Pl = MakeCombo(this, {10, 50, 170, 30}, 10);
-    Pl->setEditText(QStringLiteral(" INNY2010.DFX"));
     En = MakeButton(this, {300, 10, 150, 28}, i18n::Tr("The End"), QStyle::SP_DialogCancelButton);
     Ze = MakeCombo(this, {10, 90, 440, 30}, 10);
-    Ze->setEditText(QStringLiteral("Zest"));
     // The letter case of a statement name decides its kind, so completion keeps what was typed.
     Ze->completer()->setCaseSensitivity(Qt::CaseSensitive);
     Go = MakeButton(this, {190, 10, 100, 28}, i18n::Tr("Go"), QStyle::SP_DialogApplyButton);
     Go->setDefault(true);
     Max = MakeCombo(this, {390, 50, 60, 30}, 12);
-    SetItems(Max, MonthItems());
-    Max->clearEditText();
 
     setTabOrder(Fo, Pl);
     setTabOrder(Pl, Ze);
@@ -162,144 +123,87 @@ TF::TF(sheet::ApplicationSource& source, QWidget* parent) : QWidget(parent), sou
     setTabOrder(En, Go);
     setTabOrder(Go, Max);
 
-    connect(Fo, &QComboBox::activated, this, [this] { RunGuarded(this, [this] { Ch(); }); });
-    connect(En, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { EC(); }); });
-    connect(Go, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { GC(); }); });
+    connect(Fo, &QComboBox::activated, this, [this] { form_.FirmPicked(); });
+    connect(En, &QPushButton::clicked, this, [this] { form_.TheEndPressed(); });
+    connect(Go, &QPushButton::clicked, this, [this] { form_.GoPressed(); });
 
-    RunGuarded(this, [this] { FC(); });
+    form_.Created();
 }
 
-TF::~TF() {
-    if (F == this) F = nullptr;
-}
+TF::~TF() = default;
 
-void TF::FC() {
-    VersionText = FormatVersion(ExeFileVersion());
-    ClearCombo(Fo);
-    const std::optional<std::vector<FirmItem>> firms = ListFirms();
-    if (!firms) return;
-    std::vector<std::string> items;
-    std::vector<std::filesystem::path> folders;
-    for (const FirmItem& firm : *firms) {
-        items.push_back(firm.item);
-        folders.push_back(firm.folder);
+QComboBox* TF::ComboOf(Combo combo) const {
+    switch (combo) {
+        case Combo::Fo:
+            return Fo;
+        case Combo::Pl:
+            return Pl;
+        case Combo::Ze:
+            return Ze;
+        case Combo::Max:
+            break;
     }
-    SetItems(Fo, items, folders);
-    MakeFixedList(Max);
-    MakeFixedList(Fo);
-    Fo->setMaxVisibleItems(30);
-    Fo->setCurrentIndex(-1);
-
-    const std::optional<std::string> remembered = ReadSettings();
-    if (!remembered) return;
-    resize(495, 128);
-    Fo->setCurrentIndex(FindItem(items, *remembered));
-    Ch();
+    return Max;
 }
 
-void TF::EC() { close(); }
-
-void TF::GC() {
-    closeAbandoned_ = false;
-    // Every Go ends with its own words: an earlier Go's are gone at once.
-    ShowStatus("");
-    sheet::StatementRequest request;
-    request.firm = ComboText(FromQString(Fo->currentText()));
-    request.firmFolder = NativeOf(Fo);
-    request.ledgerFile = NativeOf(Pl);
-    request.statementName = FromQString(Ze->currentText());
-    request.monthIndex = Max->currentIndex();
-    request.statementYear = StatementYear;
-    request.entityName = EntityName;
-    request.entityNip = EntityNip;
-    request.defaultEntity = defaultEntity_;
-    try {
-        const ReadProgressView progress(*this, *En);
-        const sheet::StatementOutcome outcome = sheet::RunStatement(source_, request, ShowStatus);
-        if (outcome.ending == sheet::StatementOutcome::Ending::Renamed) {
-            Ze->setEditText(ToQString(outcome.statementName));
-        }
-        if (outcome.ending != sheet::StatementOutcome::Ending::Reported) {
-            ShowStatus(sheet::EndingCaption(request, outcome));
-        }
-    } catch (const ReadCancelled& stopped) {
-        ShowStatus(stopped.what());  // asked for: a caption, not an error box
-    } catch (const sheet::OfficeNotAnswering&) {
-        if (!isVisible()) return;  // closed with The End while waiting for the office
-        throw;
-    }
+void TF::SetItems(Combo combo, const std::vector<std::string>& items) {
+    SetComboItems(ComboOf(combo), items);
 }
 
-bool TF::ShowOfficeWait(const std::string& waitingFor) {
-    // Only The End answers meanwhile: another Go or firm would start a run inside this one.
+void TF::Clear(Combo combo) { ClearCombo(ComboOf(combo)); }
+
+std::string TF::Text(Combo combo) const { return FromQString(ComboOf(combo)->currentText()); }
+
+void TF::SetText(Combo combo, const std::string& text) {
+    ComboOf(combo)->setEditText(ToQString(text));
+}
+
+std::string TF::ItemText(Combo combo, int index) const {
+    return FromQString(ComboOf(combo)->itemText(index));
+}
+
+int TF::Selection(Combo combo) const { return ComboOf(combo)->currentIndex(); }
+
+void TF::SetSelection(Combo combo, int index) { ComboOf(combo)->setCurrentIndex(index); }
+
+void TF::MakeFixedList(Combo combo) { MakeComboFixedList(ComboOf(combo)); }
+
+void TF::SetVisibleItems(Combo combo, int count) { ComboOf(combo)->setMaxVisibleItems(count); }
+
+std::string TF::Caption() const { return FromQString(windowTitle()); }
+
+void TF::SetCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
+
+void TF::SetClientSize(int width, int height) { resize(width, height); }
+
+void TF::SetInputsEnabled(bool enabled) {
     for (QWidget* input : std::initializer_list<QWidget*>{Fo, Pl, Ze, Go, Max}) {
-        input->setEnabled(waitingFor.empty());
+        input->setEnabled(enabled);
     }
-    setWindowTitle(
-        ToQString(StatusCaption(VersionText, waitingFor.empty() ? StatusText : waitingFor)));
+}
+
+void TF::Close() { close(); }
+
+bool TF::IsOpen() const { return isVisible(); }
+
+bool TF::AnswerMeanwhile() {
     QCoreApplication::processEvents();
     return isVisible();
 }
 
-void TF::Ch() {
-    closeAbandoned_ = false;
-    ClearCombo(Pl);
-    const std::string firm = ComboText(FromQString(Fo->currentText()));
-    const std::filesystem::path folder = NativeOf(Fo);
-    const std::optional<LedgerList> ledgers = ListLedgers(folder);
-    if (!ledgers) return;
-    std::vector<std::filesystem::path> natives;
-    for (const LedgerFile& file : ledgers->files) natives.push_back(file.native);
-    SetItems(Pl, ledgers->items, natives);
-    MakeFixedList(Pl);
-    Pl->setMaxVisibleItems(30);
-    Pl->setCurrentIndex(ledgers->selected ? static_cast<int>(*ledgers->selected) : -1);
-    StatementYear = DeriveStatementYear(firm);
-
-    Ze->setEditText(ToQString(firm));
-    EntityName = kDefaultEntityName;
-    EntityNip = kDefaultEntityNip;
-    const std::optional<EntityDetails> entity = ReadEntityFile(folder);
-    defaultEntity_ = !entity;
-    if (!entity) return;
-    EntityName = entity->name;
-    EntityNip = entity->nip;
-    ShowStatus(EntityName);
-
-    const StatementChoices choices =
-        ListStatements(ProposeStatementNames(StatementYear, EntityName));
-    ClearCombo(Ze);
-    Ze->setEditText(ToQString(choices.text));
-    if (!choices.templateFound) return;
-    SetItems(Ze, choices.items);
-    Ze->setMaxVisibleItems(30);
-    Ze->setCurrentIndex(
-        Ze->findText(ToQString(choices.text), Qt::MatchExactly | Qt::MatchCaseSensitive));
-    Ze->setEditText(ToQString(choices.text));
-    Max->setCurrentIndex(kDecemberIndex);
+std::unique_ptr<ReadObserver> TF::WatchLedgerRead() {
+    return std::make_unique<ReadProgressView>(*this, *En);
 }
 
-bool TF::CQ() {
-    bool canClose = true;
-    RunGuarded(this, [&] {
-        canClose = false;
-        WriteSettings(FromQString(Fo->currentText()));
-        canClose = true;
-    });
-    return canClose;
-}
+void TF::ShowErrorBox(std::string_view message) { app::ShowErrorBox(this, message); }
 
 void TF::closeEvent(QCloseEvent* event) {
-    // A settings file that cannot be written abandons one close; the next close in a
-    // row goes through, so the user can always quit.
-    if (CQ() || closeAbandoned_) {
+    if (form_.CloseAsked()) {
         event->accept();
     } else {
-        closeAbandoned_ = true;
         event->ignore();
     }
 }
-
 void TF::keyPressEvent(QKeyEvent* event) {
     // Enter presses Go and Esc presses The End, as default and cancel buttons; a focused
     // button takes Enter itself, so with the focus on The End, Enter presses The End.

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "app/form/form_view.h"
+#include "app/form/main_form.h"
 
 class QComboBox;
 class QLabel;
@@ -13,10 +18,9 @@ class ApplicationSource;
 
 namespace txrv::app {
 
-// The main window: firm, ledger file, statement workbook and month limit, Go and
-// The End. Its handlers move the results of the plain selection functions into
-// the controls; an exception in a handler shows the error box and ends only it.
-class TF : public QWidget {
+// The main window in Qt: the designed layout and look, a thin view over MainForm, whose
+// handlers its controls' events call.
+class TF : public QWidget, public FormView {
     Q_OBJECT
 
   public:
@@ -33,27 +37,37 @@ class TF : public QWidget {
     QLabel* Ldo;      // "Tylko do miesiąca"
     QComboBox* Max;   // month limit
 
-    // The handlers: creation, The End, Go, firm changed, close query (true lets the window close).
-    void FC();
-    void EC();
-    void GC();
-    void Ch();
-    bool CQ();
+    // The window's logic, shared with the other toolkits' windows.
+    MainForm& Form() { return form_; }
 
-    // Shows in the caption what Go waits for ("" when the wait is over) and lets the window
-    // answer meanwhile, The End included; false once the window was closed.
-    bool ShowOfficeWait(const std::string& waitingFor);
+    // The view: the state of the controls, as MainForm reads and sets it.
+    void SetItems(Combo combo, const std::vector<std::string>& items) override;
+    void Clear(Combo combo) override;
+    std::string Text(Combo combo) const override;
+    void SetText(Combo combo, const std::string& text) override;
+    std::string ItemText(Combo combo, int index) const override;
+    int Selection(Combo combo) const override;
+    void SetSelection(Combo combo, int index) override;
+    void MakeFixedList(Combo combo) override;
+    void SetVisibleItems(Combo combo, int count) override;
+    std::string Caption() const override;
+    void SetCaption(const std::string& caption) override;
+    void SetClientSize(int width, int height) override;
+    void SetInputsEnabled(bool enabled) override;
+    void Close() override;
+    bool IsOpen() const override;
+    bool AnswerMeanwhile() override;
+    std::unique_ptr<ReadObserver> WatchLedgerRead() override;
+    void ShowErrorBox(std::string_view message) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    sheet::ApplicationSource& source_;
-    // The last close was abandoned because the settings file could not be written.
-    bool closeAbandoned_ = false;
-    // The picked firm has no entity file: its name and NIP are the defaults.
-    bool defaultEntity_ = false;
+    QComboBox* ComboOf(Combo combo) const;
+
+    MainForm form_;
 };
 
 }  // namespace txrv::app

@@ -6,9 +6,9 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include "app/form/uxrv.h"
 #include "app/window/error_box.h"
 #include "app/window/tf.h"
-#include "app/window/uxrv.h"
 #include "platform/work_dir.h"
 #include "sheet/memory/memory_spreadsheet.h"
 #include "sheet/statement_run.h"

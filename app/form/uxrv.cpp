@@ -1,12 +1,11 @@
-#include "app/window/uxrv.h"
+#include "app/form/uxrv.h"
 
+#include "app/form/form_view.h"
 #include "app/status_text.h"
-#include "app/window/qt_text.h"
-#include "app/window/tf.h"
 
 namespace txrv::app {
 
-TF* F = nullptr;
+FormView* F = nullptr;
 std::uint16_t StatementYear = 0;
 std::string StatusText;
 std::string EntityName;
@@ -14,7 +13,7 @@ std::string EntityNip;
 std::string VersionText;
 
 void ShowStatus(const std::string& message) {
-    if (F != nullptr) F->setWindowTitle(ToQString(StatusCaption(VersionText, message)));
+    if (F != nullptr) F->SetCaption(StatusCaption(VersionText, message));
     StatusText = message;
 }
 

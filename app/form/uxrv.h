@@ -5,10 +5,10 @@
 
 namespace txrv::app {
 
-class TF;
+class FormView;
 
 // The state the window's handlers share, one each per process. Texts are Windows-1250.
-extern TF* F;                        // the main window, while it exists
+extern FormView* F;                  // the main window, while it exists
 extern std::uint16_t StatementYear;  // from the firm folder's name
 extern std::string StatusText;       // the last message shown in the caption
 extern std::string EntityName;       // the firm's name
