@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/file_entry.h"
 #include "platform/io_error.h"
-#include "platform/win32/device_name.h"
 #include "platform/win32/last_error.h"
 
 namespace txrv {

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 // A fresh temporary folder made the process's current directory for one test.
 class WorkDir {
   public:
-    WorkDir() : previous_(std::filesystem::current_path()) {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "txrv-test-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
+    WorkDir() : previous_(std::filesystem::current_path()), path_(MakeTempFolder("txrv-test-")) {
         std::filesystem::current_path(path_);
     }
     ~WorkDir() {
@@ -22,15 +20,19 @@ class WorkDir {
     WorkDir(const WorkDir&) = delete;
     WorkDir& operator=(const WorkDir&) = delete;
 
+    // A UTF-8 name as a path: on Windows the string's bytes would each become a character.
+    static std::filesystem::path Utf8(const std::string& name) {
+        return std::filesystem::path(std::u8string(name.begin(), name.end()));
+    }
     // Writes a file (folders made as needed); the name is a UTF-8 path with "/".
     static void File(const std::string& name, const std::string& bytes = {}) {
-        const std::filesystem::path p(name);
+        const std::filesystem::path p = Utf8(name);
         if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << bytes;
     }
-    static void Folder(const std::string& name) { std::filesystem::create_directories(name); }
+    static void Folder(const std::string& name) { std::filesystem::create_directories(Utf8(name)); }
     static std::string Read(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
+        std::ifstream in(Utf8(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
