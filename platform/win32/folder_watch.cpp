@@ -117,10 +117,9 @@ class DirectoryChangesWatch : public FolderWatch {
         for (auto& watched : folders_) {
             if (watched->handle == INVALID_HANDLE_VALUE) continue;
             FILE_STANDARD_INFO info{};
-            const bool pendingDelete =
-                GetFileInformationByHandleEx(watched->handle, FileStandardInfo, &info,
-                                             sizeof info) &&
-                info.DeletePending;
+            const bool pendingDelete = GetFileInformationByHandleEx(
+                                           watched->handle, FileStandardInfo, &info, sizeof info) &&
+                                       info.DeletePending;
             if (pendingDelete ||
                 GetFileAttributesW(watched->folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
                 Gone(*watched, changes);
@@ -170,8 +169,6 @@ class DirectoryChangesWatch : public FolderWatch {
 
 }  // namespace
 
-std::unique_ptr<FolderWatch> MakeFolderWatch() {
-    return std::make_unique<DirectoryChangesWatch>();
-}
+std::unique_ptr<FolderWatch> MakeFolderWatch() { return std::make_unique<DirectoryChangesWatch>(); }
 
 }  // namespace txrv

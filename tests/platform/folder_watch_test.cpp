@@ -34,15 +34,13 @@ TEST(FolderWatch, ReportsAFileWrittenAFolderMadeAndTheFolderMovedAway) {
         return c.folder == "FIRM24" && c.name == "KPIR2024.DFX" && !c.isFolder;
     }));
     WorkDir::Folder("FIRM24/SUB");
-    EXPECT_TRUE(Reported(*watch, [](const FolderChange& c) {
-        return c.name == "SUB" && c.isFolder;
-    }));
+    EXPECT_TRUE(
+        Reported(*watch, [](const FolderChange& c) { return c.name == "SUB" && c.isFolder; }));
     // Windows keeps a watched folder, removed, until the watch lets go of it; wine never
     // says so. Moved away, it is gone on both.
     std::filesystem::rename("FIRM24", "MOVED24");
-    EXPECT_TRUE(Reported(*watch, [](const FolderChange& c) {
-        return c.folder == "FIRM24" && c.folderGone;
-    }));
+    EXPECT_TRUE(Reported(
+        *watch, [](const FolderChange& c) { return c.folder == "FIRM24" && c.folderGone; }));
 }
 
 TEST(FolderWatch, AFolderThatIsNotThereOrIsAFileCannotBeWatched) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 #include "ledger/reader.h"
@@ -33,8 +34,8 @@ void ExpectAccessDenied(Open open) {
 // A device is refused as a FIFO is elsewhere: never read, written or waited on.
 TEST(WindowsNames, DevicesAreNeitherReadNorWritten) {
     WorkDir dir;
-    const char* devices[] = {"NUL", "nul.txt", "COM1", "com9.DFX", "CON", "LPT1",
-                             "Aux.ini", "prn", "conin$", "NUL .xls"};
+    const char* devices[] = {"NUL",  "nul.txt", "COM1", "com9.DFX", "CON",
+                             "LPT1", "Aux.ini", "prn",  "conin$",   "NUL .xls"};
     for (const char* name : devices) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(IsDeviceName(NativePath(name)));
@@ -52,8 +53,8 @@ TEST(WindowsNames, DevicesAreNeitherReadNorWritten) {
 // as the same Windows-1250 text, whatever the system's own code page.
 TEST(WindowsNames, PolishNamesRoundTripThroughCodePage1250) {
     WorkDir dir;
-    const std::string lodz = "\xA3\xF3\x64\x9F.TXT";    // "Łódź.TXT"
-    const std::string lower = "\xB3\xF3\x64\x9F.txt";   // "łódź.txt"
+    const std::string lodz = "\xA3\xF3\x64\x9F.TXT";   // "Łódź.TXT"
+    const std::string lower = "\xB3\xF3\x64\x9F.txt";  // "łódź.txt"
     WriteTextFile(NativePath(lodz), "Za\xBF\xF3\xB3\xE6\r\n");
     EXPECT_EQ(NativePath(lodz).native(), std::wstring(L"\u0141\u00F3d\u017A.TXT"));
     const std::vector<DirectoryEntry> found = FindFiles("*.txt", kAttrAny);
@@ -93,14 +94,13 @@ TEST(WindowsNames, AttributesAreTheSystemsAndDotNamesAreHidden) {
     std::vector<std::string> files;
     for (const DirectoryEntry& e : FindFiles("*.*", kAttrArchive)) files.push_back(e.name);
     EXPECT_THAT(files, ::testing::UnorderedElementsAre("plain.txt", "ro.txt"));
-    for (const DirectoryEntry& e : FindFiles("*.*", kAttrAny)) {
-        if (e.name == "plain.txt") EXPECT_EQ(e.size, 3u);
-        if (e.name == "ro.txt") EXPECT_EQ(e.attributes, kAttrArchive | kAttrReadOnly);
-        if (e.name == "hidden.txt" || e.name == ".dot.txt") {
-            EXPECT_EQ(e.attributes & kAttrHidden, kAttrHidden) << e.name;
-        }
-        if (e.name == "sub") EXPECT_EQ(e.attributes, kAttrDirectory);
-    }
+    std::map<std::string, DirectoryEntry> all;
+    for (DirectoryEntry& e : FindFiles("*.*", kAttrAny)) all[e.name] = std::move(e);
+    EXPECT_EQ(all["plain.txt"].size, 3u);
+    EXPECT_EQ(all["ro.txt"].attributes, kAttrArchive | kAttrReadOnly);
+    EXPECT_EQ(all["hidden.txt"].attributes & kAttrHidden, kAttrHidden);
+    EXPECT_EQ(all[".dot.txt"].attributes & kAttrHidden, kAttrHidden);
+    EXPECT_EQ(all["sub"].attributes, kAttrDirectory);
     SetFileAttributesW(L"ro.txt", FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -125,9 +125,9 @@ TEST(WindowsNames, SystemErrorsMapOntoTheCodesDeliberately) {
 TEST(WindowsNames, ALedgerHeldOpenForWritingIsRead) {
     WorkDir dir;
     WorkDir::File("L.TXT", "line\r\n");
-    const HANDLE writer = CreateFileW(L"L.TXT", GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      0, nullptr);
+    const HANDLE writer =
+        CreateFileW(L"L.TXT", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     TextFileReader reader(NativePath("L.TXT"));
     EXPECT_EQ(reader.ReadLine(), "line");
