@@ -1,6 +1,4 @@
 // txrv-cli fill: one firm's statement filled and saved, as Go does it in the window.
-#include <unistd.h>
-
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -25,6 +23,7 @@
 #include "i18n/tr.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
+#include "platform/terminal.h"
 #include "platform/windows1250.h"
 #include "sheet/kept_books.h"
 #include "sheet/system_source.h"
@@ -202,7 +201,7 @@ bool FillAllFirms(const BatchChoice& choice) {
     const std::vector<app::FirmItem> firms = WorkingDirectoryFirms();
     // One source, so one connection to the office, for the whole batch.
     const auto source = sheet::MakeSystemSource();
-    BatchProgress progress(std::cout, ::isatty(STDOUT_FILENO) == 1,
+    BatchProgress progress(std::cout, IsTerminal(Stream::kOutput),
                            static_cast<int>(firms.size() * choice.kinds.size()));
     TakenNames taken;
     std::string suspicious;

@@ -42,7 +42,8 @@ std::optional<std::string> UnescapedFolderText(const std::string& text) {
 }  // namespace
 
 std::string FolderText(const fs::path& folder) {
-    const std::string& name = folder.native();
+    const std::u8string utf8 = folder.u8string();  // the bytes on disk here, wide on Windows
+    const std::string name(utf8.begin(), utf8.end());
     std::string text;
     for (std::size_t at = 0; at < name.size();) {
         const std::size_t length = Utf8SequenceLength(name, at);
