@@ -186,8 +186,8 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
 // What a batch line says of a statement: the files written, or why not.
 std::string SavedText(const FillOutcome& outcome) {
     if (!outcome.saved) return TerminalText(outcome.message);
-    std::string text = TerminalUtf8(outcome.savedPath.string());
-    if (!outcome.pdfPath.empty()) text += ", " + TerminalUtf8(outcome.pdfPath.string());
+    std::string text = TerminalUtf8(PathUtf8(outcome.savedPath));
+    if (!outcome.pdfPath.empty()) text += ", " + TerminalUtf8(PathUtf8(outcome.pdfPath));
     if (!outcome.pdfFailure.empty()) {
         text += i18n::TrUtf8(" zapisany, ale {1}", TerminalText(outcome.pdfFailure));
     }
@@ -336,8 +336,8 @@ void AddFillCommand(CLI::App& app) {
         const auto source = sheet::MakeSystemSource();
         const FillOutcome outcome = FillFirm(*source, *request);
         if (!outcome.saved) throw StatementsNotDone(Windows1250ToUtf8(outcome.message));
-        std::cout << TerminalUtf8(outcome.savedPath.string()) << '\n';
-        if (!outcome.pdfPath.empty()) std::cout << TerminalUtf8(outcome.pdfPath.string()) << '\n';
+        std::cout << TerminalUtf8(PathUtf8(outcome.savedPath)) << '\n';
+        if (!outcome.pdfPath.empty()) std::cout << TerminalUtf8(PathUtf8(outcome.pdfPath)) << '\n';
         // Stdout stays the paths alone, for scripts.
         if (!outcome.notes.empty()) std::cerr << TerminalText(outcome.notes) << '\n';
         if (!outcome.pdfFailure.empty()) {

@@ -204,7 +204,7 @@ void RunOverview(const OverviewOptions& options) {
         const std::filesystem::path file = sheet::WorkDir() / NativePath(workbookName);
         sheet::SaveOverviewWorkbook(office.Get(), overviews, file);
         // Stdout stays the overview alone, for scripts.
-        std::cerr << i18n::TrUtf8("Zapisano {1}", TerminalUtf8(file.string())) << '\n';
+        std::cerr << i18n::TrUtf8("Zapisano {1}", TerminalUtf8(PathUtf8(file))) << '\n';
     }
 }
 

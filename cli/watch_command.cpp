@@ -21,6 +21,7 @@
 #include "i18n/tr.h"
 #include "platform/folder_watch.h"
 #include "platform/letter_case.h"
+#include "platform/native_path.h"
 #include "platform/terminal.h"
 #include "sheet/system_source.h"
 
@@ -99,9 +100,9 @@ std::vector<std::filesystem::path> NewFolders(const FolderChange& change) {
     } else if (change.isFolder && change.name[0] != '.') {
         std::error_code error;
         // Made or moved in, not removed or moved away; a link is not followed.
-        if (std::filesystem::symlink_status(change.name, error).type() ==
+        if (std::filesystem::symlink_status(PathFromUtf8(change.name), error).type() ==
             std::filesystem::file_type::directory) {
-            folders.push_back(change.name);
+            folders.push_back(PathFromUtf8(change.name));
         }
     }
     return folders;
