@@ -1,6 +1,4 @@
 // txrv-cli fill: one firm's statement filled and saved, as Go does it in the window.
-#include <unistd.h>
-
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -25,6 +23,7 @@
 #include "i18n/tr.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
+#include "platform/terminal.h"
 #include "platform/windows1250.h"
 #include "sheet/kept_books.h"
 #include "sheet/system_source.h"
@@ -187,8 +186,8 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
 // What a batch line says of a statement: the files written, or why not.
 std::string SavedText(const FillOutcome& outcome) {
     if (!outcome.saved) return TerminalText(outcome.message);
-    std::string text = TerminalUtf8(outcome.savedPath.string());
-    if (!outcome.pdfPath.empty()) text += ", " + TerminalUtf8(outcome.pdfPath.string());
+    std::string text = TerminalUtf8(PathUtf8(outcome.savedPath));
+    if (!outcome.pdfPath.empty()) text += ", " + TerminalUtf8(PathUtf8(outcome.pdfPath));
     if (!outcome.pdfFailure.empty()) {
         text += i18n::TrUtf8(" zapisany, ale {1}", TerminalText(outcome.pdfFailure));
     }
@@ -202,7 +201,7 @@ bool FillAllFirms(const BatchChoice& choice) {
     const std::vector<app::FirmItem> firms = WorkingDirectoryFirms();
     // One source, so one connection to the office, for the whole batch.
     const auto source = sheet::MakeSystemSource();
-    BatchProgress progress(std::cout, ::isatty(STDOUT_FILENO) == 1,
+    BatchProgress progress(std::cout, IsTerminal(Stream::kOutput),
                            static_cast<int>(firms.size() * choice.kinds.size()));
     TakenNames taken;
     std::string suspicious;
@@ -337,8 +336,8 @@ void AddFillCommand(CLI::App& app) {
         const auto source = sheet::MakeSystemSource();
         const FillOutcome outcome = FillFirm(*source, *request);
         if (!outcome.saved) throw StatementsNotDone(Windows1250ToUtf8(outcome.message));
-        std::cout << TerminalUtf8(outcome.savedPath.string()) << '\n';
-        if (!outcome.pdfPath.empty()) std::cout << TerminalUtf8(outcome.pdfPath.string()) << '\n';
+        std::cout << TerminalUtf8(PathUtf8(outcome.savedPath)) << '\n';
+        if (!outcome.pdfPath.empty()) std::cout << TerminalUtf8(PathUtf8(outcome.pdfPath)) << '\n';
         // Stdout stays the paths alone, for scripts.
         if (!outcome.notes.empty()) std::cerr << TerminalText(outcome.notes) << '\n';
         if (!outcome.pdfFailure.empty()) {

@@ -42,7 +42,7 @@ std::optional<std::string> UnescapedFolderText(const std::string& text) {
 }  // namespace
 
 std::string FolderText(const fs::path& folder) {
-    const std::string& name = folder.native();
+    const std::string name = PathUtf8(folder);
     std::string text;
     for (std::size_t at = 0; at < name.size();) {
         const std::size_t length = Utf8SequenceLength(name, at);
@@ -58,11 +58,11 @@ std::string FolderText(const fs::path& folder) {
 }
 
 fs::path FirmFolderArgument(const std::string& given) {
-    const fs::path asGiven = ResolveCase(given);
+    const fs::path asGiven = ResolveCase(PathFromUtf8(given));
     std::error_code ec;
     if (fs::symlink_status(asGiven, ec).type() != fs::file_type::not_found) return asGiven;
     const std::optional<std::string> name = UnescapedFolderText(given);
-    return name ? ResolveCase(*name) : asGiven;
+    return name ? ResolveCase(PathFromUtf8(*name)) : asGiven;
 }
 
 std::vector<app::FirmItem> WorkingDirectoryFirms() {

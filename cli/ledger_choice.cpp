@@ -49,7 +49,7 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
         if (!ledgers) {
             throw std::runtime_error(i18n::TrUtf8("the firm {1} has no ledger file", choice.firm));
         }
-        std::filesystem::path ledger = choice.ledger;
+        std::filesystem::path ledger = PathFromUtf8(choice.ledger);
         if (ledger.empty()) {
             if (!ledgers->selected) {
                 throw std::runtime_error(i18n::TrUtf8(
@@ -58,7 +58,7 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
             }
             ledger = ledgers->files[*ledgers->selected].native;
         }
-        choice.ledger = ResolveCase(folder / ledger).string();
+        choice.ledger = PathUtf8(ResolveCase(folder / ledger));
         if (choice.year == 0) choice.year = app::DeriveStatementYear(ProgramName(folder));
     }
     return choice;

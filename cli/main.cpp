@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -14,7 +12,11 @@
 #include "cli/read_progress_line.h"
 #include "i18n/catalogue.h"
 #include "i18n/tr.h"
+#include "platform/terminal.h"
+#include "sheet/spreadsheet.h"
+#ifdef TXRV_HAVE_LIBREOFFICE
 #include "sheet/libreoffice/libreoffice_source.h"
+#endif
 
 namespace {
 
@@ -45,8 +47,14 @@ std::optional<std::string> UnknownCommand(CLI::App& app, int argc, char** argv) 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** narrowArgv) {
     using txrv::cli::kExitError;
+    txrv::UseSystemTextOutput();
+    std::vector<std::string> arguments = txrv::ProgramArguments(argc, narrowArgv);
+    std::vector<char*> argumentPointers;
+    for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
+    argc = static_cast<int>(argumentPointers.size());
+    char** argv = argumentPointers.data();
     txrv::i18n::UseUserLanguage();
     CLI::App app{
         txrv::i18n::TrUtf8("txrv-cli: the ledger's totals and statements without a window")};
@@ -82,8 +90,9 @@ int main(int argc, char** argv) {
     // line. Not for records, whose own lines stream out while it reads.
     txrv::cli::ReadProgressLine progress(std::cerr);
     std::optional<txrv::ScopedReadObserver> watching;
-    if (::isatty(STDERR_FILENO) == 1) watching.emplace(progress);
+    if (txrv::IsTerminal(txrv::Stream::kError)) watching.emplace(progress);
     app.get_subcommand("records")->preparse_callback([&](std::size_t) { watching.reset(); });
+#ifdef TXRV_HAVE_LIBREOFFICE
     // A run that has to wait for another says so at once, once.
     txrv::sheet::SetOfficeWaitHook([told = std::string()](const std::string& waitingFor) mutable {
         if (!waitingFor.empty() && waitingFor != told)
@@ -91,6 +100,7 @@ int main(int argc, char** argv) {
         told = waitingFor;
         return true;
     });
+#endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

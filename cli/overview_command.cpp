@@ -59,7 +59,11 @@ std::string ChangeTime(std::filesystem::file_time_type changed) {
     const std::time_t time =
         std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(changed));
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &time);
+#else
     localtime_r(&time, &local);
+#endif
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;
@@ -200,7 +204,7 @@ void RunOverview(const OverviewOptions& options) {
         const std::filesystem::path file = sheet::WorkDir() / NativePath(workbookName);
         sheet::SaveOverviewWorkbook(office.Get(), overviews, file);
         // Stdout stays the overview alone, for scripts.
-        std::cerr << i18n::TrUtf8("Zapisano {1}", TerminalUtf8(file.string())) << '\n';
+        std::cerr << i18n::TrUtf8("Zapisano {1}", TerminalUtf8(PathUtf8(file))) << '\n';
     }
 }
 

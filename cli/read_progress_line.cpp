@@ -4,6 +4,7 @@
 
 #include "cli/output_text.h"
 #include "i18n/tr.h"
+#include "platform/native_path.h"
 
 namespace txrv::cli {
 
@@ -28,7 +29,7 @@ void ReadProgressLine::Progress(const std::filesystem::path& file, std::uint64_t
         return;
     }
     out_ << "\r\x1B[K"
-         << i18n::TrUtf8("Czytam księgę {1}: {2}%", TerminalUtf8(file.string()), *percent)
+         << i18n::TrUtf8("Czytam księgę {1}: {2}%", TerminalUtf8(PathUtf8(file)), *percent)
          << std::flush;
     shown_ = true;
 }

@@ -83,7 +83,7 @@ void RunRecords(const RecordsOptions& asked) {
     RecordFilter filter;
     filter.month = asked.month;
     if (!asked.column.empty()) filter.column = ColumnOfText(kind, asked.column);
-    const std::filesystem::path ledger(choice.ledger);
+    const std::filesystem::path ledger = PathFromUtf8(choice.ledger);
     const MonthEnds monthEnds = BuildMonthEnds(static_cast<std::uint16_t>(choice.year));
     // A ledger that fails part-way (a partial last record, an amount that is no number)
     // ends the list where it failed: JSON is closed with the error in it, so that a script

@@ -16,6 +16,7 @@
 #include "ledger/tax_book_totals.h"
 #include "platform/io_error.h"
 #include "platform/link_reach.h"
+#include "platform/native_path.h"
 #include "platform/windows1250.h"
 #include "sheet/statements.h"
 
@@ -131,7 +132,7 @@ void PrintRevenue(std::ostream& out, const TotalsOptions& options, const Revenue
 void RunTotals(const TotalsOptions& asked) {
     TotalsOptions options = asked;
     options.choice = ResolveLedgerChoice(asked.choice);
-    const std::filesystem::path ledger(options.choice.ledger);
+    const std::filesystem::path ledger = PathFromUtf8(options.choice.ledger);
     const MonthEnds monthEnds = BuildMonthEnds(static_cast<std::uint16_t>(options.choice.year));
     const auto year = static_cast<std::uint16_t>(options.choice.year);
     // What a fill would say after saving goes to stderr, apart from the figures.

@@ -1,10 +1,6 @@
 // txrv-cli watch: every firm's statements filled again once its ledger changed and went quiet.
-#include <signal.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -25,6 +21,8 @@
 #include "i18n/tr.h"
 #include "platform/folder_watch.h"
 #include "platform/letter_case.h"
+#include "platform/native_path.h"
+#include "platform/terminal.h"
 #include "sheet/system_source.h"
 
 namespace txrv::cli {
@@ -35,20 +33,6 @@ namespace {
 constexpr std::chrono::seconds kQuiet{3};
 // The longest a wait lasts, so that an end asked for is never missed for long.
 constexpr std::chrono::milliseconds kLongestWait{500};
-
-std::atomic<bool> gStop{false};
-
-void AskToStop(int) { gStop = true; }
-
-// Ctrl-C and a plain kill end the watch between two fills; a wait breaks off at once.
-void CatchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = AskToStop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: the wait ends with the signal
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
 
 bool IsLedgerName(const std::string& name) {
     return name.empty() ||  // any file: the system lost track
@@ -116,9 +100,9 @@ std::vector<std::filesystem::path> NewFolders(const FolderChange& change) {
     } else if (change.isFolder && change.name[0] != '.') {
         std::error_code error;
         // Made or moved in, not removed or moved away; a link is not followed.
-        if (std::filesystem::symlink_status(change.name, error).type() ==
+        if (std::filesystem::symlink_status(PathFromUtf8(change.name), error).type() ==
             std::filesystem::file_type::directory) {
-            folders.push_back(change.name);
+            folders.push_back(PathFromUtf8(change.name));
         }
     }
     return folders;
@@ -131,7 +115,8 @@ void Watch(const BatchChoice& choice) {
     watch->Add(kWorkDir);
     WatchedFolders folders(*watch);
     for (const app::FirmItem& firm : firms) folders.Add(firm.folder);
-    CatchStopSignals();
+    // Ctrl-C and a plain kill end the watch between two fills; a wait breaks off at once.
+    CatchStopRequests();
     const auto source = sheet::MakeSystemSource();
     // One line a statement, whatever the output: a watch runs for hours.
     BatchProgress progress(std::cout, false, 0);
@@ -139,7 +124,7 @@ void Watch(const BatchChoice& choice) {
     std::cout << i18n::TrUtf8("Obserwuję foldery firm: {1}; Ctrl-C kończy", firms.size())
               << std::endl;
 
-    while (!gStop) {
+    while (!StopRequested()) {
         auto wait = kLongestWait;
         if (const auto due = schedule.NextDue()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -169,7 +154,7 @@ void Watch(const BatchChoice& choice) {
         }
         // One fill at a time; a ledger written meanwhile is seen at the next wait, and its
         // firm filled again once it is quiet.
-        while (!gStop) {
+        while (!StopRequested()) {
             const auto folder = schedule.TakeDue(app::FillSchedule::Clock::now());
             if (!folder) break;
             const std::optional<app::FirmItem> firm = folders.Firm(*folder);

@@ -37,4 +37,13 @@ fs::path ResolveCase(const fs::path& path) {
 
 fs::path NativePath(std::string_view name) { return ResolveCase(NativeSpelling(name)); }
 
+fs::path PathFromUtf8(std::string_view utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string PathUtf8(const fs::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
 }  // namespace txrv

@@ -22,6 +22,12 @@ std::filesystem::path NativeSpelling(std::string_view name);
 // never taken for another.
 std::filesystem::path ResolveCase(const std::filesystem::path& path);
 
+// A path given as UTF-8 text (the command line, the folder watch's names) as a path on disk,
+// and a path on disk as such text: the bytes themselves on Linux; on Windows, where a plain
+// string would be widened byte by byte, through the wide characters.
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+std::string PathUtf8(const std::filesystem::path& path);
+
 // A name read from disk (UTF-8) as the program holds it (Windows-1250); characters
 // the code page lacks become '?', so this is for showing and comparing only.
 std::string ProgramName(const std::filesystem::path& native);

@@ -6,6 +6,7 @@
 
 #include "i18n/tr.h"
 #include "ledger/amount_error.h"
+#include "platform/file_entry.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "sheet/statement_run.h"
@@ -114,6 +115,10 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
                       i18n::Tr("\"{1}\" is not a file name of the working directory", name));
     }
     const std::filesystem::path file = WorkDir() / NativePath(name);
+    if (IsDeviceName(file)) {
+        return failed(CheckStatus::Error, i18n::Tr("{1} is not an ordinary file: {2}", name,
+                                                   i18n::Tr("a device or socket")));
+    }
     std::error_code error;
     switch (std::filesystem::status(file, error).type()) {
         case std::filesystem::file_type::regular:

@@ -6,6 +6,7 @@
 #include "app/settings_file.h"
 #include "app/statement_names.h"
 #include "i18n/tr.h"
+#include "platform/file_entry.h"
 #include "platform/letter_case.h"
 #include "platform/native_path.h"
 
@@ -62,10 +63,16 @@ std::optional<std::string> StatementFileRefusal(std::string_view name) {
 
 std::optional<std::string> FileEntryRefusal(std::string_view name) {
     // The entry the office would write, found in any letter case as every file is.
+    const fs::path file = NativePath(name);
+    // A device name opens the device in every folder, whatever lies on the disk.
+    if (IsDeviceName(file)) return i18n::Tr(" nie jest zwykłym plikiem");
     std::error_code error;
-    const fs::file_type type = fs::symlink_status(NativePath(name), error).type();
-    // Anything but its absence (a name too long for the file system, say) leaves no file to save.
-    if (error && type != fs::file_type::not_found) {
+    const fs::file_type type = fs::symlink_status(file, error).type();
+    // Anything but its absence (a name too long for the file system, say) leaves no file to
+    // save. Windows says a name too long is merely missing: no file system holds one.
+    constexpr size_t kLongestName = 255;
+    if ((error && type != fs::file_type::not_found) ||
+        file.filename().native().size() > kLongestName) {
         return i18n::Tr(" to nie nazwa pliku w katalogu roboczym");
     }
     switch (type) {
@@ -74,7 +81,7 @@ std::optional<std::string> FileEntryRefusal(std::string_view name) {
         case fs::file_type::regular:
             // The office rewrites such a file in place: the other names (the template, a file
             // outside the working directory) would change with it.
-            if (fs::hard_link_count(NativePath(name), error) > 1 && !error) {
+            if (HardLinkCount(file, error) > 1 && !error) {
                 return i18n::Tr(
                     " ma w systemie plików więcej niż jedną nazwę (dowiązanie "
                     "twarde), a zapis zmieniłby plik pod inną nazwą; podaj inną "

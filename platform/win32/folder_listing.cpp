@@ -12,8 +12,8 @@ void ListFolder(const std::filesystem::path& folder,
     const std::filesystem::path all = folder / L"*";
     WIN32_FIND_DATAW found{};
     // The short (8.3) names are not asked for: only the names the folder shows.
-    const HANDLE search = FindFirstFileExW(all.c_str(), FindExInfoBasic, &found,
-                                           FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search =
+        FindFirstFileExW(all.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         const std::filesystem::path native(found.cFileName);
@@ -24,8 +24,8 @@ void ListFolder(const std::filesystem::path& folder,
             entry.attributes |= kAttrDirectory;
         } else {
             entry.attributes |= kAttrArchive;
-            entry.size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) |
-                         found.nFileSizeLow;
+            entry.size =
+                (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
         }
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) entry.attributes |= kAttrReadOnly;
         if ((attributes & FILE_ATTRIBUTE_HIDDEN) != 0 ||

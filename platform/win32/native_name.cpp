@@ -15,8 +15,7 @@ std::wstring Wide(std::string_view text) {
     if (text.empty()) return {};
     const int size = static_cast<int>(text.size());
     std::wstring wide(text.size(), L'\0');
-    const int length =
-        MultiByteToWideChar(kWindows1250, 0, text.data(), size, wide.data(), size);
+    const int length = MultiByteToWideChar(kWindows1250, 0, text.data(), size, wide.data(), size);
     wide.resize(static_cast<size_t>(length));
     return wide;
 }
@@ -30,8 +29,8 @@ std::string Narrow(const std::wstring& wide, bool& whole) {
                                            nullptr, 0, "?", nullptr);
     std::string text(static_cast<size_t>(length), '\0');
     BOOL lossy = FALSE;
-    WideCharToMultiByte(kWindows1250, WC_NO_BEST_FIT_CHARS, wide.data(), size, text.data(),
-                        length, "?", &lossy);
+    WideCharToMultiByte(kWindows1250, WC_NO_BEST_FIT_CHARS, wide.data(), size, text.data(), length,
+                        "?", &lossy);
     whole = !lossy;
     return text;
 }

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/file_entry.h"
 #include "platform/io_error.h"
-#include "platform/win32/device_name.h"
 #include "platform/win32/last_error.h"
 
 namespace txrv {
@@ -24,12 +24,11 @@ int OpenOrdinaryFileForReading(const std::filesystem::path& file, int& error, Li
         error = kIoAccessDenied;
         return -1;
     }
-    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_SEQUENTIAL_SCAN |
-                                          (links == Links::kRefuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
-                                      nullptr);
+    const HANDLE handle = CreateFileW(
+        file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING,
+        FILE_FLAG_SEQUENTIAL_SCAN | (links == Links::kRefuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
+        nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = IoCodeFromLastError();
         return -1;

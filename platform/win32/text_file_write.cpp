@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "i18n/tr.h"
+#include "platform/file_entry.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "platform/text_file.h"
-#include "platform/win32/device_name.h"
 #include "platform/win32/last_error.h"
 
 namespace txrv {

@@ -94,8 +94,8 @@ TEST_F(WorkingDirectory, FirmWithPolishLettersInItsNameIsListedAndItsLedgersFoun
     EXPECT_THAT(FirmTexts(), ::testing::Optional(ElementsAre(" \xA3\xF3\x64\x9F"
                                                              "20")));
     // In lower case: "łódź20".
-    EXPECT_EQ(SelectedItem(ListLedgers("\xC5\x82\xC3\xB3\x64\xC5\xBA"
-                                       "20")),
+    EXPECT_EQ(SelectedItem(ListLedgers(WorkDir::Utf8("\xC5\x82\xC3\xB3\x64\xC5\xBA"
+                                                     "20"))),
               " L.DFX");
 }
 

@@ -23,10 +23,7 @@ constexpr const char* kEntity = "PNa=Firma Handlowa\r\n";
 // A folder beside the working directory: outside it, reachable by "..".
 class OutsideFolder {
   public:
-    OutsideFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "txrv-outside-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
-    }
+    OutsideFolder() : path_(MakeTempFolder("txrv-outside-")) {}
     ~OutsideFolder() {
         std::error_code ec;
         fs::remove_all(path_, ec);
@@ -56,6 +53,7 @@ void PickAndRead(const char* firm) {
     EXPECT_EQ(records, 1);
 }
 
+#ifndef _WIN32  // wine makes no symbolic links
 struct LinkCase {
     const char* name;
     // Makes firm folder F24 in the working directory, with a link somewhere; the outside
@@ -148,6 +146,8 @@ TEST(LinksOfAFirm, ALedgerLinkedOutAfterThePickIsRefusedWhenOpened) {
     ReadLedger(outside.path() / "F24/A.DFX", [&](LedgerRecord&, bool) { ++records; });
     EXPECT_EQ(records, 1);
 }
+
+#endif
 
 }  // namespace
 }  // namespace txrv::app

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -13,9 +14,12 @@
 #include <vector>
 
 #include "i18n/tr.h"
+#include "support/scoped_env.h"
 
 namespace txrv::i18n {
 namespace {
+
+using testing::ScopedEnv;
 
 // The quoted text of a .po line, unescaped.
 std::string Unquoted(const std::string& line) {
@@ -65,6 +69,20 @@ std::multiset<std::string> Placeholders(const std::string& text) {
     return found;
 }
 
+#ifdef _WIN32
+// There the language is taken from the environment, as the programs start.
+class PolishLocale : public ::testing::Test {
+  protected:
+    void SetUp() override { UseUserLanguage(); }
+    void TearDown() override {
+        language_.reset();
+        locale_.reset();
+        UseUserLanguage();
+    }
+    std::optional<ScopedEnv> locale_{std::in_place, "LC_ALL", "pl_PL.UTF-8"};
+    std::optional<ScopedEnv> language_{std::in_place, "LANGUAGE", ""};
+};
+#else
 class PolishLocale : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -73,6 +91,7 @@ class PolishLocale : public ::testing::Test {
     }
     void TearDown() override { std::setlocale(LC_MESSAGES, "C"); }
 };
+#endif
 
 // Every message of the catalogue, looked up as the programs look it up, is Polish: the
 // catalogue is built, found from the build tree and read in UTF-8, and no translation drops
@@ -91,11 +110,18 @@ TEST_F(PolishLocale, EveryMessageOfTheCatalogueComesOutTranslated) {
 TEST_F(PolishLocale, TextsInsideTheProgramAreWindows1250) {
     EXPECT_EQ(Tr("Cannot open {1}: {2}", "KPiR.xls", "x"), "Nie mo\xBFna otworzy\xE6 KPiR.xls: x");
     EXPECT_EQ(TrUtf8("Cannot open {1}: {2}", "KPiR.xls", "x"), "Nie można otworzyć KPiR.xls: x");
+#ifndef _WIN32  // the C library's own catalogue
     EXPECT_EQ(SystemErrorText(ENOENT), "Nie ma takiego pliku ani katalogu");
+#endif
 }
 
 TEST(SourceLanguage, WithoutALanguageTheSourceTextShows) {
+#ifdef _WIN32
+    const ScopedEnv locale("LC_ALL", "C");
+    UseUserLanguage();
+#else
     ASSERT_NE(std::setlocale(LC_MESSAGES, "C"), nullptr);
+#endif
     EXPECT_EQ(TrUtf8("Cannot open {1}: {2}", "a", 2), "Cannot open a: 2");
     EXPECT_EQ(TrUtf8("not in the catalogue"), "not in the catalogue");
 }

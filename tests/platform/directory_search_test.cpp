@@ -123,6 +123,8 @@ TEST_F(DirectorySearch, NamesOnDiskAreUtf8AndComeBackAsWindows1250) {
     EXPECT_TRUE(AnyFileMatches("\xB3\xF3\x64\x9F.XLS"));  // lower-case ł
 }
 
+#ifndef _WIN32
+// Names on disk are bytes here: any of them, UTF-8 or not.
 TEST_F(DirectorySearch, NamesOutsideWindows1250AreShownAlikeButKeptApart) {
     // "Firmaα24", "Firmaβ24", and bytes that are no UTF-8 at all.
     const std::vector<std::string> onDisk{
@@ -140,6 +142,7 @@ TEST_F(DirectorySearch, NamesOutsideWindows1250AreShownAlikeButKeptApart) {
     }
     EXPECT_THAT(natives, UnorderedElementsAreArray(onDisk));
 }
+#endif
 
 struct ResolveCaseRow {
     const char* title;
@@ -147,6 +150,8 @@ struct ResolveCaseRow {
     const char* found;
 };
 
+#ifndef _WIN32
+// Two names that differ only in letter case, and "?" in a name, exist only on this disk.
 TEST_F(DirectorySearch, ResolveCaseTakesOnlyTheOneEntryMeant) {
     WorkDir::File(
         "Firma\xCE\xB1"
@@ -176,6 +181,7 @@ TEST_F(DirectorySearch, ResolveCaseTakesOnlyTheOneEntryMeant) {
         EXPECT_EQ(ResolveCase(c.asked), std::filesystem::path(c.found)) << c.title;
     }
 }
+#endif
 
 TEST_F(DirectorySearch, CurrentDirectoryIsTheWorkingDirectory) {
     EXPECT_EQ(CurrentDirectory(), std::filesystem::current_path().string());

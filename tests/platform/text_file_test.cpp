@@ -1,9 +1,11 @@
 #include "platform/text_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -98,9 +100,11 @@ struct NotAFileCase {
 
 const NotAFileCase kNotAFile[] = {
     {"folder", [](const char* name) { WorkDir::Folder(name); }},
+#ifndef _WIN32
     {"FIFO", [](const char* name) { ASSERT_EQ(mkfifo(name, 0666), 0); }},
     {"link to a device",
      [](const char* name) { std::filesystem::create_symlink("/dev/zero", name); }},
+#endif
 };
 
 TEST_F(TextFile, OnlyOrdinaryFilesAreReadAndNoneBlocks) {
@@ -155,6 +159,7 @@ TEST_F(TextFile, WriteIntoAFolderFailsWithAccessDenied) {
     }
 }
 
+#ifndef _WIN32
 TEST_F(TextFile, WriteRefusesALinkAndLeavesItsTarget) {
     WorkDir::File("victim.txt", "keep");
     std::filesystem::create_symlink("victim.txt", "TXRV.INI");
@@ -182,6 +187,7 @@ TEST_F(TextFile, WriteToAFifoFailsWithoutWaiting) {
         if (fd >= 0) close(fd);
     }
 }
+#endif
 
 TEST(IoCodeFromErrno, SystemErrorsMapOntoTheCodesDeliberately) {
     const std::pair<int, int> cases[] = {

@@ -14,6 +14,7 @@
 #include "platform/native_path.h"
 #include "sheet/memory/memory_spreadsheet.h"
 #include "sheet/statement_pdf.h"
+#include "support/temp_folder.h"
 
 namespace txrv::sheet {
 namespace {
@@ -57,12 +58,10 @@ StatementOutcome RunOn(ApplicationSource& source, std::vector<std::string>& stat
 class StatementRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "txrv-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = MakeTempFolder("txrv-run-");
         previous_ = fs::current_path();
         fs::current_path(dir_);
-        workDir_ = WorkDir().string() + "/";
+        workDir_ = (WorkDir() / "").string();
     }
     void TearDown() override {
         fs::current_path(previous_);
@@ -444,6 +443,7 @@ TEST_F(StatementRunTest, StatementFileOnDiskIsOpenedBeforeTheOpenTemplate) {
     EXPECT_EQ(memory_.Saves()[0].snapshot.Text(1, 1), "made before");
 }
 
+#ifndef _WIN32  // there the system itself finds the file in any letter case
 TEST_F(StatementRunTest, StatementFileIsFoundInAnyLetterCase) {
     // Opened as it is spelled on disk.
     std::ofstream(dir_ / "kpir-2024-weldan.XLS") << "workbook";
@@ -452,6 +452,7 @@ TEST_F(StatementRunTest, StatementFileIsFoundInAnyLetterCase) {
     EXPECT_EQ(memory_.CallsStartingWith("Open"),
               std::vector<std::string>{"Open(" + workDir_ + "kpir-2024-weldan.XLS)"});
 }
+#endif
 
 // A hidden file is no statement file to open, but a name to save under. (A folder of the
 // statement's name is refused: see the confinement table.)
@@ -573,8 +574,10 @@ TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched
     std::ofstream(work / "TXRV.INI") << " WELDAN24";
     std::ofstream(dir_ / "important.xls") << "someone's workbook";
     fs::create_directory(work / "Folder.xls");
+#ifndef _WIN32
     ASSERT_EQ(mkfifo((work / "Fifo.xls").c_str(), 0600), 0);
     fs::create_symlink("../important.xls", work / "Link.xls");
+#endif
     fs::create_hard_link(work / "KPiR-XRV.xls", work / "TemplateTwin.xls");
     fs::create_hard_link(dir_ / "important.xls", work / "OutsideTwin.xls");
     fs::current_path(work);
@@ -597,8 +600,13 @@ TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched
         {"KPIR2024.dfx", "(*.DFX)"},
         {"txrv.ini", "TXRV.INI"},
         {"Folder.xls", "nie jest zwyk\xB3ym plikiem"},
+#ifdef _WIN32
+        {"NUL.xls", "nie jest zwyk\xB3ym plikiem"},
+        {"com1", "nie jest zwyk\xB3ym plikiem"},
+#else
         {"Fifo.xls", "nie jest zwyk\xB3ym plikiem"},
         {"link.XLS", "dowi\xB9zaniem (skr\xF3tem) do innego pliku"},
+#endif
         {"TemplateTwin.xls", "(dowi\xB9zanie twarde)"},
         {"OutsideTwin.xls", "(dowi\xB9zanie twarde)"},
         {"KPiR-XRV.xls ",
@@ -631,8 +639,10 @@ TEST_F(StatementRunTest, LinkMadeDuringTheRunIsNotWrittenThrough) {
         std::function<void(const fs::path&, const fs::path&)> link;
         std::string says;
     } cases[] = {
+#ifndef _WIN32  // wine makes no symbolic links
         {[](const fs::path& a, const fs::path& b) { fs::create_symlink(a, b); },
          "dowi\xB9zaniem (skr\xF3tem) do innego pliku"},
+#endif
         {[](const fs::path& a, const fs::path& b) { fs::create_hard_link(a, b); },
          "(dowi\xB9zanie twarde)"},
     };
@@ -847,8 +857,10 @@ TEST_F(StatementRunTest, PdfOnlyTheStatementsOwnPdfIsWrittenOver) {
          "\"" + kPdf + "\" nie powsta\xB3 z zestawienia " + kStatement},
         {"a PDF with no subject", [&] { std::ofstream(dir_ / kPdf) << "%PDF-1.4"; },
          "\"" + kPdf + "\" nie powsta\xB3 z zestawienia " + kStatement},
+#ifndef _WIN32
         {"a link", [&] { fs::create_symlink(dir_ / "keep" / "x.pdf", dir_ / kPdf); },
          "\"" + kPdf + "\" jest dowi\xB9zaniem (skr\xF3tem) do innego pliku; PDF nie zapisany"},
+#endif
         {"a folder", [&] { fs::create_directory(dir_ / kPdf); },
          "\"" + kPdf + "\" nie jest zwyk\xB3ym plikiem; PDF nie zapisany"},
         {"a second name", [&] { fs::create_hard_link(dir_ / "keep" / "x.pdf", dir_ / kPdf); },

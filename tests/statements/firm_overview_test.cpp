@@ -13,6 +13,7 @@
 #include "sheet/overview_workbook.h"
 #include "sheet/statement_run.h"
 #include "support/read_counter.h"
+#include "support/temp_folder.h"
 #include "tools/ledger_writer.h"
 
 namespace txrv::sheet::testing {
@@ -145,11 +146,9 @@ namespace {
 // Both kinds, their statements saved or not: the ledger is read once for the checks and the
 // figures alike.
 TEST(OverviewFirm, ReadsTheLedgerOnceForEveryKind) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "txrv-overview-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path temp = MakeTempFolder("txrv-overview-");
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(pattern);
+    std::filesystem::current_path(temp);
     std::filesystem::create_directory("Firma2024");
     WriteLedger("Firma2024/LEDGER.DFX",
                 {EntryOn("-07", "150124", 1000.5), EntryOn("-10", "150224", -250),
@@ -197,7 +196,7 @@ TEST(OverviewFirm, ReadsTheLedgerOnceForEveryKind) {
         EXPECT_EQ(firm.statements[0].kind, StatementKind::TaxBook);
     }
     std::filesystem::current_path(previous);
-    std::filesystem::remove_all(pattern);
+    std::filesystem::remove_all(temp);
 }
 
 }  // namespace

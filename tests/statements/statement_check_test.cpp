@@ -2,7 +2,9 @@
 #include "sheet/statement_check.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -144,7 +146,9 @@ TEST_F(StatementCheckTest, WhatIsNoSavedStatementIsSaidForWhatItIs) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder_);
     std::filesystem::create_directory("Folder.xls");
+#ifndef _WIN32
     ASSERT_EQ(mkfifo("Fifo.xls", 0600), 0);
+#endif
     std::ofstream("Empty.xls").flush();
     const struct {
         std::string name;
@@ -153,7 +157,11 @@ TEST_F(StatementCheckTest, WhatIsNoSavedStatementIsSaidForWhatItIs) {
     } cases[] = {
         {"Missing.xls", CheckStatus::Missing, "is not in the working directory"},
         {"Folder.xls", CheckStatus::Error, "is a folder"},
+#ifdef _WIN32
+        {"Nul.xls", CheckStatus::Error, "is not an ordinary file"},
+#else
         {"Fifo.xls", CheckStatus::Error, "is a FIFO"},
+#endif
         {"Empty.xls", CheckStatus::Error, "is empty (0 bytes)"},
     };
     int asked = 0;

@@ -10,6 +10,7 @@
 
 #include "sheet/memory/memory_spreadsheet.h"
 #include "sheet/statements.h"
+#include "support/temp_folder.h"
 #include "tools/ledger_writer.h"
 
 namespace txrv::sheet::testing {
@@ -18,10 +19,7 @@ namespace txrv::sheet::testing {
 class StatementTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "txrv-statements-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        folder_ = MakeTempFolder("txrv-statements-");
         app_ = spreadsheet_.MakeApplication();
         context_.statementYear = 2024;
         context_.entityName =

@@ -13,19 +13,27 @@ class ScopedEnv {
   public:
     ScopedEnv(const char* name, const std::string& value) : name_(name) {
         if (const char* old = getenv(name)) previous_ = old;
-        setenv(name, value.c_str(), 1);
+        Set(name, value.c_str());
     }
     ~ScopedEnv() {
         if (previous_) {
-            setenv(name_, previous_->c_str(), 1);
+            Set(name_, previous_->c_str());
         } else {
-            unsetenv(name_);
+            Unset(name_);
         }
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
   private:
+#ifdef _WIN32
+    static void Set(const char* name, const char* value) { _putenv_s(name, value); }
+    static void Unset(const char* name) { _putenv_s(name, ""); }  // an empty value removes it
+#else
+    static void Set(const char* name, const char* value) { setenv(name, value, 1); }
+    static void Unset(const char* name) { unsetenv(name); }
+#endif
+
     const char* name_;
     std::optional<std::string> previous_;
 };

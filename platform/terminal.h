@@ -1,0 +1,29 @@
+#pragma once
+
+// The program's console: what the command-line program needs of the system to talk to it.
+
+#include <string>
+#include <vector>
+
+namespace txrv {
+
+enum class Stream { kOutput, kError };
+
+// True when the stream goes to a terminal (a console on Windows), not a file or a pipe.
+bool IsTerminal(Stream stream);
+
+// Makes std::cout and std::cerr write the program's UTF-8 texts as the system shows them:
+// unchanged on Linux; on Windows as wide characters into a console (whatever its code
+// page), as Windows-1250 bytes into a file or a pipe. Called once at the start.
+void UseSystemTextOutput();
+
+// The program's arguments as UTF-8: on Windows taken from the wide command line, as the
+// narrow one holds only the letters of one code page.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// From now on Ctrl-C (and a plain kill, or closing the console) only asks the program to
+// stop: StopRequested() says so. A wait on the folder watch ends early where it can.
+void CatchStopRequests();
+bool StopRequested();
+
+}  // namespace txrv
