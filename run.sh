@@ -15,5 +15,5 @@ cd "$sample"
 echo "The statements are in $sample."
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
-  exec "$build/app/txrv"
+  exec "$build/window/qt/txrv"
 fi

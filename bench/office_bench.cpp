@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "office/libreoffice/libreoffice_source.h"
+#include "office/libreoffice/office_documents.h"
 #include "platform/native_path.h"
-#include "sheet/libreoffice/libreoffice_source.h"
-#include "sheet/libreoffice/office_documents.h"
 
 namespace {
 

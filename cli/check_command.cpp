@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/combo_items.h"
-#include "app/firm_description.h"
-#include "app/firm_list.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/firm_argument.h"
@@ -17,13 +14,16 @@
 #include "cli/lazy_office.h"
 #include "cli/output_text.h"
 #include "cli/record_text.h"
+#include "firms/combo_items.h"
+#include "firms/firm_description.h"
+#include "firms/firm_list.h"
+#include "firms/kept_books.h"
 #include "i18n/tr.h"
+#include "office/system_source.h"
 #include "platform/native_path.h"
-#include "platform/windows1250.h"
-#include "sheet/kept_books.h"
-#include "sheet/system_source.h"
-#include "sheet/statement_check.h"
-#include "sheet/title_search.h"
+#include "statements/statement_check.h"
+#include "statements/title_search.h"
+#include "text/windows1250.h"
 
 namespace txrv::cli {
 namespace {
@@ -98,10 +98,10 @@ std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const app::FirmItem&
                 statement.statement = taxBook ? described.names->taxBook : described.names->revenue;
                 statement.skipped = books.Skips(kind);
                 if (statement.skipped) {
-                    statement.outcome.message =
-                        i18n::Tr("the ledger holds no figure of it in {1}; --kind {2} checks it "
-                                 "all the same",
-                                 books.statementYear, std::string(taxBook ? "kpir" : "pir"));
+                    statement.outcome.message = i18n::Tr(
+                        "the ledger holds no figure of it in {1}; --kind {2} checks it "
+                        "all the same",
+                        books.statementYear, std::string(taxBook ? "kpir" : "pir"));
                 }
             }
         }

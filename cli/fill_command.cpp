@@ -9,25 +9,25 @@
 #include <string>
 #include <vector>
 
-#include "app/combo_items.h"
-#include "app/firm_description.h"
-#include "app/firm_list.h"
-#include "app/ledger_list.h"
-#include "app/nip.h"
 #include "cli/batch_progress.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/firm_argument.h"
 #include "cli/firm_fill.h"
 #include "cli/output_text.h"
+#include "firms/combo_items.h"
+#include "firms/firm_description.h"
+#include "firms/firm_list.h"
+#include "firms/kept_books.h"
+#include "firms/ledger_list.h"
+#include "firms/nip.h"
 #include "i18n/tr.h"
-#include "platform/letter_case.h"
+#include "office/system_source.h"
 #include "platform/native_path.h"
 #include "platform/terminal.h"
-#include "platform/windows1250.h"
-#include "sheet/kept_books.h"
-#include "sheet/system_source.h"
-#include "sheet/statement_run.h"
+#include "statements/statement_run.h"
+#include "text/letter_case.h"
+#include "text/windows1250.h"
 
 namespace txrv::cli {
 namespace {
@@ -247,11 +247,11 @@ FirmFillEnd FillFirmOfBatch(sheet::ApplicationSource& source, const app::FirmIte
         const bool taxBook = kind == StatementKind::TaxBook;
         const char* label = taxBook ? "KPiR" : "PiR";
         if (books.Skips(kind)) {
-            progress.Skipped(shown, label,
-                             i18n::TrUtf8("księga nie ma w roku {1} żadnej kwoty tego "
-                                          "zestawienia; --kind {2} wypełni je mimo to",
-                                          books.statementYear,
-                                          std::string(taxBook ? "kpir" : "pir")));
+            progress.Skipped(
+                shown, label,
+                i18n::TrUtf8("księga nie ma w roku {1} żadnej kwoty tego "
+                             "zestawienia; --kind {2} wypełni je mimo to",
+                             books.statementYear, std::string(taxBook ? "kpir" : "pir")));
             continue;
         }
         FillRequest request;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/firm_list.h"
+#include "firms/firm_list.h"
 
 namespace txrv::cli {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/firm_list.h"
 #include "cli/batch_progress.h"
+#include "firms/firm_list.h"
 #include "ledger/counted_records.h"
-#include "platform/letter_case.h"
-#include "sheet/application_source.h"
+#include "office/application_source.h"
+#include "text/letter_case.h"
 
 namespace txrv::cli {
 

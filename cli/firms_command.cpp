@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "app/combo_items.h"
-#include "app/firm_description.h"
-#include "app/firm_list.h"
-#include "app/nip.h"
 #include "cli/commands.h"
 #include "cli/firm_argument.h"
 #include "cli/output_text.h"
+#include "firms/combo_items.h"
+#include "firms/firm_description.h"
+#include "firms/firm_list.h"
+#include "firms/nip.h"
 #include "i18n/tr.h"
-#include "platform/letter_case.h"
-#include "platform/windows1250.h"
+#include "text/letter_case.h"
+#include "text/windows1250.h"
 
 namespace txrv::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "i18n/tr.h"
-#include "sheet/system_source.h"
+#include "office/system_source.h"
 
 namespace txrv::cli {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "sheet/application_source.h"
-#include "sheet/spreadsheet.h"
+#include "office/application_source.h"
+#include "office/spreadsheet.h"
 
 namespace txrv::cli {
 

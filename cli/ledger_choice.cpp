@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/ledger_list.h"
 #include "cli/firm_argument.h"
+#include "firms/ledger_list.h"
 #include "i18n/tr.h"
 #include "platform/link_reach.h"
 #include "platform/native_path.h"
-#include "platform/windows1250.h"
+#include "text/windows1250.h"
 
 namespace txrv::cli {
 namespace {

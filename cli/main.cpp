@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/status_text.h"
 #include "cli/command_suggestion.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -12,11 +11,10 @@
 #include "cli/read_progress_line.h"
 #include "i18n/catalogue.h"
 #include "i18n/tr.h"
+#include "office/spreadsheet.h"
+#include "office/system_source.h"
 #include "platform/terminal.h"
-#include "sheet/spreadsheet.h"
-#ifdef TXRV_HAVE_LIBREOFFICE
-#include "sheet/libreoffice/libreoffice_source.h"
-#endif
+#include "platform/version.h"
 
 namespace {
 
@@ -36,13 +34,14 @@ std::optional<std::string> UnknownCommand(CLI::App& app, int argc, char** argv) 
     }
     const std::string shown = txrv::cli::TerminalUtf8(typed);
     if (const auto nearest = txrv::cli::NearestName(typed, names)) {
-        return txrv::i18n::TrUtf8("unknown command \"{1}\"; did you mean \"{2}\"?", shown, *nearest);
+        return txrv::i18n::TrUtf8("unknown command \"{1}\"; did you mean \"{2}\"?", shown,
+                                  *nearest);
     }
     std::string list;
     for (const std::string& name : names) list += " " + name;
     return txrv::i18n::TrUtf8(
-        "unknown command \"{1}\"; the commands are:{2} (txrv-cli --help says what each does)", shown,
-        list);
+        "unknown command \"{1}\"; the commands are:{2} (txrv-cli --help says what each does)",
+        shown, list);
 }
 
 }  // namespace
@@ -67,7 +66,7 @@ int main(int argc, char** narrowArgv) {
                               txrv::i18n::TrMark("Needs"), txrv::i18n::TrMark("Excludes")}) {
         app.get_formatter()->label(label, txrv::i18n::TrUtf8(label));
     }
-    app.set_version_flag("--version", std::string("txrv-cli ") + txrv::app::kProgramVersion,
+    app.set_version_flag("--version", std::string("txrv-cli ") + txrv::kProgramVersion,
                          txrv::i18n::TrUtf8("Print the version and exit"));
     txrv::cli::AddTotalsCommand(app);
     txrv::cli::AddFirmsCommand(app);
@@ -92,7 +91,6 @@ int main(int argc, char** narrowArgv) {
     std::optional<txrv::ScopedReadObserver> watching;
     if (txrv::IsTerminal(txrv::Stream::kError)) watching.emplace(progress);
     app.get_subcommand("records")->preparse_callback([&](std::size_t) { watching.reset(); });
-#ifdef TXRV_HAVE_LIBREOFFICE
     // A run that has to wait for another says so at once, once.
     txrv::sheet::SetOfficeWaitHook([told = std::string()](const std::string& waitingFor) mutable {
         if (!waitingFor.empty() && waitingFor != told)
@@ -100,7 +98,6 @@ int main(int argc, char** narrowArgv) {
         told = waitingFor;
         return true;
     });
-#endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

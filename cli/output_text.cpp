@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/windows1250.h"
+#include "text/windows1250.h"
 
 namespace txrv::cli {
 

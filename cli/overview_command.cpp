@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "app/firm_list.h"
 #include "cli/commands.h"
 #include "cli/firm_argument.h"
 #include "cli/lazy_office.h"
 #include "cli/output_text.h"
-#include "platform/native_path.h"
-#include "platform/windows1250.h"
-#include "sheet/firm_overview.h"
-#include "sheet/overview_workbook.h"
-#include "sheet/statement_file.h"
-#include "sheet/statement_run.h"
+#include "firms/firm_list.h"
 #include "i18n/tr.h"
+#include "platform/native_path.h"
+#include "statements/firm_overview.h"
+#include "statements/overview_workbook.h"
+#include "statements/statement_file.h"
+#include "statements/statement_run.h"
+#include "text/windows1250.h"
 
 namespace txrv::cli {
 namespace {
@@ -175,9 +175,9 @@ void RunOverview(const OverviewOptions& options) {
     bool first = true;
     std::vector<sheet::FirmOverview> overviews;
     for (const app::FirmItem& item : firms) {
-        const sheet::FirmOverview& firm = overviews.emplace_back(sheet::OverviewFirm(
-            [&]() -> sheet::Application& { return office.Get(); }, item.folder, kinds, month,
-            options.keptOnly));
+        const sheet::FirmOverview& firm = overviews.emplace_back(
+            sheet::OverviewFirm([&]() -> sheet::Application& { return office.Get(); }, item.folder,
+                                kinds, month, options.keptOnly));
         summary.Add(firm);
         if (options.json) {
             std::cout << (first ? "" : ",") << FirmJson(firm);
@@ -193,10 +193,11 @@ void RunOverview(const OverviewOptions& options) {
                   << ",\"up_to_date\":" << summary.upToDate << ",\"to_fill\":" << summary.toFill
                   << ",\"to_look_at\":" << summary.toLookAt << "}}\n";
     } else {
-        std::cout << i18n::TrUtf8("Summary: firms {1} (not read {2}), statements up to date {3}, "
-                                  "to fill {4}, to look at {5}",
-                                  summary.firms, summary.firmsNotRead, summary.upToDate,
-                                  summary.toFill, summary.toLookAt)
+        std::cout << i18n::TrUtf8(
+                         "Summary: firms {1} (not read {2}), statements up to date {3}, "
+                         "to fill {4}, to look at {5}",
+                         summary.firms, summary.firmsNotRead, summary.upToDate, summary.toFill,
+                         summary.toLookAt)
                   << '\n';
     }
     std::cout.flush();

@@ -8,7 +8,7 @@
 #include "cli/output_text.h"
 #include "i18n/tr.h"
 #include "ledger/revenue_totals.h"
-#include "platform/windows1250.h"
+#include "text/windows1250.h"
 
 namespace txrv::cli {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/io_error.h"
 #include "platform/link_reach.h"
 #include "platform/native_path.h"
-#include "platform/windows1250.h"
+#include "text/windows1250.h"
 
 namespace txrv::cli {
 namespace {

@@ -17,8 +17,8 @@
 #include "platform/io_error.h"
 #include "platform/link_reach.h"
 #include "platform/native_path.h"
-#include "platform/windows1250.h"
-#include "sheet/statements.h"
+#include "statements/statements.h"
+#include "text/windows1250.h"
 
 namespace txrv::cli {
 namespace {
@@ -158,9 +158,8 @@ void RunTotals(const TotalsOptions& asked) {
         std::cout.flush();
         throw std::runtime_error(TerminalText(e.what()));
     } catch (const IoError& e) {
-        throw std::runtime_error(
-            i18n::TrUtf8("cannot read the ledger {1}: {2}", options.choice.ledger,
-                         Windows1250ToUtf8(e.what())));
+        throw std::runtime_error(i18n::TrUtf8("cannot read the ledger {1}: {2}",
+                                              options.choice.ledger, Windows1250ToUtf8(e.what())));
     }
 }
 

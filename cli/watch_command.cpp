@@ -11,19 +11,19 @@
 #include <system_error>
 #include <vector>
 
-#include "app/fill_schedule.h"
-#include "app/firm_list.h"
 #include "cli/batch_progress.h"
 #include "cli/commands.h"
+#include "cli/fill_schedule.h"
 #include "cli/firm_argument.h"
 #include "cli/firm_fill.h"
 #include "cli/output_text.h"
+#include "firms/firm_list.h"
 #include "i18n/tr.h"
+#include "office/system_source.h"
 #include "platform/folder_watch.h"
-#include "platform/letter_case.h"
 #include "platform/native_path.h"
 #include "platform/terminal.h"
-#include "sheet/system_source.h"
+#include "text/letter_case.h"
 
 namespace txrv::cli {
 namespace {

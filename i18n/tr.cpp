@@ -1,7 +1,7 @@
 #include "i18n/tr.h"
 
 #include "i18n/catalogue.h"
-#include "platform/windows1250.h"
+#include "text/windows1250.h"
 
 namespace txrv::i18n {
 

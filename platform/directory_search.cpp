@@ -1,8 +1,8 @@
 #include "platform/directory_search.h"
 
 #include "platform/folder_listing.h"
-#include "platform/letter_case.h"
 #include "platform/native_path.h"
+#include "text/letter_case.h"
 
 namespace txrv {
 namespace {

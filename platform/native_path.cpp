@@ -4,8 +4,8 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/letter_case.h"
 #include "platform/native_name.h"
+#include "text/letter_case.h"
 
 namespace txrv {
 namespace fs = std::filesystem;

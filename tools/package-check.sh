@@ -24,7 +24,7 @@ quietly() {
 }
 export TXRV_OFFICE_PIPE=txrv_package_check_$$
 export TXRV_OFFICE_PROFILE=$profile
-fixture=$build/tests/office/txrv_office_fixture
+fixture=$build/tests/office/libreoffice/txrv_office_fixture
 installed=false
 cleanup() {
   "$fixture" stop "$work/office.pid" >/dev/null 2>&1 || true

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/native_path.h"
-#include "platform/windows1250.h"
+#include "text/windows1250.h"
 
 namespace txrv {
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <streambuf>
 
-#include "platform/windows1250.h"
+#include "text/windows1250.h"
 
 namespace txrv {
 namespace {

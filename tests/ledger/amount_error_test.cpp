@@ -11,6 +11,7 @@
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
 #include "ledger_fixture.h"
+#include "support/thrown_message.h"
 
 namespace txrv {
 namespace {
@@ -88,16 +89,11 @@ TEST_F(LedgerFixture, AmountsThatAreNoNumberStopTheTotalsWhereTheyCount) {
 
 TEST_F(LedgerFixture, TheMessageNamesTheLedgerAndTheRecord) {
     const auto ledger = Ledger({EntryOn("-07", "150324", 1), EntryOn("-07", "150324", kNaN)});
-    try {
-        AddUpTaxBook(ledger, BuildMonthEnds(2024), 12);
-        FAIL() << "no error";
-    } catch (const LedgerAmountError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Ksi\xEAga " + ledger.string() +
-                      ": zapis nr 1 (licz\xB9"
-                      "c od 0) ma kwot\xEA, kt\xF3ra nie jest liczb\xB9 (NaN); popraw go w "
-                      "programie ksi\xEAgowym. Nic nie zapisano");
-    }
+    EXPECT_THROW_MSG(AddUpTaxBook(ledger, BuildMonthEnds(2024), 12), LedgerAmountError,
+                     "Ksi\xEAga " + ledger.string() +
+                         ": zapis nr 1 (licz\xB9"
+                         "c od 0) ma kwot\xEA, kt\xF3ra nie jest liczb\xB9 (NaN); popraw go w "
+                         "programie ksi\xEAgowym. Nic nie zapisano");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ledger_fixture.h"
+#include "support/thrown_message.h"
 
 namespace txrv {
 namespace {
@@ -102,7 +103,7 @@ TEST_F(ReadLedgerTest, FlagsACodeThatDiffersFromThePreviousRecordOnly) {
         {{"-0 -20", "-0 -20 "}, {true, true}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.codes));
+        SCOPED_TRACE(::testing::PrintToString(c.codes));
         std::vector<LedgerEntry> entries;
         for (const auto& code : c.codes) entries.push_back({code, 1, 0, 1});
         EXPECT_EQ(Flags(ReadAll(Ledger(entries))), c.flags);
@@ -228,18 +229,8 @@ TEST_F(ReadLedgerTest, ABlockHandedToManyReadsCarriesNothingFromOneToTheNext) {
 }
 
 TEST_F(ReadLedgerTest, ReportsAMissingFileAndAFolder) {
-    try {
-        ReadAll(folder_ / "NONE.DFX");
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
-    try {
-        ReadAll(folder_);
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File access denied");
-    }
+    EXPECT_THROW_MSG(ReadAll(folder_ / "NONE.DFX"), IoError, "File not found");
+    EXPECT_THROW_MSG(ReadAll(folder_), IoError, "File access denied");
 }
 
 #ifndef _WIN32
@@ -251,12 +242,7 @@ TEST_F(ReadLedgerTest, RefusesWhatIsNotAnOrdinaryFile) {
     const std::filesystem::path zero = folder_ / "ZERO.DFX";
     std::filesystem::create_symlink("/dev/zero", zero);
     for (const auto& file : {fifo, zero}) {
-        try {
-            ReadAll(file);
-            FAIL() << file;
-        } catch (const IoError& e) {
-            EXPECT_STREQ(e.what(), "File access denied") << file;
-        }
+        EXPECT_THROW_MSG(ReadAll(file), IoError, "File access denied") << file;
     }
 }
 #endif

@@ -8,7 +8,7 @@
 
 #include "platform/current_directory.h"
 #include "platform/native_path.h"
-#include "platform/work_dir.h"
+#include "support/work_dir.h"
 
 namespace txrv {
 namespace {

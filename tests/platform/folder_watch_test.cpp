@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/io_error.h"
-#include "platform/work_dir.h"
+#include "support/work_dir.h"
 
 namespace txrv {
 namespace {

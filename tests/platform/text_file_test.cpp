@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <fcntl.h>
@@ -12,7 +13,8 @@
 #include <vector>
 
 #include "platform/io_error.h"
-#include "platform/work_dir.h"
+#include "support/thrown_message.h"
+#include "support/work_dir.h"
 
 namespace txrv {
 namespace {
@@ -84,12 +86,7 @@ TEST_F(TextFile, CheckedOpenRaisesTheIoErrorText) {
         EXPECT_STREQ(e.what(), "File not found");
         EXPECT_EQ(e.code(), kIoFileNotFound);
     }
-    try {
-        TextFileReader reader("Folder.TXT");
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File access denied");
-    }
+    EXPECT_THROW_MSG(TextFileReader reader("Folder.TXT"), IoError, "File access denied");
 }
 
 // Kinds of entry that are not ordinary files; none may be read, nor block the open.
@@ -113,12 +110,7 @@ TEST_F(TextFile, OnlyOrdinaryFilesAreReadAndNoneBlocks) {
         WorkDir dir;
         c.make("T.TXT");
         EXPECT_EQ(TextFileReader::OpenQuietly("T.TXT"), nullptr);
-        try {
-            TextFileReader reader("T.TXT");
-            FAIL() << "no error";
-        } catch (const IoError& e) {
-            EXPECT_STREQ(e.what(), "File access denied");
-        }
+        EXPECT_THROW_MSG(TextFileReader reader("T.TXT"), IoError, "File access denied");
     }
 }
 
@@ -151,24 +143,15 @@ TEST_F(TextFile, WriteReusesAFileSpelledInAnotherCase) {
 
 TEST_F(TextFile, WriteIntoAFolderFailsWithAccessDenied) {
     WorkDir::Folder("TXRV.INI");
-    try {
-        WriteTextFile("TXRV.INI", "x");
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File access denied");
-    }
+    EXPECT_THROW_MSG(WriteTextFile("TXRV.INI", "x"), IoError, "File access denied");
 }
 
 #ifndef _WIN32
 TEST_F(TextFile, WriteRefusesALinkAndLeavesItsTarget) {
     WorkDir::File("victim.txt", "keep");
     std::filesystem::create_symlink("victim.txt", "TXRV.INI");
-    try {
-        WriteTextFile("TXRV.INI", "x");
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("TXRV.INI"), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(testing::ThrownMessage<std::runtime_error>([] { WriteTextFile("TXRV.INI", "x"); }),
+                ::testing::HasSubstr("TXRV.INI"));
     EXPECT_EQ(WorkDir::Read("victim.txt"), "keep");
 }
 
@@ -178,12 +161,7 @@ TEST_F(TextFile, WriteToAFifoFailsWithoutWaiting) {
         WorkDir dir;
         ASSERT_EQ(mkfifo("TXRV.INI", 0666), 0);
         const int fd = reader ? open("TXRV.INI", O_RDONLY | O_NONBLOCK) : -1;
-        try {
-            WriteTextFile("TXRV.INI", "x");
-            FAIL() << "no error";
-        } catch (const IoError& e) {
-            EXPECT_STREQ(e.what(), "File access denied");
-        }
+        EXPECT_THROW_MSG(WriteTextFile("TXRV.INI", "x"), IoError, "File access denied");
         if (fd >= 0) close(fd);
     }
 }

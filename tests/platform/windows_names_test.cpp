@@ -14,7 +14,8 @@
 #include "platform/native_path.h"
 #include "platform/text_file.h"
 #include "platform/win32/last_error.h"
-#include "platform/work_dir.h"
+#include "support/thrown_message.h"
+#include "support/work_dir.h"
 
 namespace txrv {
 namespace {
@@ -23,12 +24,7 @@ using ::testing::ElementsAre;
 
 template <typename Open>
 void ExpectAccessDenied(Open open) {
-    try {
-        open();
-        ADD_FAILURE() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File access denied");
-    }
+    EXPECT_THROW_MSG(open(), IoError, "File access denied");
 }
 
 // A device is refused as a FIFO is elsewhere: never read, written or waited on.

@@ -1,4 +1,4 @@
-#include "sheet/firm_overview.h"
+#include "statements/firm_overview.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,10 +8,10 @@
 #include <fstream>
 #include <memory>
 
-#include "app/firm_description.h"
-#include "sheet/memory/memory_spreadsheet.h"
-#include "sheet/overview_workbook.h"
-#include "sheet/statement_run.h"
+#include "firms/firm_description.h"
+#include "office/memory/memory_spreadsheet.h"
+#include "statements/overview_workbook.h"
+#include "statements/statement_run.h"
 #include "support/read_counter.h"
 #include "support/temp_folder.h"
 #include "tools/ledger_writer.h"
@@ -188,9 +188,9 @@ TEST(OverviewFirm, ReadsTheLedgerOnceForEveryKind) {
         MemorySpreadsheet spreadsheet;
         const std::unique_ptr<Application> app = spreadsheet.MakeApplication();
         txrv::testing::ReadCounter counter;
-        const FirmOverview firm = OverviewFirm(
-            [&]() -> Application& { return *app; }, "Firma2024",
-            {StatementKind::TaxBook, StatementKind::Revenue}, std::nullopt, /*keptOnly=*/true);
+        const FirmOverview firm = OverviewFirm([&]() -> Application& { return *app; }, "Firma2024",
+                                               {StatementKind::TaxBook, StatementKind::Revenue},
+                                               std::nullopt, /*keptOnly=*/true);
         EXPECT_EQ(counter.reads, 1);
         ASSERT_EQ(firm.statements.size(), 1u);
         EXPECT_EQ(firm.statements[0].kind, StatementKind::TaxBook);

@@ -1,5 +1,5 @@
 // The check reads back exactly the cells a fill writes, and leaves the statement as it was.
-#include "sheet/statement_check.h"
+#include "statements/statement_check.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -14,8 +14,8 @@
 #include "calendar/month_ends.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
-#include "sheet/title_search.h"
 #include "statement_fixture.h"
+#include "statements/title_search.h"
 
 namespace txrv::sheet::testing {
 namespace {

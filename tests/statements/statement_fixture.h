@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sheet/memory/memory_spreadsheet.h"
-#include "sheet/statements.h"
+#include "office/memory/memory_spreadsheet.h"
+#include "statements/statements.h"
 #include "support/temp_folder.h"
 #include "tools/ledger_writer.h"
 

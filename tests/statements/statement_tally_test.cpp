@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "sheet/statements.h"
+#include "statements/statements.h"
 
 namespace txrv::sheet {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/io_error.h"
-#include "sheet/total_cell.h"
 #include "statement_fixture.h"
+#include "statements/total_cell.h"
 
 namespace txrv::sheet::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "sheet/title_search.h"
+#include "statements/title_search.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/entity_file.h"
+#include "firms/entity_file.h"
 #include "platform/io_error.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the program's 32 x 32, 16-colour icon (app/win32/txrv.ico): the picture the Qt
-window draws for itself (app/window/app_icon.cpp), a ruled sheet with a green tick."""
+"""Writes the program's 32 x 32, 16-colour icon (window/win32/txrv.ico): the picture the Qt
+window draws for itself (window/qt/app_icon.cpp), a ruled sheet with a green tick."""
 import struct
 import sys
 
@@ -61,5 +61,5 @@ def ico(pixels):
 
 
 if __name__ == '__main__':
-    with open(sys.argv[1] if len(sys.argv) > 1 else 'app/win32/txrv.ico', 'wb') as out:
+    with open(sys.argv[1] if len(sys.argv) > 1 else 'window/win32/txrv.ico', 'wb') as out:
         out.write(ico(picture()))

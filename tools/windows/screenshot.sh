@@ -5,7 +5,7 @@
 #   tools/windows/screenshot.sh [TXRV_EXE] [SAMPLE_WORKDIR_TOOL] [OUTPUT_PNG]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-exe=${1:-$root/build-windows/app/win32/txrv.exe}
+exe=${1:-$root/build-windows/window/win32/txrv.exe}
 sample_tool=${2:-$root/build/tools/sample_workdir/txrv-sample-workdir}
 out=${3:-$root/docs/window-windows.png}
 for tool in Xvfb xwd xwdtopnm pnmcrop pnmtopng; do

@@ -1,0 +1,148 @@
+#include "office/excel/excel_application.h"
+
+#include <windows.h>
+// (the other Windows headers need windows.h first)
+#include <oleauto.h>
+
+#include <utility>
+
+#include "i18n/tr.h"
+#include "office/excel/com_text.h"
+#include "office/excel/excel_objects.h"
+
+namespace txrv::sheet::excel {
+
+Variant ExcelState::Read(const Remote& object, const wchar_t* member,
+                         std::vector<Variant> arguments) {
+    return session->Read(object, member, std::move(arguments));
+}
+
+Remote ExcelState::ReadObject(const Remote& object, const wchar_t* member,
+                              std::vector<Variant> arguments) {
+    return session->ReadObject(object, member, std::move(arguments));
+}
+
+Answer ExcelState::Call(const Remote& object, const wchar_t* member,
+                        std::vector<Variant> arguments) {
+    block = {};
+    return session->Call(object, member, std::move(arguments));
+}
+
+void ExcelState::Put(const Remote& object, const wchar_t* member, std::vector<Variant> arguments) {
+    block = {};
+    session->Put(object, member, std::move(arguments));
+}
+
+long NumberOf(const VARIANT& value, const wchar_t* member) {
+    VARIANT number;
+    VariantInit(&number);
+    if (FAILED(VariantChangeTypeEx(&number, const_cast<VARIANT*>(&value), 1033, 0, VT_I4))) {
+        throw SpreadsheetError(
+            i18n::Tr("Excel gave no whole number for {1}", ProgramFromWide(member)));
+    }
+    return number.lVal;
+}
+
+AlertsOff::AlertsOff(ExcelState& state) : state_(state) {
+    const Variant was = state_.Read(state_.application, L"DisplayAlerts");
+    was_ = was->vt != VT_BOOL || was->boolVal != VARIANT_FALSE;
+    state_.Put(state_.application, L"DisplayAlerts", {Variant::Bool(false)});
+}
+
+AlertsOff::~AlertsOff() {
+    try {
+        state_.Put(state_.application, L"DisplayAlerts", {Variant::Bool(was_)});
+    } catch (...) {
+        // Excel went away or stopped answering; what the caller is told says so already.
+    }
+}
+
+namespace {
+
+class ExcelApplication : public Application {
+  public:
+    explicit ExcelApplication(std::shared_ptr<ExcelState> state) : state_(std::move(state)) {}
+
+    void SetVisible(bool visible) override {
+        state_->Put(App(), L"Visible", {Variant::Bool(visible)});
+    }
+
+    // Excel shows its workbooks on the user's screen.
+    bool ShowsWindows() override { return true; }
+
+    void SetScreenUpdating(bool updating) override {
+        state_->Put(App(), L"ScreenUpdating", {Variant::Bool(updating)});
+    }
+
+    std::unique_ptr<Workbooks> GetWorkbooks() override { return MakeExcelWorkbooks(state_); }
+
+    std::unique_ptr<Range> Cells(int row, int column) override {
+        return MakeExcelCell(state_, row, column);
+    }
+
+    void SetCell(int row, int column, const CellValue& value) override {
+        Variant put;
+        switch (value.kind) {
+            case CellValue::Kind::Text:
+                put = Variant::Text(value.text);
+                break;
+            case CellValue::Kind::TextByReference:
+                put = Variant::TextByReference(value.text);
+                break;
+            case CellValue::Kind::Double:
+                put = Variant::Double(value.number);
+                break;
+            case CellValue::Kind::Currency:
+                put = Variant::CurrencyZero();
+                break;
+        }
+        state_->Put(App(), L"Cells", {Variant::Int(row), Variant::Int(column), std::move(put)});
+    }
+
+    std::unique_ptr<Range> AllCells() override { return Wrap(state_->ReadObject(App(), L"Cells")); }
+
+    std::unique_ptr<Range> GetRange(const std::string& address) override {
+        return Wrap(state_->ReadObject(App(), L"Range", {Variant::Text(address)}));
+    }
+
+    std::unique_ptr<Range> Columns(const std::string& address) override {
+        return Wrap(state_->ReadObject(App(), L"Columns", {Variant::Text(address)}));
+    }
+
+    std::unique_ptr<Range> Selection() override {
+        return Wrap(state_->ReadObject(App(), L"Selection"));
+    }
+
+    int LastUsedRow() override {
+        const Remote used =
+            state_->ReadObject(state_->ReadObject(App(), L"ActiveSheet"), L"UsedRange");
+        const long first = NumberOf(*state_->Read(used, L"Row"), L"Row");
+        const long rows =
+            NumberOf(*state_->Read(state_->ReadObject(used, L"Rows"), L"Count"), L"Count");
+        const long last = first + rows - 1;
+        // An empty sheet's used range is its first cell, empty.
+        if (last == 1 && NumberOf(*state_->Read(used, L"Count"), L"Count") == 1) {
+            const Variant value = state_->Read(used, L"Value");
+            if (value->vt == VT_EMPTY) return 0;
+        }
+        return static_cast<int>(last);
+    }
+
+  private:
+    const Remote& App() { return state_->application; }
+    std::unique_ptr<Range> Wrap(Remote range) { return MakeExcelRange(state_, std::move(range)); }
+
+    std::shared_ptr<ExcelState> state_;
+};
+
+}  // namespace
+
+std::unique_ptr<Application> MakeExcelApplication(std::shared_ptr<ExcelSession> session,
+                                                  Remote application) {
+    auto state = std::make_shared<ExcelState>();
+    state->session = std::move(session);
+    state->application = std::move(application);
+    return std::make_unique<ExcelApplication>(std::move(state));
+}
+
+}  // namespace txrv::sheet::excel

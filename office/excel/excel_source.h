@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "office/application_source.h"
+
+namespace txrv::sheet::excel {
+
+// Excel as the spreadsheet application, reached through the automation object of the ProgID
+// ("Excel.Application"; tests give their stand-in's).
+std::unique_ptr<ApplicationSource> MakeExcelSource(std::wstring progId = L"Excel.Application");
+
+}  // namespace txrv::sheet::excel

@@ -1,0 +1,274 @@
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "i18n/tr.h"
+#include "office/excel/com_text.h"
+#include "office/excel/excel_objects.h"
+#include "platform/io_error.h"
+#include "platform/native_path.h"
+
+namespace txrv::sheet::excel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Excel's codes for what SaveAs writes, by the file's extension.
+constexpr long kExcel97Format = 56;  // .xls
+constexpr long kOpenXmlFormat = 51;  // .xlsx
+constexpr long kPdfType = 0;         // ExportAsFixedFormat's Type
+constexpr long kOneWorksheet = -4167;
+constexpr long kTextProperty = 4;  // a custom document property that holds a text
+
+long FormatFor(const fs::path& path) {
+    std::wstring extension = path.extension().wstring();
+    for (wchar_t& c : extension) c = static_cast<wchar_t>(towlower(c));
+    return extension == L".xlsx" ? kOpenXmlFormat : kExcel97Format;
+}
+
+Variant PathValue(const fs::path& path) { return Variant::Wide(path.wstring()); }
+
+class ExcelWorkbook : public Workbook {
+  public:
+    ExcelWorkbook(std::shared_ptr<ExcelState> state, Remote workbook, fs::path copy = {})
+        : state_(std::move(state)), workbook_(std::move(workbook)), copy_(std::move(copy)) {}
+
+    ~ExcelWorkbook() override {
+        std::error_code ignored;
+        if (!copy_.empty() && closed_) fs::remove(copy_, ignored);
+    }
+
+    std::string Name() override { return ProgramFromWide(TextOf(L"Name")); }
+
+    fs::path FullName() override {
+        // A workbook never saved has a name of its own but no folder.
+        const std::wstring full = TextOf(L"FullName");
+        if (full.find_first_of(L"\\/") == std::wstring::npos) return {};
+        return fs::path(full);
+    }
+
+    void Activate() override { state_->Call(workbook_, L"Activate"); }
+
+    void SaveAs(const fs::path& fullPath) override {
+        const AlertsOff quiet(*state_);
+        state_->Call(workbook_, L"SaveAs",
+                     {PathValue(fullPath), Variant::Int(FormatFor(fullPath))});
+    }
+
+    void ExportPdf(const fs::path& fullPath, const std::string& subject) override {
+        // Written under a temporary name beside it and renamed over the name: a PDF is never
+        // seen half-written, and a failed export leaves the old one whole. The temporary name
+        // ends in the name itself, so in ".pdf", which Excel would add to a name without it.
+        const fs::path temp = fullPath.parent_path() / (L".~txrv-" + fullPath.filename().wstring());
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        const Remote property =
+            state_->ReadObject(state_->ReadObject(workbook_, L"BuiltinDocumentProperties"), L"Item",
+                               {Variant::Wide(L"Subject")});
+        const Variant ownSubject = state_->Read(property, L"Value");
+        const bool wasSaved = Saved();
+        // The export takes the subject from the workbook; the workbook keeps its own.
+        const auto restore = [&] {
+            state_->Put(property, L"Value", {ownSubject});
+            state_->Put(workbook_, L"Saved", {Variant::Bool(wasSaved)});
+        };
+        try {
+            state_->Put(property, L"Value", {Variant::Text(subject)});
+            state_->Call(workbook_, L"ExportAsFixedFormat",
+                         {Variant::Int(kPdfType), PathValue(temp), Variant::Int(0),
+                          Variant::Bool(true), Variant::Bool(false)});
+        } catch (...) {
+            fs::remove(temp, ignored);
+            try {
+                restore();
+            } catch (...) {
+                // The first failure is the one worth telling.
+            }
+            throw;
+        }
+        restore();
+        std::error_code error;
+        fs::rename(temp, fullPath, error);
+        if (error) {
+            fs::remove(temp, ignored);
+            throw SpreadsheetError(i18n::Tr("cannot write {1}: {2}",
+                                            ProgramName(fullPath.filename()), error.message()));
+        }
+    }
+
+    void Close() override {
+        state_->Call(workbook_, L"Close", {Variant::Bool(false)});
+        closed_ = true;
+    }
+
+    bool Modified() override { return !Saved(); }
+
+    void SetFileNote(const std::string& name, const std::string& value) override {
+        const Remote notes = state_->ReadObject(workbook_, L"CustomDocumentProperties");
+        if (const Remote old = Note(notes, name)) state_->Call(old, L"Delete");
+        state_->Call(notes, L"Add",
+                     {Variant::Text(name), Variant::Bool(false), Variant::Int(kTextProperty),
+                      Variant::Text(value)});
+        state_->Put(workbook_, L"Saved", {Variant::Bool(false)});
+    }
+
+    std::optional<std::string> FileNote(const std::string& name) override {
+        const Remote notes = state_->ReadObject(workbook_, L"CustomDocumentProperties");
+        const Remote note = Note(notes, name);
+        if (!note) return std::nullopt;
+        const Variant value = state_->Read(note, L"Value");
+        if (auto text = CellText(*value)) return text;
+        return std::nullopt;
+    }
+
+  private:
+    std::wstring TextOf(const wchar_t* member) {
+        return WideOf(*state_->Read(workbook_, member)).value_or(L"");
+    }
+
+    bool Saved() {
+        const Variant saved = state_->Read(workbook_, L"Saved");
+        return saved->vt == VT_BOOL ? saved->boolVal != VARIANT_FALSE
+                                    : NumberOf(*saved, L"Saved") != 0;
+    }
+
+    // The custom property of that name, looked for one by one: asking Item for a missing
+    // name is an error that says nothing else.
+    Remote Note(const Remote& notes, const std::string& name) {
+        const long count = NumberOf(*state_->Read(notes, L"Count"), L"Count");
+        for (long i = 1; i <= count; ++i) {
+            Remote note = state_->ReadObject(notes, L"Item", {Variant::Int(i)});
+            if (ProgramFromWide(WideOf(*state_->Read(note, L"Name")).value_or(L"")) == name) {
+                return note;
+            }
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<ExcelState> state_;
+    Remote workbook_;
+    fs::path copy_;  // the copy a read-only open made, removed once closed
+    bool closed_ = false;
+};
+
+// A path of its own in the temporary folder for a copy of the file: Excel opens no two
+// workbooks of the same name.
+fs::path CopyPath(const fs::path& file) {
+    static std::atomic<unsigned> made{0};
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    const fs::path base =
+        length > 0 ? fs::path(std::wstring(folder, length)) : fs::temp_directory_path();
+    return base / (L"txrv-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                   std::to_wstring(++made) + L"-" + file.filename().wstring());
+}
+
+class ExcelWorkbooks : public Workbooks {
+  public:
+    explicit ExcelWorkbooks(std::shared_ptr<ExcelState> state)
+        : state_(std::move(state)),
+          workbooks_(state_->ReadObject(state_->application, L"Workbooks")) {}
+
+    int Count() override {
+        return static_cast<int>(NumberOf(*state_->Read(workbooks_, L"Count"), L"Count"));
+    }
+
+    std::unique_ptr<Workbook> Item(int i) override {
+        return std::make_unique<ExcelWorkbook>(
+            state_, state_->ReadObject(workbooks_, L"Item", {Variant::Int(i)}));
+    }
+
+    std::unique_ptr<Workbook> Open(const fs::path& fullPath) override {
+        return Load(fullPath, fullPath, false);
+    }
+
+    // Excel hands back the workbook it holds open already rather than read the file again,
+    // so the file is read from a copy of its own.
+    std::unique_ptr<Workbook> OpenReadOnly(const fs::path& fullPath) override {
+        const fs::path copy = CopyPath(fullPath);
+        std::error_code error;
+        if (fs::is_regular_file(fullPath, error)) {
+            fs::copy_file(fullPath, copy, fs::copy_options::overwrite_existing, error);
+            if (error) {
+                throw SpreadsheetError(
+                    i18n::Tr("Cannot open {1}: {2}", ProgramName(fullPath), error.message()));
+            }
+        }
+        try {
+            return Load(fullPath, copy, true);
+        } catch (...) {
+            fs::remove(copy, error);
+            throw;
+        }
+    }
+
+    std::unique_ptr<Workbook> New() override {
+        return std::make_unique<ExcelWorkbook>(
+            state_, state_->Call(workbooks_, L"Add", {Variant::Int(kOneWorksheet)}).object);
+    }
+
+  private:
+    // Opens `file` (the workbook at `shown`, or a copy of it).
+    std::unique_ptr<Workbook> Load(const fs::path& shown, const fs::path& file, bool readOnly) {
+        const std::string name = ProgramName(shown);
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) {
+            throw SpreadsheetError(
+                i18n::Tr("Cannot open {1}: {2}", name, IoErrorText(kIoFileNotFound)));
+        }
+        Remote workbook;
+        try {
+            const AlertsOff quiet(*state_);
+            // Links to other workbooks are not updated: the statement reads none.
+            workbook = state_
+                           ->Call(workbooks_, L"Open",
+                                  {PathValue(file), Variant::Int(0), Variant::Bool(readOnly)})
+                           .object;
+            if (!workbook) throw SpreadsheetError(i18n::Tr("Excel did not open it as a workbook"));
+            if (!readOnly) RefuseReadOnly(workbook);
+        } catch (const OfficeNotAnswering&) {
+            throw;
+        } catch (const SpreadsheetError& e) {
+            throw SpreadsheetError(i18n::Tr("Cannot open {1}: {2}", name, e.what()));
+        }
+        return std::make_unique<ExcelWorkbook>(state_, std::move(workbook),
+                                               readOnly ? file : fs::path());
+    }
+
+    // Excel opens a file that someone else holds for reading only; filling it would end in a
+    // save that fails, with the copy left open. It is closed again, and the holder named.
+    void RefuseReadOnly(const Remote& workbook) {
+        const Variant readOnly = state_->Read(workbook, L"ReadOnly");
+        if (readOnly->vt != VT_BOOL || readOnly->boolVal == VARIANT_FALSE) return;
+        std::string holder;
+        try {
+            holder =
+                ProgramFromWide(WideOf(*state_->Read(workbook, L"WriteReservedBy")).value_or(L""));
+        } catch (const OfficeNotAnswering&) {
+            throw;
+        } catch (const SpreadsheetError&) {
+            // Closed below all the same; the reason then names nobody.
+        }
+        state_->Call(workbook, L"Close", {Variant::Bool(false)});
+        if (!holder.empty()) {
+            throw SpreadsheetError(i18n::Tr("it is in use by {1}; close it there first", holder));
+        }
+        throw SpreadsheetError(
+            i18n::Tr("it opens for reading only: it is in use elsewhere or may not be written"));
+    }
+
+    std::shared_ptr<ExcelState> state_;
+    Remote workbooks_;
+};
+
+}  // namespace
+
+std::unique_ptr<Workbooks> MakeExcelWorkbooks(std::shared_ptr<ExcelState> state) {
+    return std::make_unique<ExcelWorkbooks>(std::move(state));
+}
+
+}  // namespace txrv::sheet::excel

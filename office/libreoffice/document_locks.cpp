@@ -1,0 +1,108 @@
+#include "office/libreoffice/document_locks.h"
+
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+#include <exception>
+
+#include "i18n/tr.h"
+#include "office/libreoffice/office_connection.h"
+#include "office/libreoffice/uno_text.h"
+#include "office/spreadsheet.h"
+
+namespace txrv::sheet {
+
+namespace css = com::sun::star;
+namespace uno = css::uno;
+using uno::Reference;
+using uno::UNO_QUERY;
+
+WriteLocks::WriteLocks(const Reference<css::frame::XModel>& model) {
+    try {
+        model->lockControllers();
+        controllers_ = model;
+        Reference<css::document::XActionLockable> actions(model, UNO_QUERY);
+        if (actions.is()) {
+            actions->addActionLock();
+            actions_ = actions;
+        }
+        // A document whose user switched calculation off keeps it off, and is not
+        // recalculated by us either.
+        Reference<css::sheet::XCalculatable> calculation(model, UNO_QUERY);
+        if (calculation.is() && calculation->isAutomaticCalculationEnabled()) {
+            calculation->enableAutomaticCalculation(false);
+            calculation_ = calculation;
+        }
+    } catch (...) {
+        try {
+            Release();
+        } catch (...) {
+            // the first failure is the one to report
+        }
+        throw;
+    }
+}
+
+WriteLocks::~WriteLocks() {
+    try {
+        Release();
+    } catch (...) {
+        // The office refused or has gone; there is nothing left to give back to.
+    }
+}
+
+void WriteLocks::Release() {
+    std::exception_ptr first;
+    const auto attempt = [&](auto&& step) {
+        try {
+            step();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    };
+    // Each reference is cleared before its call, so nothing is given back twice.
+    if (auto calculation = std::move(calculation_); calculation.is()) {
+        attempt([&] {
+            calculation->enableAutomaticCalculation(true);
+            calculation->calculate();
+        });
+    }
+    if (auto actions = std::move(actions_); actions.is()) {
+        attempt([&] { actions->removeActionLock(); });
+    }
+    if (auto controllers = std::move(controllers_); controllers.is()) {
+        attempt([&] { controllers->unlockControllers(); });
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+DocumentLockState LockStateOf(const std::filesystem::path& file) {
+    const auto office = ConnectOffice();
+    try {
+        const rtl::OUString url = FileUrlOf(file);
+        auto components = css::frame::Desktop::create(office)->getComponents()->createEnumeration();
+        while (components->hasMoreElements()) {
+            Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
+            try {
+                if (!model.is() || model->getURL() != url) continue;
+            } catch (const css::lang::DisposedException&) {
+                continue;  // closed meanwhile
+            }
+            DocumentLockState state;
+            state.controllersLocked = model->hasControllersLocked();
+            Reference<css::document::XActionLockable> actions(model, UNO_QUERY);
+            state.actionLocked = actions.is() && actions->isActionLocked();
+            Reference<css::sheet::XCalculatable> calculation(model, UNO_QUERY);
+            state.automaticCalculation =
+                calculation.is() && calculation->isAutomaticCalculationEnabled();
+            return state;
+        }
+    } catch (const uno::Exception& e) {
+        throw SpreadsheetError(Describe(e));
+    }
+    throw SpreadsheetError(i18n::Tr("No open document comes from {1}", file.string()));
+}
+
+}  // namespace txrv::sheet

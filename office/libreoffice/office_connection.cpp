@@ -1,0 +1,195 @@
+#include "office/libreoffice/office_connection.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/connection/XConnection.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+#include <condition_variable>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/weakref.hxx>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "i18n/tr.h"
+#include "office/libreoffice/office_process.h"
+#include "office/libreoffice/office_watchdog.h"
+#include "office/libreoffice/uno_text.h"
+#include "office/spreadsheet.h"
+
+namespace txrv::sheet {
+namespace {
+
+namespace uno = com::sun::star::uno;
+
+const uno::Reference<uno::XComponentContext>& LocalContext() {
+    // Bootstrapped once and never torn down: the UNO runtime must not be shut down by static
+    // destructors at exit, while the office may still hold the other end of a bridge.
+    static uno::Reference<uno::XComponentContext>* context = [] {
+        // Without this the first remote call crashes; an ini file passed to the bootstrap
+        // call does not take its place.
+        setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" TXRV_LO_PROGRAM_DIR "/fundamentalrc", 0);
+        // A call to an office that has gone away must fail as an error, not end the program
+        // when the bridge writes to the broken pipe.
+        struct sigaction current {};
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            signal(SIGPIPE, SIG_IGN);
+        }
+        try {
+            return new uno::Reference<uno::XComponentContext>(
+                cppu::defaultBootstrap_InitialComponentContext());
+        } catch (const uno::Exception& e) {
+            throw SpreadsheetError(
+                i18n::Tr("Cannot prepare the connection to LibreOffice: {1}", Describe(e)));
+        }
+    }();
+    return *context;
+}
+
+// The pipe connected on a thread of its own, waited for at most `limit`. A stopped office
+// whose queue of waiting connections is full keeps connect() itself waiting for ever, where
+// no watchdog can end it; that thread is then left behind, and closes what it gets at last.
+uno::Reference<com::sun::star::connection::XConnection> ConnectWithin(
+    const uno::Reference<uno::XComponentContext>& local, const std::string& pipe,
+    std::chrono::seconds limit) {
+    struct Attempt {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool abandoned = false;
+        uno::Reference<com::sun::star::connection::XConnection> connection;
+        std::exception_ptr failure;
+    };
+    const auto attempt = std::make_shared<Attempt>();
+    std::thread([attempt, local, description = ToOffice("pipe,name=" + pipe)] {
+        uno::Reference<com::sun::star::connection::XConnection> connection;
+        std::exception_ptr failure;
+        try {
+            connection = com::sun::star::connection::Connector::create(local)->connect(description);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::unique_lock lock(attempt->mutex);
+        if (attempt->abandoned) {
+            lock.unlock();
+            try {
+                if (connection.is()) connection->close();
+            } catch (...) {
+                // gone already
+            }
+            return;
+        }
+        attempt->connection = connection;
+        attempt->failure = failure;
+        attempt->done = true;
+        attempt->ended.notify_one();
+    }).detach();
+    std::unique_lock lock(attempt->mutex);
+    if (!attempt->ended.wait_for(lock, limit, [&] { return attempt->done; })) {
+        attempt->abandoned = true;
+        ThrowOfficeNotAnswering();
+    }
+    if (attempt->failure) std::rethrow_exception(attempt->failure);
+    return attempt->connection;
+}
+
+// Every connection made, closed at exit before the program tears itself down. The office
+// lets go of objects of ours (the handlers of its questions) over the connection whenever it
+// likes; a release that arrived after exit began would run into freed memory.
+struct OpenConnections {
+    std::mutex mutex;
+    std::vector<uno::WeakReference<com::sun::star::lang::XComponent>> bridges;
+};
+
+void CloseOpenConnections();
+
+OpenConnections& Open() {
+    // Never destroyed: it is still used by the handler that runs at exit.
+    static OpenConnections* open = [] {
+        auto* made = new OpenConnections;
+        std::atexit(CloseOpenConnections);
+        return made;
+    }();
+    return *open;
+}
+
+void CloseOpenConnections() {
+    std::vector<uno::WeakReference<com::sun::star::lang::XComponent>> bridges;
+    {
+        const std::lock_guard lock(Open().mutex);
+        bridges.swap(Open().bridges);
+    }
+    for (const auto& weak : bridges) {
+        try {
+            // Returns once the connection's own threads have ended.
+            const uno::Reference<com::sun::star::lang::XComponent> bridge = weak;
+            if (bridge.is()) bridge->dispose();
+        } catch (...) {
+            // Closed from the office's end meanwhile: closed either way.
+        }
+    }
+}
+
+void RememberConnection(const uno::Reference<com::sun::star::lang::XComponent>& bridge) {
+    const std::lock_guard lock(Open().mutex);
+    std::erase_if(Open().bridges, [](const auto& weak) { return !weak.get().is(); });
+    Open().bridges.emplace_back(bridge);
+}
+
+}  // namespace
+
+uno::Reference<uno::XComponentContext> ConnectOffice() {
+    static std::mutex bootstrapping;
+    std::lock_guard lock(bootstrapping);
+    const uno::Reference<uno::XComponentContext>& local = LocalContext();
+    std::string pipe;
+    std::chrono::seconds timeout{};
+    try {
+        pipe = OfficePipeName();
+        timeout = OfficeTimeout();  // a wrong setting is told now, not in the middle of a run
+        CheckPipePrivate();
+    } catch (const std::runtime_error& e) {
+        throw SpreadsheetError(e.what());
+    }
+    // The bridge is made here rather than by a URL resolver so that the watchdog holds it:
+    // disposing it is the one way to end a call that the office never answers.
+    const OfficeCall call;
+    try {
+        // An office that drops a connection it has just taken (one that is handing its pipe
+        // over, or ending) is asked again a few times, within the same deadline.
+        for (int attempt = 1;; ++attempt) {
+            auto connection = ConnectWithin(local, pipe, timeout);
+            auto bridge = com::sun::star::bridge::BridgeFactory::create(local)->createBridge(
+                "", "urp", connection, nullptr);
+            const uno::Reference<com::sun::star::lang::XComponent> component(bridge,
+                                                                             uno::UNO_QUERY);
+            WatchConnection(component);
+            RememberConnection(component);
+            try {
+                uno::Reference<uno::XComponentContext> office(
+                    bridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
+                return office;
+            } catch (const com::sun::star::lang::DisposedException&) {
+                if (attempt == 3 || call.Overran()) throw;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    } catch (const uno::Exception& e) {
+        if (call.Overran()) ThrowOfficeNotAnswering();
+        throw SpreadsheetError(
+            i18n::Tr("No LibreOffice answers on the connection {1}: {2}", pipe, Describe(e)));
+    }
+}
+
+}  // namespace txrv::sheet

@@ -1,0 +1,288 @@
+#include "office/libreoffice/office_process.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "i18n/tr.h"
+#include "office/libreoffice/private_folder.h"
+
+extern char** environ;
+
+namespace txrv::sheet {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// A file URL of an absolute path, every byte outside the unreserved set percent-encoded.
+std::string FileUrl(const fs::path& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+// The user's home folder: $HOME, else the password database's entry; empty when neither
+// names an absolute path.
+std::string HomeFolder() {
+    if (std::string home = Env("HOME"); !home.empty() && home[0] == '/') return home;
+    if (const passwd* entry = getpwuid(getuid());
+        entry && entry->pw_dir && entry->pw_dir[0] == '/') {
+        return entry->pw_dir;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string OfficePipeName() {
+    std::string pipe = Env("TXRV_OFFICE_PIPE");
+    if (pipe.empty()) return "txrv_office_" + std::to_string(getuid());
+    // The name goes into the office's accept string, where ',' and ';' start new parts.
+    const bool plain =
+        pipe.size() <= 100 && pipe.find_first_not_of(
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                  "0123456789_.-") == std::string::npos;
+    if (!plain) {
+        throw std::runtime_error(
+            i18n::Tr("TXRV_OFFICE_PIPE may hold only letters A-Z and a-z, "
+                     "digits, '_', '.' and '-' (at most 100): \"{1}\"",
+                     pipe));
+    }
+    return pipe;
+}
+
+namespace {
+
+// The pipe's rendezvous file in /tmp or /var/tmp, where the office creates it.
+std::vector<std::string> PipeFiles() {
+    std::vector<std::string> files;
+    for (const char* folder : {"/tmp", "/var/tmp"}) {
+        files.push_back(std::string(folder) + "/OSL_PIPE_" + std::to_string(getuid()) + "_" +
+                        OfficePipeName());
+    }
+    return files;
+}
+
+void RefuseOtherOwner(const std::string& path) {
+    throw std::runtime_error(i18n::Tr(
+        "The connection to LibreOffice ({1}) belongs to another user: the program that answers "
+        "there is not our office. Ask who started it, or choose another connection name with "
+        "TXRV_OFFICE_PIPE",
+        path));
+}
+
+void RefuseOpenMode(const std::string& path, mode_t mode) {
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode & 07777));
+    throw std::runtime_error(i18n::Tr(
+        "The connection to LibreOffice ({1}) can be used by other users of this computer "
+        "(permissions {2}): anyone could make the office write files as you. End that office "
+        "(the process soffice.bin) and run again: the next run starts one that only you can "
+        "reach",
+        path, std::string(octal)));
+}
+
+// True when an office listens on the socket file: it takes a connection, or its queue of
+// them is full. Nobody listens on one that an office left when it was killed.
+bool SomeoneListens(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const bool listens =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+        (errno != ECONNREFUSED && errno != ENOENT);
+    close(fd);
+    return listens;
+}
+
+}  // namespace
+
+void CheckPipePrivate() {
+    for (const std::string& path : PipeFiles()) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) continue;
+        if (info.st_uid != getuid()) RefuseOtherOwner(path);
+        if ((info.st_mode & 077) != 0) RefuseOpenMode(path, info.st_mode);
+    }
+}
+
+void CheckPipeBeforeStart() {
+    for (const std::string& path : PipeFiles()) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) continue;
+        if (info.st_uid != getuid()) RefuseOtherOwner(path);  // a start could not take it back
+        if ((info.st_mode & 077) == 0) continue;
+        // Left by an office that was killed: the one we start makes its own, ours alone.
+        if (S_ISSOCK(info.st_mode) && !SomeoneListens(path)) {
+            unlink(path.c_str());
+            continue;
+        }
+        RefuseOpenMode(path, info.st_mode);
+    }
+}
+
+fs::path OfficeProfileDir() {
+    if (const std::string profile = Env("TXRV_OFFICE_PROFILE"); !profile.empty()) {
+        // Relative, it would be a profile of its own in every working directory.
+        if (profile[0] != '/') {
+            throw std::runtime_error(
+                i18n::Tr("TXRV_OFFICE_PROFILE must name a folder by its "
+                         "full path, beginning with /, not \"{1}\"",
+                         profile));
+        }
+        // "folder/" or "folder/." would be what a link "folder" leads to, not the link.
+        std::string folder = fs::path(profile).lexically_normal().string();
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        return folder;
+    }
+    // Two offices cannot share a profile: an office on a pipe of its own gets its own.
+    const std::string folder =
+        Env("TXRV_OFFICE_PIPE").empty() ? "office" : "office-" + OfficePipeName();
+    if (const std::string cache = Env("XDG_CACHE_HOME"); !cache.empty() && cache[0] == '/') {
+        return fs::path(cache) / "txrv" / folder;
+    }
+    if (const std::string home = HomeFolder(); !home.empty()) {
+        return fs::path(home) / ".cache" / "txrv" / folder;
+    }
+    // Others can create names in /tmp first: EnsurePrivateFolder refuses a folder not ours.
+    return fs::path("/tmp") / ("txrv-" + folder + "-" + std::to_string(getuid()));
+}
+
+bool DisplayAvailable() { return !Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty(); }
+
+pid_t LaunchOffice(bool headless) {
+    const fs::path profile = OfficeProfileDir();
+    EnsurePrivateFolder(profile);
+
+    std::vector<std::string> args = {
+        TXRV_LO_PROGRAM_DIR "/soffice",
+        "-env:UserInstallation=" + FileUrl(profile),
+        "--accept=pipe,name=" + OfficePipeName() + ";urp;",
+        "--norestore",
+        "--nologo",
+        "--nodefault",
+    };
+    if (headless) args.push_back("--headless");
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    // Our own bootstrap setting means nothing to the office; leave it out of its environment.
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "URE_BOOTSTRAP=", 14) != 0) envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1}) {
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                         0);
+    }
+    // Its last words, for a start that fails; kept in its private profile folder.
+    const std::string log = OfficeStartLog().string();
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+
+    pid_t pid = 0;
+    // The office's pipe and files take its umask: with the user's (000, or 002 in a shared
+    // group) others could connect to the pipe and drive the office.
+    const mode_t umaskBefore = umask(077);
+    const int err = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    umask(umaskBefore);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (err != 0) {
+        throw std::runtime_error(
+            i18n::Tr("Cannot start {1}: {2}", argv[0], i18n::SystemErrorText(err)));
+    }
+    return pid;
+}
+
+bool OfficeProcessRuns(pid_t pid, std::string* ending) {
+    int status = 0;
+    const pid_t result = waitpid(pid, &status, WNOHANG);
+    if (result == pid && ending) {
+        *ending = WIFEXITED(status)     ? i18n::Tr("exit status {1}", WEXITSTATUS(status))
+                  : WIFSIGNALED(status) ? i18n::Tr("ended by signal {1}", WTERMSIG(status))
+                                        : "";
+    }
+    // The launcher may end while the office it started in its process group goes on starting.
+    if (result == 0 || kill(-pid, 0) == 0) return true;
+    if (result == pid) return false;
+    // Not our child (or already reaped elsewhere): ask the system whether it still exists.
+    return kill(pid, 0) == 0 || errno == EPERM;
+}
+
+fs::path OfficeStartLog() { return OfficeProfileDir() / "txrv-office-errors.log"; }
+
+std::string OfficeLastWords() {
+    constexpr off_t kMostBytes = 400;
+    fs::path log;
+    try {
+        log = OfficeStartLog();
+    } catch (const std::runtime_error&) {
+        return {};  // no profile folder to look in: told by whatever needed it
+    }
+    const int fd = open(log.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text.resize(static_cast<size_t>(std::min<off_t>(info.st_size, kMostBytes)));
+        const ssize_t got = pread(fd, text.data(), text.size(), info.st_size - text.size());
+        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    close(fd);
+    // One line of plain text: whatever else it holds is no message for the user.
+    std::string words;
+    for (char c : text) {
+        const bool plain = c >= 0x20 && c < 0x7F;
+        if (plain) {
+            words += c;
+        } else if (!words.empty() && words.back() != ' ') {
+            words += ' ';
+        }
+    }
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    return words;
+}
+
+}  // namespace txrv::sheet

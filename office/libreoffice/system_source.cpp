@@ -1,0 +1,9 @@
+#include "office/system_source.h"
+
+#include "office/libreoffice/libreoffice_source.h"
+
+namespace txrv::sheet {
+
+std::unique_ptr<ApplicationSource> MakeSystemSource() { return MakeLibreOfficeSource(); }
+
+}  // namespace txrv::sheet

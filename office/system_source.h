@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "office/application_source.h"
+
+namespace txrv::sheet {
+
+// The spreadsheet application of the system the programs are built for: each build links
+// the one definition of its backend.
+std::unique_ptr<ApplicationSource> MakeSystemSource();
+
+// Told while a run waits for the office (another run of ours, the office starting): what it
+// waits for (a plain text), again every tenth of a second or so, and "" once the wait is
+// over. Returning false gives the wait up.
+using OfficeWaitHook = std::function<bool(const std::string& waitingFor)>;
+
+// Who is told when a run of this process has to wait for the office (the window's caption,
+// txrv-cli's error output); nobody until set.
+void SetOfficeWaitHook(OfficeWaitHook onWait);
+
+}  // namespace txrv::sheet

@@ -1,9 +1,0 @@
-#include "sheet/system_source.h"
-
-#include "sheet/libreoffice/libreoffice_source.h"
-
-namespace txrv::sheet {
-
-std::unique_ptr<ApplicationSource> MakeSystemSource() { return MakeLibreOfficeSource(); }
-
-}  // namespace txrv::sheet

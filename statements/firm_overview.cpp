@@ -1,0 +1,235 @@
+#include "statements/firm_overview.h"
+
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <system_error>
+
+#include "calendar/month_ends.h"
+#include "firms/firm_description.h"
+#include "firms/kept_books.h"
+#include "firms/nip.h"
+#include "i18n/tr.h"
+#include "ledger/ledger_year.h"
+#include "platform/native_path.h"
+#include "statements/statement_check.h"
+#include "statements/statement_figures.h"
+#include "statements/statement_run.h"
+
+namespace txrv::sheet {
+namespace {
+
+// The figures as the cells hold them: each a double.
+long double Cell(long double total) { return static_cast<double>(total); }
+
+// A sum of cells as the statement shows it: in whole grosze, halves away from zero.
+long double Grosze(long double amount) { return std::round(amount * 100) / 100; }
+
+StatementStanding StandingOf(const CheckOutcome& outcome, const FirmOverview& firm,
+                             const std::string& name) {
+    StatementStanding standing;
+    standing.kind = outcome.kind;
+    standing.name = name;
+    standing.message = outcome.message;
+    if (outcome.kind == StatementKind::TaxBook) standing.filledUpTo = outcome.countedMonths;
+    switch (outcome.status) {
+        case CheckStatus::Missing:
+            standing.status = StandingStatus::Missing;
+            return standing;
+        case CheckStatus::Error:
+            standing.status = StandingStatus::Error;
+            return standing;
+        case CheckStatus::Same:
+        case CheckStatus::Different:
+            break;
+    }
+    if (outcome.owner && BelongsToAnotherFirm(*outcome.owner, firm.name, firm.nip)) {
+        standing.status = StandingStatus::AnotherFirm;
+        standing.message = AnotherFirmsStatement(standing.name, *outcome.owner);
+        return standing;
+    }
+    std::error_code error;
+    const auto saved = std::filesystem::last_write_time(WorkDir() / NativePath(name), error);
+    standing.olderThanLedger = !error && firm.ledgerChanged && saved < *firm.ledgerChanged;
+    standing.differentCells = outcome.differences.size();
+    if (outcome.status == CheckStatus::Different) {
+        standing.status = StandingStatus::Different;
+    } else {
+        standing.status = standing.olderThanLedger ? StandingStatus::Older : StandingStatus::Same;
+    }
+    return standing;
+}
+
+}  // namespace
+
+TaxBookYear TaxBookYearOf(const TaxBookTotals& totals) {
+    TaxBookYear year;
+    for (const FigureCell& cell : TaxBookMonthCells()) {
+        const long double value = Cell(MonthTotal(totals, cell));
+        (cell.ledgerColumn <= 8 ? year.revenue : year.costs) += value;
+    }
+    if (const std::optional<StockFigures> stock = StockFiguresOf(totals)) {
+        year.stockAtStart = stock->atStart;
+        year.stockAtEnd = stock->atEnd;
+    }
+    year.revenue = Grosze(year.revenue);
+    year.costs = Grosze(year.costs);
+    const long double allCosts = year.stockAtStart + year.costs + year.stockAtEnd;
+    year.income = Grosze(year.revenue > allCosts ? year.revenue - allCosts : 0);
+    year.loss = Grosze(allCosts > year.revenue ? allCosts - year.revenue : 0);
+    return year;
+}
+
+RevenueYear RevenueYearOf(const RevenueTotals& totals) {
+    RevenueYear year;
+    for (const FigureCell& cell : RevenueMonthCells()) {
+        const long double value = Cell(MonthTotal(totals, cell));
+        year.perRate[cell.ledgerColumn - 1] += value;
+        year.all += value;
+    }
+    for (long double& rate : year.perRate) rate = Grosze(rate);
+    year.all = Grosze(year.all);
+    return year;
+}
+
+const char* StandingStatusName(StandingStatus status) {
+    switch (status) {
+        case StandingStatus::Missing:
+            return i18n::TrMark("missing");
+        case StandingStatus::Same:
+            return i18n::TrMark("same");
+        case StandingStatus::Older:
+            return i18n::TrMark("older");
+        case StandingStatus::Different:
+            return i18n::TrMark("different");
+        case StandingStatus::AnotherFirm:
+            return i18n::TrMark("another-firm");
+        case StandingStatus::Error:
+            break;
+    }
+    return i18n::TrMark("error");
+}
+
+std::string StandingText(const StatementStanding& standing) {
+    std::string text = standing.name + " " + i18n::Tr(StandingStatusName(standing.status));
+    if (standing.status == StandingStatus::Different) {
+        text += standing.differentCells == 1 ? i18n::Tr(" (1 cell")
+                                             : i18n::Tr(" ({1} cells", standing.differentCells);
+        text += standing.olderThanLedger ? i18n::Tr(", older than the ledger)") : ")";
+    }
+    if (standing.filledUpTo) text += i18n::Tr(", filled up to month {1}", *standing.filledUpTo);
+    return text;
+}
+
+bool NeedsFill(const StatementStanding& standing) {
+    return standing.status == StandingStatus::Missing || standing.status == StandingStatus::Older ||
+           (standing.status == StandingStatus::Different && standing.olderThanLedger);
+}
+
+bool NeedsLook(const StatementStanding& standing) {
+    return standing.status == StandingStatus::AnotherFirm ||
+           standing.status == StandingStatus::Error ||
+           (standing.status == StandingStatus::Different && !standing.olderThanLedger);
+}
+
+namespace {
+
+// The kinds whose figures are not all zero in the year; a ledger that cannot be added up
+// keeps the first kind alone, whose check then says why.
+std::vector<StatementKind> KeptOf(const std::vector<StatementKind>& kinds,
+                                  const std::function<const LedgerYear&()>& addedUp) {
+    if (kinds.empty()) return kinds;
+    try {
+        std::vector<StatementKind> kept;
+        for (const StatementKind kind : kinds) {
+            const bool figures = kind == StatementKind::TaxBook ? HasFigures(addedUp().TaxBook(12))
+                                                                : HasFigures(addedUp().Revenue());
+            if (figures) kept.push_back(kind);
+        }
+        return kept;
+    } catch (const std::exception&) {
+        return {kinds.front()};
+    }
+}
+
+}  // namespace
+
+FirmOverview OverviewFirm(const std::function<Application&()>& office,
+                          const std::filesystem::path& folder, std::vector<StatementKind> kinds,
+                          std::optional<std::uint16_t> month, bool keptOnly) {
+    FirmOverview firm;
+    firm.folder = folder;
+    CheckRequest request;
+    try {
+        const app::FirmDescription described = app::DescribeFirm(folder);
+        firm.firm = described.firm;
+        firm.statementYear = described.statementYear;
+        if (described.entityFileRead) {
+            firm.name = described.entity.name;
+            firm.nip = described.entity.nip;
+            firm.nipValid = app::IsValidNip(firm.nip);
+        }
+        if (!described.ledgers) {
+            firm.error = i18n::Tr("the firm has no ledger file (*.DFX)");
+            return firm;
+        }
+        if (!described.ledgers->selected) {
+            firm.error = i18n::Tr("the firm's ledger files are all empty");
+            return firm;
+        }
+        const app::LedgerFile& ledger = described.ledgers->files[*described.ledgers->selected];
+        firm.ledger = ledger.name;
+        firm.ledgerSize = ledger.size;
+        std::error_code error;
+        const auto changed = std::filesystem::last_write_time(folder / ledger.native, error);
+        if (!error) firm.ledgerChanged = changed;
+        // The ledger is read once, when first needed, for every kind and statement; a read
+        // that failed fails each of them alike.
+        const std::filesystem::path ledgerFile = folder / ledger.native;
+        std::optional<LedgerYear> year;
+        std::exception_ptr readFailure;
+        const auto addedUp = [&]() -> const LedgerYear& {
+            if (!year && !readFailure) {
+                try {
+                    year.emplace(ledgerFile, BuildMonthEnds(described.statementYear));
+                } catch (...) {
+                    readFailure = std::current_exception();
+                }
+            }
+            if (readFailure) std::rethrow_exception(readFailure);
+            return *year;
+        };
+        request.firm = firm.firm;
+        request.firmFolder = folder;
+        request.ledgerFile = ledger.native;
+        request.statementYear = described.statementYear;
+        request.monthLimit = month;
+        request.ledgerYear = addedUp;
+        if (keptOnly) kinds = KeptOf(kinds, addedUp);
+        if (!described.names) {
+            firm.error = i18n::Tr("the firm has no Podmiot1.TXT, so no statement name is proposed");
+        } else {
+            for (const StatementKind kind : kinds) {
+                request.statementName = kind == StatementKind::TaxBook ? described.names->taxBook
+                                                                       : described.names->revenue;
+                const CheckOutcome outcome = CheckStatement(office, request);
+                firm.statements.push_back(StandingOf(outcome, firm, request.statementName));
+                if (outcome.taxBookTotals) firm.taxBook = TaxBookYearOf(*outcome.taxBookTotals);
+                if (outcome.revenueTotals) firm.revenue = RevenueYearOf(*outcome.revenueTotals);
+            }
+        }
+        // A statement not read leaves the figures to come from the ledger read here.
+        for (const StatementKind kind : kinds) {
+            if (kind == StatementKind::TaxBook && !firm.taxBook) {
+                firm.taxBook = TaxBookYearOf(addedUp().TaxBook(month.value_or(12)));
+            } else if (kind == StatementKind::Revenue && !firm.revenue) {
+                firm.revenue = RevenueYearOf(addedUp().Revenue());
+            }
+        }
+    } catch (const std::exception& e) {
+        firm.error = e.what();
+    }
+    return firm;
+}
+
+}  // namespace txrv::sheet

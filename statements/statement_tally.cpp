@@ -1,0 +1,46 @@
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "i18n/tr.h"
+#include "statements/statements.h"
+
+namespace txrv::sheet {
+namespace {
+
+// "zapis", "zapisy" or "zapisów" after a count, as Polish takes it.
+std::string RecordsWord(std::size_t count) {
+    const std::size_t lastTwo = count % 100, last = count % 10;
+    if (count == 1) return i18n::Tr("zapis");
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) return i18n::Tr("zapisy");
+    return i18n::Tr("zapisów");
+}
+
+// An amount with two decimals and a decimal comma.
+std::string PolishMoney(long double amount) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(amount));
+    std::string money = text;
+    if (money == "-0.00") money = "0.00";
+    for (char& c : money) {
+        if (c == '.') c = ',';
+    }
+    return money;
+}
+
+}  // namespace
+
+std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear) {
+    if (tally.recordsInMonths == 0) {
+        return i18n::Tr("Żaden zapis księgi nie przypada na miesiące roku {1}", statementYear);
+    }
+    if (tally.uncounted == 0) return {};
+    std::string note = i18n::Tr("Poza kolumnami zestawienia: {1} {2} księgi", tally.uncounted,
+                                RecordsWord(tally.uncounted));
+    if (std::isfinite(tally.uncountedSum)) {
+        note += i18n::Tr(", suma {1}", PolishMoney(tally.uncountedSum));
+    }
+    return note;
+}
+
+}  // namespace txrv::sheet

@@ -1,0 +1,499 @@
+// The Excel backend against the stand-in automation object: in this apartment, in another
+// apartment of this process and as a local server. Texts in the tests are Windows-1250.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+// (the other Windows headers need windows.h first)
+#include <objbase.h>
+#include <oleauto.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "office/excel/com_text.h"
+#include "office/excel/dispatch_call.h"
+#include "office/excel/excel_source.h"
+#include "tests/office/excel/stand_in.h"
+
+namespace txrv::sheet::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using excel::CallKind;
+using excel::DispatchCall;
+using excel::Variant;
+
+// "Łódź" and a description with Polish letters, as Windows-1250 and wide.
+const std::string kLodz =
+    "\xA3\xF3"
+    "d\x9F";
+const std::wstring kRefusal = L"Nie mo\u017Cna zapisa\u0107 pliku \u201E\u0141\u00F3d\u017A\u201D";
+const std::string kRefusal1250 =
+    "Nie mo\xBFna zapisa\xE6 pliku \x84\xA3\xF3"
+    "d\x9F\x94";
+
+enum class Where { ThisApartment, OtherApartment, LocalServer };
+
+std::string WhereName(const ::testing::TestParamInfo<Where>& info) {
+    switch (info.param) {
+        case Where::ThisApartment:
+            return "ThisApartment";
+        case Where::OtherApartment:
+            return "OtherApartment";
+        case Where::LocalServer:
+            return "LocalServer";
+    }
+    return "";
+}
+
+fs::path Beside(const wchar_t* name) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return fs::path(self).parent_path() / name;
+}
+
+void SetTimeout(const char* seconds) { _putenv_s("TXRV_OFFICE_TIMEOUT", seconds); }
+
+// The stand-in offered in this process: its class and running object registered from a
+// thread of the given apartment, which serves its calls.
+class StandInHost {
+  public:
+    explicit StandInHost(bool ownApartment) {
+        if (!ownApartment) {
+            Register();
+            return;
+        }
+        std::unique_lock lock(mutex_);
+        thread_ = std::thread([this] {
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            Register();
+            {
+                std::lock_guard ready(mutex_);
+                threadId_ = GetCurrentThreadId();
+                changed_.notify_all();
+            }
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+            Revoke();
+            CoUninitialize();
+        });
+        changed_.wait(lock, [&] { return threadId_ != 0; });
+    }
+    ~StandInHost() {
+        if (thread_.joinable()) {
+            PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+            thread_.join();
+        } else {
+            Revoke();
+        }
+    }
+
+  private:
+    void Register() {
+        IDispatch* application = NewStandInApplication();
+        RegisterActiveObject(application, kStandInClsid, ACTIVEOBJECT_STRONG, &activeCookie_);
+        CoMarshalInterThreadInterfaceInStream(IID_IDispatch, application, &forTheTest_);
+        application->Release();
+    }
+    void Revoke() {
+        RevokeActiveObject(activeCookie_, nullptr);
+        if (forTheTest_) {
+            CoReleaseMarshalData(forTheTest_);
+            forTheTest_->Release();
+        }
+    }
+
+  public:
+    // The application object for the test's thread (once).
+    IDispatch* Control() {
+        IDispatch* control = nullptr;
+        CoGetInterfaceAndReleaseStream(forTheTest_, IID_IDispatch,
+                                       reinterpret_cast<void**>(&control));
+        forTheTest_ = nullptr;
+        return control;
+    }
+
+  private:
+    IStream* forTheTest_ = nullptr;
+    DWORD activeCookie_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    DWORD threadId_ = 0;
+};
+
+class ExcelBackendTest : public ::testing::TestWithParam<Where> {
+  protected:
+    void SetUp() override {
+        SetTimeout("20");
+        if (GetParam() != Where::LocalServer) {
+            host_ = std::make_unique<StandInHost>(GetParam() == Where::OtherApartment);
+        }
+        source_ = excel::MakeExcelSource(kStandInProgId);
+        app_ = Obtain(*source_);
+        // The same application object, for the controls: the local server's class gives
+        // every caller the one of its world.
+        if (host_) {
+            control_ = host_->Control();
+        } else {
+            ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(kStandInClsid, nullptr, CLSCTX_LOCAL_SERVER,
+                                                      IID_IDispatch,
+                                                      reinterpret_cast<void**>(&control_)));
+        }
+        ASSERT_NE(control_, nullptr);
+        Control(L"StandInReset");
+        static int made = 0;
+        folder_ =
+            fs::temp_directory_path() / (L"txrv-excel-" + std::to_wstring(GetCurrentProcessId()) +
+                                         L"-" + std::to_wstring(++made));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        app_.reset();
+        source_.reset();
+        if (control_) control_->Release();
+        host_.reset();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    // The stand-in's application, as the run gets Excel: running, or started as a server.
+    std::unique_ptr<Application> Obtain(ApplicationSource& source) {
+        return GetParam() == Where::LocalServer ? source.StartNew() : source.ObtainRunning();
+    }
+    // A control call on the stand-in (see stand_in.h).
+    Variant Control(const wchar_t* member, std::vector<Variant> arguments = {}) {
+        return excel::Invoke(*control_,
+                             DispatchCall{member, CallKind::Method, std::move(arguments)});
+    }
+    // The calls the stand-in took since last asked.
+    std::vector<std::string> Calls() {
+        const Variant log = Control(L"StandInCalls");
+        std::istringstream lines(excel::ProgramFromWide(excel::WideOf(*log).value_or(L"")));
+        std::vector<std::string> calls;
+        for (std::string line; std::getline(lines, line);) calls.push_back(line);
+        return calls;
+    }
+    // A workbook file in the test's folder, opened as someone before the run did.
+    fs::path PutFile(const std::wstring& name, const MemoryWorkbook& book) {
+        const fs::path file = folder_ / name;
+        WriteBook(file, book);
+        return file;
+    }
+    std::unique_ptr<Workbook> OpenFile(const std::wstring& name, const MemoryWorkbook& book) {
+        auto workbook = app_->GetWorkbooks()->Open(PutFile(name, book));
+        workbook->Activate();
+        Calls();
+        return workbook;
+    }
+    std::string Narrow(const fs::path& path) { return excel::ProgramFromWide(path.wstring()); }
+
+    std::unique_ptr<StandInHost> host_;
+    std::unique_ptr<ApplicationSource> source_;
+    std::unique_ptr<Application> app_;
+    IDispatch* control_ = nullptr;
+    fs::path folder_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Everywhere, ExcelBackendTest,
+                         ::testing::Values(Where::ThisApartment, Where::OtherApartment,
+                                           Where::LocalServer),
+                         WhereName);
+
+// Each member of the interface: the calls Excel gets, by name, argument order and type.
+TEST_P(ExcelBackendTest, MembersAreCalledByNameWithTheirArgumentsInOrder) {
+    struct Case {
+        const char* what;
+        std::function<void(Application&)> act;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"visible",
+         [](Application& app) { app.SetVisible(true); },
+         {"Application.Visible put(BOOL:-1)"}},
+        {"screen updating",
+         [](Application& app) { app.SetScreenUpdating(true); },
+         {"Application.ScreenUpdating put(BOOL:-1)"}},
+        {"text cell",
+         [](Application& app) { app.SetCell(2, 5, CellValue::Text(kLodz)); },
+         {"Application.Cells put(I4:2,I4:5,BSTR:" + kLodz + ")"}},
+        {"text by reference",
+         [](Application& app) { app.SetCell(7, 3, CellValue::TextByReference("ab")); },
+         {"Application.Cells put(I4:7,I4:3,&BSTR:ab)"}},
+        {"double",
+         [](Application& app) { app.SetCell(9, 14, CellValue::Double(-1234.5)); },
+         {"Application.Cells put(I4:9,I4:14,R8:-1234.5)"}},
+        {"currency zero",
+         [](Application& app) { app.SetCell(1, 1, CellValue::CurrencyZero()); },
+         {"Application.Cells put(I4:1,I4:1,CY:0)"}},
+        {"select a range",
+         [](Application& app) { app.GetRange("B4")->Select(); },
+         {"Application.Range read(BSTR:B4)", "Range.Select call()"}},
+        {"selection", [](Application& app) { app.Selection(); }, {"Application.Selection read()"}},
+        {"hide columns",
+         [](Application& app) { app.Columns("T:AA")->SetHidden(true); },
+         {"Application.Columns read(BSTR:T:AA)", "Range.EntireColumn read()",
+          "Range.Hidden put(BOOL:-1)"}},
+        {"fit columns",
+         [](Application& app) { app.AllCells()->EntireColumn()->AutoFit(); },
+         {"Application.Cells read()", "Range.EntireColumn read()", "Range.EntireColumn read()",
+          "Range.AutoFit call()"}},
+        {"number format",
+         [](Application& app) { app.GetRange("H2:T9")->SetNumberFormat("# ##0,00"); },
+         {"Application.Range read(BSTR:H2:T9)", "Range.NumberFormat put(BSTR:#,##0.00)"}},
+        {"count and name",
+         [](Application& app) {
+             auto workbooks = app.GetWorkbooks();
+             EXPECT_EQ(workbooks->Count(), 1);
+             EXPECT_EQ(workbooks->Item(1)->Name().rfind("Zeszyt", 0), 0u);
+         },
+         {"Application.Workbooks read()", "Workbooks.Count read()", "Workbooks.Item read(I4:1)",
+          "Workbook.Name read()"}},
+        {"close without saving",
+         [](Application& app) { app.GetWorkbooks()->Item(1)->Close(); },
+         {"Application.Workbooks read()", "Workbooks.Item read(I4:1)",
+          "Workbook.Close call(BOOL:0)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto workbooks = app_->GetWorkbooks(); workbooks->Count() > 0;) {
+            workbooks->Item(1)->Close();
+        }
+        app_->GetWorkbooks()->New();
+        Calls();
+        c.act(*app_);
+        EXPECT_EQ(Calls(), c.calls);
+    }
+}
+
+TEST_P(ExcelBackendTest, SavesAsTheOlderFormatWithoutAQuestionAndPutsTheAlertsBack) {
+    auto workbook = app_->GetWorkbooks()->New();
+    const fs::path file = folder_ / L"KPiR-\u0141\u00F3d\u017A.xls";
+    std::ofstream(file) << "old";  // Excel would ask before overwriting it
+    Calls();
+    workbook->SaveAs(file);
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"Application.DisplayAlerts read()",
+                                        "Application.DisplayAlerts put(BOOL:0)",
+                                        "Workbook.SaveAs call(BSTR:" + Narrow(file) + ",I4:56)",
+                                        "Application.DisplayAlerts put(BOOL:-1)"}));
+    EXPECT_EQ(workbook->FullName(), file);
+    EXPECT_EQ(workbook->Name(), Narrow(file.filename()));
+}
+
+TEST_P(ExcelBackendTest, RefusalCarriesExcelsOwnWordsWithPolishLetters) {
+    Control(L"StandInFailOn", {Variant::Wide(L"SaveAs"), Variant::Wide(kRefusal)});
+    auto workbook = app_->GetWorkbooks()->New();
+    try {
+        workbook->SaveAs(folder_ / L"a.xls");
+        FAIL() << "no refusal";
+    } catch (const OfficeNotAnswering&) {
+        FAIL() << "a refusal is no silence";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(std::string(e.what()), kRefusal1250);
+    }
+    // The alerts are back on after the refusal too.
+    EXPECT_EQ(Calls().back(), "Application.DisplayAlerts put(BOOL:-1)");
+}
+
+TEST_P(ExcelBackendTest, CellsAreReadABlockAtATimeAndNotTransposed) {
+    MemoryWorkbook book;
+    book.SetText(2, 3, "row 2 column 3");
+    book.Set(3, 2, CellValue::Double(1234.5));
+    book.SetText(33, 1, kLodz);
+    auto workbook = OpenFile(L"blocks.xls", book);
+    EXPECT_EQ(app_->Cells(2, 3)->Value(), "row 2 column 3");
+    EXPECT_EQ(app_->Cells(3, 2)->Value(), "1234.5");
+    EXPECT_EQ(app_->Cells(32, 16)->Value(), "");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Application.Range read(BSTR:A1:P32)",
+                                                 "Range.Value read()"}));
+    EXPECT_EQ(app_->Cells(33, 1)->Value(), kLodz);  // the next block
+    EXPECT_EQ(app_->Cells(2, 17)->Value(), "");     // beyond the block's columns: the cell
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "Application.Range read(BSTR:A33:P64)", "Range.Value read()",
+                           "Application.Cells read(I4:2,I4:17)", "Range.Value read()"}));
+    // A write drops what was read ahead.
+    app_->SetCell(2, 3, CellValue::Text("new"));
+    EXPECT_EQ(app_->Cells(2, 3)->Value(), "new");
+}
+
+TEST_P(ExcelBackendTest, TextIsToldFromNumbersAndTheLastUsedRowFound) {
+    MemoryWorkbook book;
+    auto workbook = OpenFile(L"empty.xls", book);
+    EXPECT_EQ(app_->LastUsedRow(), 0);
+    app_->SetCell(17, 2, CellValue::Text("12"));
+    app_->SetCell(5, 1, CellValue::Double(12));
+    EXPECT_EQ(app_->LastUsedRow(), 17);
+    EXPECT_TRUE(app_->GetRange("B17")->HoldsText());
+    EXPECT_FALSE(app_->GetRange("A5")->HoldsText());
+    EXPECT_FALSE(app_->GetRange("A6")->HoldsText());
+}
+
+TEST_P(ExcelBackendTest, BusyExcelIsAskedAgainUntilItTakesTheCall) {
+    Control(L"StandInRejectNext", {Variant::Int(3)});
+    app_->SetVisible(true);
+    EXPECT_EQ(Calls(), std::vector<std::string>(4, "Application.Visible put(BOOL:-1)"));
+}
+
+TEST_P(ExcelBackendTest, ExcelThatStaysBusyIsNotWaitedForPastTheDeadline) {
+    SetTimeout("1");
+    auto app = Obtain(*source_);
+    Control(L"StandInRejectNext", {Variant::Int(1000000)});
+    try {
+        app->SetVisible(true);
+        FAIL() << "no failure";
+    } catch (const OfficeNotAnswering& e) {
+        EXPECT_NE(std::string(e.what()).find("TXRV_OFFICE_TIMEOUT"), std::string::npos);
+    }
+    Control(L"StandInRejectNext", {Variant::Int(0)});
+    app->SetVisible(true);  // busy is no reason to give the connection up
+}
+
+TEST_P(ExcelBackendTest, WorkbookHeldByAnotherUserIsClosedAgainAndTheHolderNamed) {
+    const fs::path file = PutFile(L"PiR-2024.xls", MemoryWorkbook());
+    Control(L"StandInHoldBy", {Variant::Wide(file.wstring()), Variant::Text("Jan Kowalski")});
+    try {
+        app_->GetWorkbooks()->Open(file);
+        FAIL() << "opened";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open " + Narrow(file) +
+                                             ": it is in use by Jan Kowalski; close it there "
+                                             "first");
+    }
+    EXPECT_EQ(app_->GetWorkbooks()->Count(), 0);
+}
+
+TEST_P(ExcelBackendTest, MissingFileIsNotOpened) {
+    const fs::path file = folder_ / L"none.xls";
+    EXPECT_THROW(
+        {
+            try {
+                app_->GetWorkbooks()->Open(file);
+            } catch (const SpreadsheetError& e) {
+                EXPECT_EQ(std::string(e.what()).rfind("Cannot open " + Narrow(file) + ": ", 0), 0u);
+                throw;
+            }
+        },
+        SpreadsheetError);
+    for (const std::string& call : Calls()) EXPECT_EQ(call.find("Open"), std::string::npos);
+}
+
+TEST_P(ExcelBackendTest, ReadOnlyOpenReadsTheFileOnDiskNotTheOpenChangedWorkbook) {
+    MemoryWorkbook book;
+    book.SetText(1, 1, "on disk");
+    auto open = OpenFile(L"KPiR.xls", book);
+    app_->SetCell(1, 1, CellValue::Text("changed"));
+    auto copy = app_->GetWorkbooks()->OpenReadOnly(folder_ / L"KPiR.xls");
+    copy->Activate();
+    EXPECT_EQ(app_->Cells(1, 1)->Value(), "on disk");
+    copy->Close();
+    open->Activate();
+    EXPECT_EQ(app_->Cells(1, 1)->Value(), "changed");
+    EXPECT_EQ(open->FullName(), folder_ / L"KPiR.xls");
+}
+
+TEST_P(ExcelBackendTest, FileNotesAreKeptOverwrittenAndMissingOnesAreNone) {
+    auto workbook = app_->GetWorkbooks()->New();
+    EXPECT_EQ(workbook->FileNote("TXRV.MonthsCounted"), std::nullopt);
+    EXPECT_FALSE(workbook->Modified());
+    workbook->SetFileNote("TXRV.MonthsCounted", "6");
+    workbook->SetFileNote("TXRV.MonthsCounted", "12");
+    workbook->SetFileNote("Inna", kLodz);
+    EXPECT_EQ(workbook->FileNote("TXRV.MonthsCounted"), "12");
+    EXPECT_EQ(workbook->FileNote("Inna"), kLodz);
+    EXPECT_TRUE(workbook->Modified());
+    EXPECT_EQ(workbook->FullName(), fs::path());  // never saved
+}
+
+TEST_P(ExcelBackendTest, PdfGetsTheSubjectAndTheWorkbookKeepsItsOwnAndItsSavedMark) {
+    auto workbook = app_->GetWorkbooks()->New();
+    const fs::path pdf = folder_ / L"KPiR.pdf";
+    workbook->ExportPdf(pdf,
+                        "Ksi\xEA"
+                        "ga " +
+                            kLodz);
+    std::ifstream in(pdf);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text,
+              "%PDF stand-in Ksi\xEA"
+              "ga " +
+                  kLodz);
+    const auto calls = Calls();
+    EXPECT_EQ(calls.back(), "Workbook.Saved put(BOOL:-1)");
+    EXPECT_EQ(calls[calls.size() - 2], "DocumentProperty.Value put(BSTR:)");
+    EXPECT_FALSE(workbook->Modified());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+// Hangs are tried in this apartment only: the stand-in of another apartment or process would
+// stay blocked in the hung call for the rest of the suite.
+TEST(ExcelBackendDeadline, HungCallIsLeftBehindAndTheConnectionGivenUp) {
+    SetTimeout("1");
+    StandInHost host(false);
+    auto source = excel::MakeExcelSource(kStandInProgId);
+    auto app = source->ObtainRunning();
+    IDispatch* control = host.Control();
+    excel::Invoke(*control, {L"StandInHangOn", CallKind::Method, {Variant::Wide(L"Visible")}});
+    EXPECT_THROW(app->SetVisible(true), OfficeNotAnswering);
+    // Nothing more is asked of an Excel that did not answer, not even a release.
+    EXPECT_THROW(app->SetScreenUpdating(true), OfficeNotAnswering);
+    app.reset();
+    // The next run connects anew.
+    EXPECT_NO_THROW(source->ObtainRunning()->SetScreenUpdating(true));
+    excel::Invoke(*control, {L"StandInRelease", CallKind::Method, {}});
+    control->Release();
+    SetTimeout("20");
+}
+
+TEST(ExcelBackendObtain, NoRunningExcelIsAFailureToTellNotAHang) {
+    auto source = excel::MakeExcelSource(L"TxrvNoSuch.Application");
+    EXPECT_THROW(source->ObtainRunning(), SpreadsheetError);
+    EXPECT_THROW(source->StartNew(), SpreadsheetError);
+}
+
+TEST(ExcelBackendRelease, EveryReferenceIsReleasedOnEveryWayOut) {
+    SetTimeout("20");
+    const long before = LiveStandInObjects();
+    {
+        StandInHost host(false);
+        auto source = excel::MakeExcelSource(kStandInProgId);
+        auto app = source->ObtainRunning();
+        auto workbook = app->GetWorkbooks()->New();
+        workbook->SetFileNote("a", "b");
+        app->GetRange("B4")->Select();
+        EXPECT_THROW(app->GetWorkbooks()->Open(L"C:\\no\\such.xls"), SpreadsheetError);
+        EXPECT_THROW(app->GetRange("not an address"), SpreadsheetError);
+    }
+    EXPECT_EQ(LiveStandInObjects(), before);
+}
+
+class ComEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        RegisterStandIn(Beside(L"txrv_excel_stand_in.exe"));
+    }
+    // One local server serves the suite; it ends when told.
+    void TearDown() override {
+        IDispatch* server = nullptr;
+        if (FAILED(CoCreateInstance(kStandInClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                    reinterpret_cast<void**>(&server)))) {
+            return;
+        }
+        try {
+            excel::Invoke(*server, {L"StandInQuit", CallKind::Method, {}});
+        } catch (const excel::ComError&) {
+        }
+        server->Release();
+    }
+};
+const auto* const kCom = ::testing::AddGlobalTestEnvironment(new ComEnvironment);
+
+}  // namespace
+}  // namespace txrv::sheet::testing

@@ -1,0 +1,482 @@
+// The spreadsheet members against a real headless LibreOffice, and the statement run's
+// frame on it. Every test works in a folder of its own and closes its documents again,
+// since the office (shared by the whole test run) would otherwise keep them open.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+
+#include "office/libreoffice/document_lock_state.h"
+#include "office/libreoffice/libreoffice_source.h"
+#include "office/libreoffice/office_documents.h"
+#include "office/libreoffice/office_process.h"
+#include "platform/native_path.h"
+#include "statements/statement_check.h"
+#include "statements/statement_run.h"
+#include "statements/title_search.h"
+#include "support/scoped_env.h"
+
+namespace txrv::sheet {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LibreOfficeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "txrv-office-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        folder_ = dir_;
+        source_ = MakeLibreOfficeSource();
+        app_ = source_->ObtainRunning();
+    }
+    void TearDown() override {
+        app_.reset();
+        try {
+            CloseWorkbooksIn(dir_);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // An empty workbook file in the test's folder, opened and active.
+    std::unique_ptr<Workbook> OpenNew(const std::string& name) {
+        CreateEmptyWorkbook(folder_ / name);
+        auto workbook = app_->GetWorkbooks()->Open(folder_ / name);
+        workbook->Activate();
+        return workbook;
+    }
+
+    fs::path dir_;
+    fs::path folder_;
+    std::unique_ptr<ApplicationSource> source_;
+    std::unique_ptr<Application> app_;
+};
+
+TEST_F(LibreOfficeTest, RunningOfficeIsReusedAndStartingAnotherGivesTheSameOne) {
+    OpenNew("marker.xls");
+    auto again = source_->StartNew();
+    // The second start handed over to the running office: our workbook is open there.
+    auto workbooks = again->GetWorkbooks();
+    bool found = false;
+    for (int i = 1, n = workbooks->Count(); i <= n; ++i) {
+        found = found || workbooks->Item(i)->Name() == "marker.xls";
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(LibreOfficeTest, CellsAreWrittenSavedAsXlsAndReadBackFromDisk) {
+    const std::string polish = "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1";  // Zażółć gęślą jaźń
+    auto workbook = OpenNew("input.xls");
+    EXPECT_EQ(workbook->Name(), "input.xls");
+    app_->SetCell(1, 16, CellValue::Text(polish));
+    app_->SetCell(3, 16, CellValue::TextByReference("NIP: 123"));
+    app_->SetCell(8, 3, CellValue::Double(1234.5));
+    app_->SetCell(9, 3, CellValue::Double(-0.01));
+    app_->SetCell(10, 3, CellValue::Text("to be emptied"));
+    app_->SetCell(10, 3, CellValue::Text(""));
+    app_->SetCell(11, 3, CellValue::CurrencyZero());
+    EXPECT_EQ(app_->Cells(1, 16)->Value(), polish);
+    EXPECT_EQ(app_->GetRange("H3")->Value(), "");
+    EXPECT_EQ(app_->GetRange("P3")->Value(), "NIP: 123");
+
+    const std::string saved = "KPiR-2024-\xAF\xF3\xB3w.xls";  // Żółw
+    workbook->SaveAs(folder_ / NativeSpelling(saved));
+    EXPECT_EQ(workbook->Name(), saved);
+    EXPECT_EQ(workbook->FullName(), folder_ / NativeSpelling(saved));
+    ASSERT_TRUE(fs::exists(folder_ / NativeSpelling(saved)));
+    CloseWorkbooksIn(dir_);
+
+    auto reopened = app_->GetWorkbooks()->Open(folder_ / NativeSpelling(saved));
+    reopened->Activate();
+    EXPECT_EQ(reopened->Name(), saved);
+    EXPECT_EQ(app_->Cells(1, 16)->Value(), polish);
+    EXPECT_EQ(app_->Cells(3, 16)->Value(), "NIP: 123");
+    EXPECT_EQ(app_->Cells(8, 3)->Value(), "1234.5");
+    EXPECT_EQ(app_->Cells(9, 3)->Value(), "-0.01");
+    EXPECT_EQ(app_->Cells(10, 3)->Value(), "");
+    EXPECT_EQ(app_->Cells(11, 3)->Value(), "0");
+    EXPECT_EQ(app_->LastUsedRow(), 11);
+}
+
+TEST_F(LibreOfficeTest, SelectionColumnsAndLastUsedRow) {
+    OpenNew("layout.xls");
+    EXPECT_EQ(app_->LastUsedRow(), 0);
+    app_->SetCell(1, 16, CellValue::Text("P1"));
+    app_->SetCell(7, 20, CellValue::Text("T7"));
+    EXPECT_EQ(app_->LastUsedRow(), 7);
+
+    app_->AllCells()->Select();
+    app_->AllCells()->EntireColumn()->AutoFit();
+    app_->Columns("T:AA")->Select();
+    app_->Selection()->EntireColumn()->SetHidden(true);
+    app_->Cells(1, 16)->Select();
+    EXPECT_EQ(app_->Selection()->Value(), "P1");
+    // Hidden columns keep their content.
+    EXPECT_EQ(app_->Columns("T:AA")->EntireColumn()->Value(), "");
+    EXPECT_EQ(app_->Cells(7, 20)->Value(), "T7");
+}
+
+TEST_F(LibreOfficeTest, RejectedCallsCarryTheOfficesDescription) {
+    OpenNew("errors.xls");
+    try {
+        app_->GetWorkbooks()->Open(folder_ / "missing.xls");
+        ADD_FAILURE() << "opened a missing file";
+    } catch (const SpreadsheetError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open " + ProgramName(folder_ / "missing.xls") + ": File not found");
+    }
+    EXPECT_THROW(app_->GetRange("not an address"), SpreadsheetError);
+    EXPECT_THROW(app_->Cells(0, 1), SpreadsheetError);
+    EXPECT_THROW(app_->GetWorkbooks()->Item(100000), SpreadsheetError);
+    fs::create_directory(folder_ / "folder.xls");
+    auto workbook = app_->GetWorkbooks()->Item(app_->GetWorkbooks()->Count());
+    EXPECT_THROW(workbook->SaveAs(folder_ / "folder.xls"), SpreadsheetError);
+}
+
+TEST_F(LibreOfficeTest, ReadOnlyOpenReadsTheFileAndCloseLeavesItUnchanged) {
+    auto written = OpenNew("read.xls");
+    app_->SetCell(2, 3, CellValue::Double(12.5));
+    written->SaveAs(folder_ / "read.xls");
+    written->Close();
+    const auto before = fs::last_write_time(folder_ / "read.xls");
+    const int open = app_->GetWorkbooks()->Count();
+
+    auto reading = app_->GetWorkbooks()->OpenReadOnly(folder_ / "read.xls");
+    reading->Activate();
+    EXPECT_EQ(app_->Cells(2, 3)->Value(), "12.5");
+    app_->SetCell(2, 3, CellValue::Double(1));
+    reading->Close();
+
+    EXPECT_EQ(app_->GetWorkbooks()->Count(), open);
+    EXPECT_EQ(fs::last_write_time(folder_ / "read.xls"), before);
+    app_->GetWorkbooks()->Open(folder_ / "read.xls")->Activate();
+    EXPECT_EQ(app_->Cells(2, 3)->Value(), "12.5");
+}
+
+// SaveAs picks the format from the extension, whatever the workbook was opened from.
+TEST_F(LibreOfficeTest, SaveAsFormatFollowsTheExtension) {
+    const struct {
+        std::string name;
+        std::string magic;
+    } cases[] = {
+        {"out.xls", "\xD0\xCF\x11\xE0"},  // the compound file of Excel 97-2003
+        {"out.XLS", "\xD0\xCF\x11\xE0"},
+        {"out.xlsx", "PK"},
+        {"out.ods", "PK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto workbook = OpenNew("source-" + c.name + ".xls");
+        app_->SetCell(2, 2, CellValue::Double(7.25));
+        workbook->SaveAs(folder_ / c.name);
+        std::ifstream file(folder_ / c.name, std::ios::binary);
+        std::string head(c.magic.size(), '\0');
+        file.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.magic);
+        CloseWorkbooksIn(dir_);
+        app_->GetWorkbooks()->Open(folder_ / c.name)->Activate();
+        EXPECT_EQ(app_->Cells(2, 2)->Value(), "7.25");
+        CloseWorkbooksIn(dir_);
+    }
+}
+
+// A file note is shown nowhere in the sheet and comes back from the saved .xls file.
+TEST_F(LibreOfficeTest, FileNoteSurvivesTheExcel97File) {
+    auto workbook = OpenNew("note.xls");
+    EXPECT_EQ(workbook->FileNote(kCountedMonthsNote), std::nullopt);
+    workbook->SetFileNote(kCountedMonthsNote, "5");
+    workbook->SetFileNote(kCountedMonthsNote, "6");  // a second fill writes over the first
+    EXPECT_TRUE(workbook->Modified());
+    workbook->SaveAs(folder_ / "saved.xls");
+    EXPECT_EQ(app_->LastUsedRow(), 0);
+    CloseWorkbooksIn(dir_);
+
+    auto saved = app_->GetWorkbooks()->OpenReadOnly(folder_ / "saved.xls");
+    EXPECT_EQ(saved->FileNote(kCountedMonthsNote), "6");
+    EXPECT_EQ(saved->FileNote("another"), std::nullopt);
+}
+
+// Check reads the file on disk, never the copy the office holds open, and a figure kept as
+// text differs.
+TEST_F(LibreOfficeTest, CheckReadsTheFileOnDiskAndTakesNoTextForANumber) {
+    auto workbook = OpenNew("checked.xls");
+    app_->SetCell(8, 3, CellValue::Double(1000.5));
+    app_->SetCell(10, 3, CellValue::Text("47090.78"));
+    workbook->SaveAs(folder_ / "checked.xls");
+    app_->SetCell(8, 3, CellValue::Double(1));  // changed in the office, not saved
+    ASSERT_TRUE(workbook->Modified());
+
+    const std::vector<FigureValue> figures = {{{8, 3, 1, 7}, 1000.5}, {{10, 3, 2, 7}, 47090.78}};
+    const StatementCheck check = CheckSavedStatement(*app_, folder_ / "checked.xls", figures);
+    EXPECT_TRUE(check.openInOffice);
+    ASSERT_EQ(check.differences.size(), 1u);
+    EXPECT_EQ(check.differences[0].cell.row, 10);
+    EXPECT_FALSE(check.differences[0].saved.has_value());
+    EXPECT_EQ(check.differences[0].savedText, "47090.78");
+
+    // The open copy stays as it was, change and all.
+    EXPECT_TRUE(workbook->Modified());
+    workbook->Activate();
+    EXPECT_EQ(app_->Cells(8, 3)->Value(), "1");
+}
+
+// The frame of Go on the real office: the template from disk first, the open statement
+// workbook the second time.
+TEST_F(LibreOfficeTest, SecondRunReusesTheOpenStatementWorkbook) {
+    CreateEmptyWorkbook(folder_ / "KPiR-XRV.xls");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    StatementRequest request;
+    request.firm = "Weldan-20";
+    request.ledgerFile = "2024.DFX";
+    request.statementName = "KPiR-2024-Weldan-" + dir_.filename().string() + ".xls";
+    request.statementYear = 2024;
+    int runs = 0;
+    StatementWriters writers;
+    writers.taxBook = [&](Application& app, const StatementContext&, std::uint16_t) {
+        ++runs;
+        app.SetCell(4, 2, CellValue::Double(runs));
+        return TaxBookOutcome::Written;
+    };
+    std::vector<std::string> statuses;
+    const auto show = [&](const std::string& m) { statuses.push_back(m); };
+
+    const StatementOutcome first = RunStatement(*source_, request, show, writers);
+    const int openAfterFirst = app_->GetWorkbooks()->Count();
+    const StatementOutcome second = RunStatement(*source_, request, show, writers);
+    fs::current_path(previous);
+
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(first.ending, StatementOutcome::Ending::Saved);
+    EXPECT_EQ(second.ending, StatementOutcome::Ending::Saved);
+    EXPECT_EQ(second.savedPath, fs::canonical(folder_) / request.statementName);
+    EXPECT_EQ(app_->GetWorkbooks()->Count(), openAfterFirst);
+
+    CloseWorkbooksIn(dir_);
+    auto saved = app_->GetWorkbooks()->Open(second.savedPath);
+    saved->Activate();
+    EXPECT_EQ(app_->Cells(4, 2)->Value(), "2");
+    auto templ = app_->GetWorkbooks()->Open(folder_ / "KPiR-XRV.xls");
+    templ->Activate();
+    EXPECT_EQ(app_->Cells(4, 2)->Value(), "");
+}
+
+// A statement the user opened and changed in the office is filled as it stands, whatever
+// the surroundings of the run: it stays open with the change, and the change is saved too.
+TEST_F(LibreOfficeTest, StatementTheUserChangedKeepsTheChange) {
+    // The office is asked, not our surroundings: the test office, started without a display,
+    // shows no windows.
+    if (!DisplayAvailable()) {
+        EXPECT_FALSE(app_->ShowsWindows());
+    }
+    const testing::ScopedEnv noDisplay("DISPLAY", "");
+    const std::string name = "KPiR-2024-Weldan-" + dir_.filename().string() + ".xls";
+    CreateEmptyWorkbook(folder_ / name);
+    auto open = app_->GetWorkbooks()->Open(folder_ / name);
+    open->Activate();
+    app_->SetCell(1, 1, CellValue::Text("the user's change"));
+    ASSERT_TRUE(open->Modified());
+
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    std::vector<std::string> statuses;
+    const StatementOutcome outcome = RunStatement(
+        *source_, {"Weldan-20", {}, "2024.DFX", name, 11, 2024, "Weldan", "", false, false},
+        [&](const std::string& m) { statuses.push_back(m); },
+        {{}, [](Application& app, const StatementContext&, std::uint16_t) {
+             app.SetCell(4, 2, CellValue::Text("filled"));
+             return TaxBookOutcome::Written;
+         }});
+    fs::current_path(previous);
+    EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved)
+        << ::testing::PrintToString(statuses);
+
+    // Still open, with the change, in the office.
+    open->Activate();
+    EXPECT_EQ(app_->Cells(1, 1)->Value(), "the user's change");
+    EXPECT_EQ(app_->Cells(4, 2)->Value(), "filled");
+    CloseWorkbooksIn(dir_);
+    auto saved = app_->GetWorkbooks()->Open(folder_ / name);
+    saved->Activate();
+    EXPECT_EQ(app_->Cells(1, 1)->Value(), "the user's change");
+}
+
+TEST_F(LibreOfficeTest, CellsReadCellByCellGiveWhatEachCellGivesAlone) {
+    // Our templates hold titles, numbers and formulas; GetRange reads a cell on its own.
+    for (const char* name : {"KPiR-XRV.xls", "PiR-wPM.xls"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file(fs::path(TXRV_SOURCE_DIR) / "templates" / name, folder_ / name);
+        auto workbook = app_->GetWorkbooks()->Open(folder_ / name);
+        workbook->Activate();
+        app_->SetCell(70, 3, CellValue::Double(-1234.125));
+        app_->SetCell(71, 4, CellValue::Text("Za\xBF\xF3\xB3\xE6 za rok"));
+        int filled = 0;
+        for (int row = 1; row <= 72; ++row) {
+            for (int column = 1; column <= 18; ++column) {
+                const std::string value = app_->Cells(row, column)->Value();
+                EXPECT_EQ(value, app_->GetRange(CellAddress(row, column))->Value())
+                    << CellAddress(row, column);
+                filled += !value.empty();
+            }
+        }
+        EXPECT_GT(filled, 10);
+        // A write is seen by the next read, although its cell was read before.
+        app_->SetCell(70, 3, CellValue::Text(""));
+        EXPECT_EQ(app_->Cells(70, 3)->Value(), "");
+        EXPECT_EQ(app_->Cells(71, 4)->Value(), "Za\xBF\xF3\xB3\xE6 za rok");
+    }
+}
+
+TEST_F(LibreOfficeTest, RunFailingInTheMiddleOfItsWritesLeavesTheDocumentUnlockedAndCalculating) {
+    // A statement the user has open: a failed run leaves it open (one the run opened itself
+    // is closed), so its state can be looked at afterwards.
+    const fs::path statement = folder_ / "KPiR-2024-Weldan.xls";
+    CreateEmptyWorkbook(statement);
+    app_->GetWorkbooks()->Open(statement);
+    const DocumentLockState held{true, true, false};
+    const DocumentLockState free{false, false, true};
+    const struct {
+        const char* name;
+        std::function<void(Application&)> failure;
+    } cases[] = {
+        {"the layout throws", [](Application&) { throw std::runtime_error("layout failed"); }},
+        {"the office refuses a write",
+         [](Application& app) { app.SetCell(1, 1 << 20, CellValue::Double(1)); }},
+    };
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatementRequest request;
+        request.firm = "Weldan-20";
+        request.firmFolder = "Weldan-20";
+        request.ledgerFile = "2024.DFX";
+        request.statementYear = 2024;
+        request.statementName = "KPiR-2024-Weldan.xls";
+        DocumentLockState whileWriting;
+        StatementWriters writers;
+        writers.taxBook = [&](Application& app, const StatementContext&, std::uint16_t) {
+            app.SetCell(8, 3, CellValue::Double(2.5));
+            app.SetCell(8, 4, CellValue::Double(4));
+            whileWriting = LockStateOf(statement);
+            c.failure(app);
+            return TaxBookOutcome::Written;
+        };
+        EXPECT_ANY_THROW(RunStatement(
+            *source_, request, [](const std::string&) {}, writers));
+        EXPECT_EQ(whileWriting, held);
+        EXPECT_EQ(LockStateOf(statement), free);
+    }
+    fs::current_path(previous);
+
+    // Writes are given back before the next call of another kind, and when the application
+    // object goes.
+    auto workbooks = app_->GetWorkbooks();
+    for (int i = 1, n = workbooks->Count(); i <= n; ++i) {
+        auto workbook = workbooks->Item(i);
+        if (workbook->FullName() == statement) workbook->Activate();
+    }
+    app_->SetCell(9, 3, CellValue::Double(1.5));
+    EXPECT_EQ(LockStateOf(statement), held);
+    EXPECT_EQ(app_->Cells(9, 3)->Value(), "1.5");
+    EXPECT_EQ(LockStateOf(statement), free);
+    app_->SetCell(9, 4, CellValue::Double(3));
+    app_.reset();
+    EXPECT_EQ(LockStateOf(statement), free);
+}
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string BytesOf(int fd) {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = pread(fd, buffer, sizeof buffer, bytes.size())) > 0;) {
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    return bytes;
+}
+
+// A save replaces the statement's name with a new file: another name of the old file (the
+// template, a file outside the folder) keeps its bytes, and the old file stays whole until
+// the new one takes its name, so a save that dies half-way leaves the old statement.
+TEST_F(LibreOfficeTest, SaveReplacesTheNameAndNeverWritesThroughTheFileBehindIt) {
+    std::string pattern = (fs::temp_directory_path() / "txrv-outside-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path outside = pattern;
+    CreateEmptyWorkbook(folder_ / "template.xls");
+    CreateEmptyWorkbook(outside / "elsewhere.xls");
+    const struct {
+        const char* what;
+        fs::path other;  // another name of the statement's file; empty: none
+    } cases[] = {
+        {"the statement alone", {}},
+        {"a hard link to the template", folder_ / "template.xls"},
+        {"a hard link to a file outside the folder", outside / "elsewhere.xls"},
+    };
+    const fs::path statement = folder_ / "statement.xls";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.other.empty()) {
+            CreateEmptyWorkbook(statement);
+        } else {
+            fs::create_hard_link(c.other, statement);
+        }
+        const std::string other = c.other.empty() ? "" : Bytes(c.other);
+        const std::string old = Bytes(statement);
+        const int held = open(statement.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        struct stat before {};
+        ASSERT_EQ(fstat(held, &before), 0);
+
+        auto workbook = OpenNew("filled.xls");
+        app_->SetCell(1, 1, CellValue::Text(c.what));
+        workbook->SaveAs(statement);
+        workbook->Close();
+
+        struct stat after {};
+        ASSERT_EQ(stat(statement.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "written in place";
+        EXPECT_EQ(after.st_nlink, 1u);
+        EXPECT_EQ(BytesOf(held), old) << "the old file was changed";
+        close(held);
+        if (!c.other.empty()) {
+            EXPECT_EQ(Bytes(c.other), other) << "written through the link";
+        }
+        EXPECT_NE(Bytes(statement), old);
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(name.ends_with(".tmp")) << name << " left behind";
+        }
+        fs::remove(statement);
+    }
+    fs::remove_all(outside);
+}
+
+// The office runs with umask 077; a statement it makes is still readable as the user's other
+// new files are.
+TEST_F(LibreOfficeTest, NewStatementTakesTheUsersUmask) {
+    const mode_t mask = umask(022);
+    auto workbook = OpenNew("filled.xls");
+    workbook->SaveAs(folder_ / "new.xls");
+    umask(mask);
+    struct stat info {};
+    ASSERT_EQ(stat((folder_ / "new.xls").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+}  // namespace
+}  // namespace txrv::sheet

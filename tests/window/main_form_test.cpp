@@ -1,0 +1,381 @@
+// The main window's logic over a view without a toolkit: what FC, Ch, GC, EC and CQ put into
+// the controls and the caption, and what they hand to the statement run.
+#include "window/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_form_view.h"
+#include "firms/entity_file.h"
+#include "ledger/read_progress.h"
+#include "ledger/reader.h"
+#include "office/memory/memory_spreadsheet.h"
+#include "office/spreadsheet.h"
+#include "platform/native_path.h"
+#include "statements/statement_run.h"
+#include "support/work_dir.h"
+#include "tools/ledger_writer.h"
+#include "window/form_state.h"
+#include "window_fixture.h"
+
+namespace txrv::app {
+namespace {
+
+using Items = std::vector<std::string>;
+
+// "Łódź" in Windows-1250, as the window holds it.
+const std::string kLodz = "\xA3\xF3\x64\x9F";
+
+class MainFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetUnitGlobals();
+        MakeTwoFirms();
+    }
+
+    std::unique_ptr<FakeWindow> Open(sheet::ApplicationSource& source) {
+        return std::make_unique<FakeWindow>(source);
+    }
+    std::unique_ptr<FakeWindow> Open() { return Open(refusing_); }
+
+    WorkDir dir_;
+    RefusingSource refusing_;
+};
+
+TEST_F(MainFormTest, WithoutSettingsFileOpensAsDesigned) {
+    auto window = Open();
+    FakeFormView& view = window->view;
+    EXPECT_EQ(view.width, 468);
+    EXPECT_EQ(view.height, 157);
+    EXPECT_EQ(view.caption, "TXRV   Orvik-(Xervalo)");
+    EXPECT_EQ(view[Combo::Fo].items, Items({" Alfa21", " WELDAN20"}));
+    EXPECT_FALSE(view[Combo::Fo].editable);
+    EXPECT_EQ(view[Combo::Fo].index, -1);
+    EXPECT_EQ(view[Combo::Fo].text, "");
+    EXPECT_EQ(view[Combo::Fo].visibleItems, 30);
+    EXPECT_EQ(view[Combo::Pl].text, " INNY2010.DFX");
+    EXPECT_TRUE(view[Combo::Pl].editable);
+    EXPECT_EQ(view[Combo::Ze].text, "Zest");
+    EXPECT_FALSE(view[Combo::Max].editable);
+    EXPECT_EQ(view[Combo::Max].text, "");
+    EXPECT_EQ(view[Combo::Max].items.size(), 12u);
+    EXPECT_EQ(view[Combo::Max].items.front(), " 01");
+    EXPECT_EQ(VersionText, "2.2");
+    EXPECT_EQ(F, &view);
+    EXPECT_TRUE(view.errorBoxes.empty());
+}
+
+TEST_F(MainFormTest, WithSettingsFileResizesAndSelectsTheRememberedFirm) {
+    const struct {
+        const char* title;
+        std::string settings;
+        std::string firm;  // the firm combo's text afterwards
+        bool twoAlike;     // needs two folders whose names differ in letter case alone
+    } cases[] = {
+        {"exact", " WELDAN20", " WELDAN20", false},
+        {"other letter case", " weldan20\r\n", " WELDAN20", false},
+        {"no longer listed", " Gone", "", false},
+        {"empty", "", "", false},
+        {"the exact one of two alike", " Firma24", " Firma24", true},
+        {"the other exact one", " FIRMA24", " FIRMA24", true},
+        {"letter case alone, two alike", " firma24", "", true},
+    };
+    WorkDir::File("Firma24/A.DFX");
+    WorkDir::File("FIRMA24/A.DFX");
+    // A disk that ignores letter case (Windows) holds one folder of the two.
+    const bool twoAlike = !std::filesystem::equivalent("Firma24", "FIRMA24");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.twoAlike && !twoAlike) continue;
+        ResetUnitGlobals();
+        WorkDir::File("TXRV.INI", c.settings);
+        auto window = Open();
+        FakeFormView& view = window->view;
+        EXPECT_EQ(view.width, 495);
+        EXPECT_EQ(view.height, 128);
+        EXPECT_EQ(view[Combo::Fo].text, c.firm);
+        if (c.firm.empty()) {
+            // Ch ran for no firm: the ledger combo is emptied, and nothing else changes.
+            EXPECT_EQ(view[Combo::Pl].text, "");
+            EXPECT_EQ(view[Combo::Ze].text, "Zest");
+            EXPECT_EQ(view.caption, "TXRV   Orvik-(Xervalo)");
+        }
+    }
+}
+
+TEST_F(MainFormTest, PickedFirmFillsLedgersNameStatementsAndMonth) {
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    WorkDir::File("PiR-2020-Firma-\xC5\x81\xC3\xB3\x64\xC5\xBA.xls");  // UTF-8 on disk
+    auto window = Open();
+    FakeFormView& view = window->view;
+    EXPECT_EQ(view[Combo::Pl].items, Items({" INNY2010.DFX", " MALY2010.DFX"}));
+    EXPECT_EQ(view[Combo::Pl].text, " INNY2010.DFX");
+    EXPECT_FALSE(view[Combo::Pl].editable);
+    EXPECT_EQ(view[Combo::Pl].visibleItems, 30);
+    EXPECT_EQ(StatementYear, 2020);
+    EXPECT_EQ(EntityNip, "526-10-20-300");
+    EXPECT_EQ(EntityName, "Firma " + kLodz + " ABC");
+    EXPECT_EQ(view.caption, "   TXRV 2.2   Firma " + kLodz + " ABC");
+    EXPECT_EQ(StatusText, EntityName);
+    EXPECT_TRUE(view[Combo::Ze].editable);
+    EXPECT_EQ(view[Combo::Ze].visibleItems, 30);
+    EXPECT_EQ(view[Combo::Ze].text, "KPiR-2020-Firma-" + kLodz + ".xls");
+    EXPECT_EQ(view[Combo::Ze].items,
+              Items({"KPiR-2020-Firma-" + kLodz + ".xls", "PiR-2020-Firma-" + kLodz + ".xls",
+                     "PiR-2020-Firma-" + kLodz + ".xls", "PiR-wPM.xls"}));
+    EXPECT_EQ(view[Combo::Ze].index, 0);
+    EXPECT_EQ(view[Combo::Max].text, " 12");
+
+    // Picking a firm without an entity file: defaults, the folder's name in Ze, caption kept.
+    view.Pick(Combo::Fo, 0);
+    EXPECT_EQ(view[Combo::Fo].text, " Alfa21");
+    EXPECT_EQ(StatementYear, 2021);
+    EXPECT_EQ(EntityName, "Orvik-Soft Brenvica");
+    EXPECT_EQ(view[Combo::Ze].text, "Alfa21");
+    EXPECT_EQ(view.caption, "   TXRV 2.2   Firma " + kLodz + " ABC");
+    EXPECT_TRUE(view.errorBoxes.empty());
+}
+
+TEST_F(MainFormTest, MissingTemplateIsShownInTheStatementCombo) {
+    std::filesystem::remove("KPiR-XRV.xls");
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    auto window = Open();
+    EXPECT_EQ(window->view[Combo::Ze].text, " Nie widz\xEA pliku wzorcowego \"KPiR-XRV.xls\".");
+    EXPECT_TRUE(window->view[Combo::Ze].items.empty());
+    EXPECT_EQ(window->view[Combo::Max].index, -1);
+}
+
+TEST_F(MainFormTest, TheEndClosesAndWritesTheSettingsFile) {
+    const struct {
+        int firm;
+        const char* written;
+    } cases[] = {{1, " WELDAN20"}, {0, " Alfa21"}, {-1, ""}};
+    auto window = Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        window->view.open = true;
+        window->view.SetSelection(Combo::Fo, c.firm);
+        window->form.TheEndPressed();
+        EXPECT_FALSE(window->view.open);
+        EXPECT_EQ(WorkDir::Read("TXRV.INI"), c.written);
+    }
+    EXPECT_TRUE(window->view.errorBoxes.empty());
+}
+
+TEST_F(MainFormTest, SettingsFileThatCannotBeWrittenAbandonsOneCloseOnly) {
+    WorkDir::Folder("TXRV.INI");
+    auto window = Open();
+    EXPECT_FALSE(window->form.CloseAsked());
+    // Picking a firm (or Go) in between: the next close is again the first in a row.
+    window->view.Pick(Combo::Fo, 0);
+    window->form.TheEndPressed();
+    EXPECT_TRUE(window->view.open);
+    window->form.GoPressed();
+    EXPECT_FALSE(window->form.CloseAsked());
+    // The second close in a row goes through, so the user can always quit.
+    window->form.TheEndPressed();
+    EXPECT_FALSE(window->view.open);
+    EXPECT_EQ(window->view.errorBoxes, Items(4, "File access denied."));
+}
+
+TEST_F(MainFormTest, GoOnTheTemplatesNameProposesAnotherWithoutTheOffice) {
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    auto window = Open();
+    window->view.SetText(Combo::Ze, "kpir-xrv.xls");
+    window->form.GoPressed();
+    EXPECT_EQ(window->view[Combo::Ze].text, "kpir-xrv-WELDAN20.xls");
+    EXPECT_EQ(refusing_.calls, 0);
+
+    // A real name reaches the spreadsheet source, whose refusal goes to the caption.
+    window->view.SetText(Combo::Ze, "KPiR-2020-Firma.xls");
+    window->form.GoPressed();
+    EXPECT_EQ(refusing_.calls, 2);
+    EXPECT_EQ(window->view.caption,
+              "   TXRV 2.2   Nie ma \xBF"
+              "adnego Excela w systemie: none");
+    EXPECT_TRUE(window->view.errorBoxes.empty());
+}
+
+// Go waiting for another run to let go of the office, as the office's source tells the
+// window: the caption says what for, only The End answers meanwhile, and The End closes the
+// window with no error box.
+TEST_F(MainFormTest, GoWaitingForTheOfficeSaysSoAndTheEndStillCloses) {
+    struct WaitingSource : sheet::ApplicationSource {
+        FakeWindow* window = nullptr;
+        std::string caption;
+        bool inputsEnabled = true;
+        std::unique_ptr<sheet::Application> ObtainRunning() override {
+            window->view.meanwhile = [this] { window->form.TheEndPressed(); };
+            const bool openAfter = window->form.ShowOfficeWait("Waiting for another run");
+            caption = window->view.caption;
+            inputsEnabled = window->view.inputsEnabled;
+            if (!openAfter) {
+                window->form.ShowOfficeWait("");
+                throw sheet::OfficeNotAnswering("given up");
+            }
+            throw sheet::SpreadsheetError("still open");
+        }
+        std::unique_ptr<sheet::Application> StartNew() override { return ObtainRunning(); }
+    } waiting;
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    FakeWindow window(waiting);
+    waiting.window = &window;
+    window.view.SetText(Combo::Ze, "KPiR-2020-Firma.xls");
+    window.form.GoPressed();
+    EXPECT_EQ(waiting.caption, "   TXRV 2.2   Waiting for another run");
+    EXPECT_FALSE(waiting.inputsEnabled);
+    EXPECT_FALSE(window.view.open);
+    EXPECT_TRUE(window.view.inputsEnabled);
+    EXPECT_EQ(window.view.caption, "   TXRV 2.2   ");
+    EXPECT_EQ(WorkDir::Read("TXRV.INI"), " WELDAN20");
+    EXPECT_TRUE(window.view.errorBoxes.empty());
+}
+
+// An office that stops answering while the window stays open is an error the box shows.
+TEST_F(MainFormTest, OfficeNotAnsweringWithTheWindowOpenShowsTheErrorBox) {
+    struct SilentSource : sheet::ApplicationSource {
+        std::unique_ptr<sheet::Application> ObtainRunning() override {
+            throw sheet::OfficeNotAnswering("LibreOffice does not answer");
+        }
+        std::unique_ptr<sheet::Application> StartNew() override { return ObtainRunning(); }
+    } silent;
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    FakeWindow window(silent);
+    window.view.SetText(Combo::Ze, "KPiR-2020-Firma.xls");
+    window.form.GoPressed();
+    EXPECT_EQ(window.view.errorBoxes, Items({"LibreOffice does not answer."}));
+    EXPECT_TRUE(window.view.open);
+}
+
+TEST_F(MainFormTest, LongFirmFolderIsUsedWhole) {
+    const std::string firm = std::string(250, 'F') + "24";
+    WorkDir::File(firm + "/A.DFX", "x");
+    WorkDir::File(firm + "/Podmiot1.TXT", "PNa=Long");
+    WorkDir::File("TXRV.INI", " " + firm);
+    auto window = Open();
+    EXPECT_EQ(window->view[Combo::Fo].text.size(), 253u);
+    EXPECT_EQ(window->view[Combo::Pl].text, " A.DFX");
+    EXPECT_EQ(EntityName, "Long");
+}
+
+TEST_F(MainFormTest, GoHandsTheSelectionsToTheStatementRun) {
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    sheet::MemorySpreadsheet spreadsheet;
+    spreadsheet.AddOpenWorkbook("PiR-wPM.xls");
+    sheet::MemoryApplicationSource memorySource(spreadsheet);
+    auto window = Open(memorySource);
+    const std::string name = "PiR-2020-Firma-" + kLodz + ".xls";
+    window->view.Pick(Combo::Ze, 1);
+    ASSERT_EQ(window->view[Combo::Ze].text, name);
+    window->form.GoPressed();
+    EXPECT_TRUE(window->view.errorBoxes.empty());
+    ASSERT_EQ(spreadsheet.Saves().size(), 1u);
+    EXPECT_EQ(spreadsheet.Saves()[0].path, (sheet::WorkDir() / NativeSpelling(name)).string());
+    bool nipWritten = false;
+    for (const std::string& call : spreadsheet.CallsStartingWith("SetCell")) {
+        nipWritten = nipWritten || call.find("526-10-20-300") != std::string::npos;
+    }
+    EXPECT_TRUE(nipWritten);
+    EXPECT_TRUE(StatusText.starts_with("Zapisano " + name)) << StatusText;
+}
+
+// Every Go ends with a caption that says what it did.
+TEST_F(MainFormTest, GoSaysWhatItDid) {
+    WorkDir::File("Bezimienna20/K.DFX", std::string(250, '\0'));
+    sheet::MemorySpreadsheet spreadsheet;
+    spreadsheet.AddFile((sheet::WorkDir() / "KPiR-XRV.xls").string()).SetText(4, 2, "za rok");
+    sheet::MemoryApplicationSource memorySource(spreadsheet);
+    const struct {
+        const char* what;
+        const char* remembered;
+        const char* statement;  // typed into Ze; the proposed name without it
+        int month;              // the month combo's index; -1: as proposed
+        bool noLedger;
+        std::string caption;  // how it begins
+        std::string ends;     // how it ends (after the ledger's notes)
+    } cases[] = {
+        {"a tax book up to June", " WELDAN20", "KPiR-2020-Firma.xls", 5, false,
+         "Zapisano KPiR-2020-Firma.xls (miesi\xB9"
+         "ce 01-06)",
+         ""},
+        {"a firm without an entity file", " Bezimienna20", "KPiR-2020-Bez.xls", -1, false,
+         "Zapisano KPiR-2020-Bez.xls (bez miesi\xEA"
+         "cy)",
+         "; nazwa i NIP domy\x9Clne: firma nie ma pliku Podmiot1.TXT"},
+        {"the template's name without a ledger", " WELDAN20", "KPiR-XRV.xls", -1, true,
+         "To nazwa pliku wzorcowego; proponowana nazwa zestawienia: KPiR-XRV-WELDAN20.xls",
+         "; naci\x9Cnij Go"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkDir::File("TXRV.INI", c.remembered);
+        auto window = Open(memorySource);
+        ShowStatus("an old error");
+        window->view.SetText(Combo::Ze, c.statement);
+        if (c.month >= 0) window->view.SetSelection(Combo::Max, c.month);
+        if (c.noLedger) window->view.SetSelection(Combo::Pl, -1);
+        window->form.GoPressed();
+        EXPECT_TRUE(window->view.caption.starts_with("   TXRV 2.2   " + c.caption))
+            << window->view.caption;
+        EXPECT_TRUE(window->view.caption.ends_with(c.ends)) << window->view.caption;
+        EXPECT_TRUE(window->view.errorBoxes.empty());
+    }
+}
+
+// What Go cannot do is said in the caption, with no office contacted and nothing read.
+TEST_F(MainFormTest, GoRefusesInTheCaptionWithoutTheOffice) {
+    const struct {
+        const char* what;
+        const char* remembered;  // the settings file's firm; none without it
+        const char* statement;   // typed into Ze; the proposed name without it
+        const char* caption;
+    } cases[] = {
+        {"no firm", nullptr, nullptr, "Nie wybrano firmy; nic nie zapisano"},
+        {"remembered firm gone", " Gone", nullptr, "Nie wybrano firmy; nic nie zapisano"},
+        {"name outside", " WELDAN20", "../x.xls",
+         "\"../x.xls\" to nie nazwa pliku w katalogu roboczym; nic nie zapisano"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("TXRV.INI");
+        if (c.remembered) WorkDir::File("TXRV.INI", c.remembered);
+        auto window = Open();
+        if (c.statement) window->view.SetText(Combo::Ze, c.statement);
+        window->form.GoPressed();
+        EXPECT_EQ(window->view.caption, std::string("   TXRV 2.2   ") + c.caption);
+        EXPECT_TRUE(window->view.errorBoxes.empty());
+    }
+    EXPECT_EQ(refusing_.calls, 0);
+}
+
+// A long ledger read shows how far it got in the caption; stopped by the user, Go ends
+// with a caption that says so, and nothing is saved.
+TEST_F(MainFormTest, StoppedLedgerReadEndsGoInTheCaptionWithNothingSaved) {
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    {
+        LedgerWriter writer("WELDAN20/INNY2010.DFX");
+        for (std::size_t i = 0; i < 2 * LedgerFile::kBlockRecords + 1; ++i) {
+            writer.Write({"-07", 1, 0, 1});
+        }
+        writer.Close();
+    }
+    sheet::MemorySpreadsheet spreadsheet;
+    spreadsheet.AddFile((sheet::WorkDir() / "KPiR-XRV.xls").string()).SetText(4, 2, "za rok");
+    sheet::MemoryApplicationSource memorySource(spreadsheet);
+    auto window = Open(memorySource);
+    window->view.stopRead = true;
+    window->form.GoPressed();
+    ASSERT_FALSE(window->view.readCaptions.empty());
+    EXPECT_NE(window->view.readCaptions.front().find(" INNY2010.DFX: "), std::string::npos)
+        << window->view.readCaptions.front();
+    EXPECT_EQ(window->view.caption, "   TXRV 2.2   " + std::string(ReadCancelled().what()));
+    EXPECT_TRUE(spreadsheet.Saves().empty());
+    EXPECT_TRUE(window->view.errorBoxes.empty());
+}
+
+}  // namespace
+}  // namespace txrv::app

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "window/form_view.h"
+
+namespace txrv::sheet {
+class ApplicationSource;
+}
+
+namespace txrv::app {
+
+// The main window's logic, shared by every toolkit's window: firm, ledger file, statement
+// workbook and month limit, Go and The End. Its handlers move the results of the plain
+// selection functions into the view; an exception in a handler shows the error box and
+// ends only it. While it lives, F is its view.
+class MainForm {
+  public:
+    // Go takes the spreadsheet application from source.
+    MainForm(FormView& view, sheet::ApplicationSource& source);
+    ~MainForm();
+    MainForm(const MainForm&) = delete;
+    MainForm& operator=(const MainForm&) = delete;
+
+    // What a view calls on its events; each runs its handler guarded. Created: once the
+    // controls are made, before the window first shows (the designed contents, then FC).
+    void Created();
+    void FirmPicked();
+    void GoPressed();
+    void TheEndPressed();
+    // The close box, The End or Esc closes the window: true lets it close. A settings file
+    // that cannot be written abandons one close; the next close in a row goes through, so
+    // the user can always quit.
+    bool CloseAsked();
+
+    // The handlers: creation, The End, Go, firm changed, close query (true lets the window close).
+    void FC();
+    void EC();
+    void GC();
+    void Ch();
+    bool CQ();
+
+    // Shows in the caption what Go waits for ("" when the wait is over) and lets the window
+    // answer meanwhile, The End included; false once the window was closed.
+    bool ShowOfficeWait(const std::string& waitingFor);
+
+  private:
+    // Replaces a combo's items, each standing for the name on disk at the same position.
+    void SetItems(Combo combo, const std::vector<std::string>& items,
+                  const std::vector<std::filesystem::path>& natives = {});
+    void Clear(Combo combo);
+    // The name on disk of the combo's selected item; a text that is no item is taken as the
+    // name it spells (without the leading blank).
+    std::filesystem::path NativeOf(Combo combo) const;
+    void Guarded(void (MainForm::*handler)());
+
+    FormView& view_;
+    sheet::ApplicationSource& source_;
+    std::vector<std::filesystem::path> natives_[4];
+    // The last close was abandoned because the settings file could not be written.
+    bool closeAbandoned_ = false;
+    // The picked firm has no entity file: its name and NIP are the defaults.
+    bool defaultEntity_ = false;
+};
+
+}  // namespace txrv::app

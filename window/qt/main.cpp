@@ -1,0 +1,87 @@
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QSettings>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "i18n/catalogue.h"
+#include "i18n/tr.h"
+#include "office/system_source.h"
+#include "platform/io_error.h"
+#include "platform/native_path.h"
+#include "platform/version.h"
+#include "window/qt/app_icon.h"
+#include "window/qt/main_window.h"
+#include "window/qt/qt_text.h"
+#include "window/qt/start_folder.h"
+#include "window/status_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder to work in: DIR when given, else the one StartFolder settles on.
+std::optional<fs::path> WorkingFolder(const QStringList& arguments) {
+    if (!arguments.isEmpty()) return fs::path(QFile::encodeName(arguments.first()).toStdString());
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "txrv", "txrv");
+    return txrv::app::StartFolder(settings, txrv::app::OurTemplates(),
+                                  txrv::app::DialogQuestions());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Answered before Qt starts, so that it needs no display.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << "txrv " << txrv::kProgramVersion << '\n';
+        return 0;
+    }
+    QApplication application(argc, argv);
+    txrv::i18n::UseUserLanguage();
+    QApplication::setApplicationName(QString::fromLatin1(txrv::app::kApplicationTitle));
+    QApplication::setApplicationVersion(QString::fromLatin1(txrv::kProgramVersion));
+    QApplication::setWindowIcon(txrv::app::AppIcon());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromStdString(txrv::i18n::TrUtf8(
+        "The TXRV window: fills a firm's monthly statements (KPiR, PiR) from its ledger.\n"
+        "Without DIR it works in the current directory when that holds a firm folder or a\n"
+        "template, else in the folder chosen on the first start.")));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("DIR"),
+        QString::fromStdString(txrv::i18n::TrUtf8("The working directory to work in.")),
+        QStringLiteral("[DIR]"));
+    parser.process(application);
+    if (parser.positionalArguments().size() > 1) {
+        std::fprintf(stderr, "txrv: %s\n",
+                     txrv::i18n::TrUtf8("one working directory at most").c_str());
+        return 2;
+    }
+
+    const std::optional<fs::path> folder = WorkingFolder(parser.positionalArguments());
+    if (!folder) return 0;  // no folder chosen: nothing to work in
+    std::error_code error;
+    fs::current_path(*folder, error);
+    if (error) {
+        const std::string message =
+            txrv::i18n::Tr("Nie można pracować w folderze {1}: {2}", txrv::ProgramName(*folder),
+                           txrv::IoErrorText(txrv::IoCodeFromErrno(error.value())));
+        std::fprintf(stderr, "txrv: %s\n", qPrintable(txrv::app::ToQString(message)));
+        return 2;
+    }
+
+    const std::unique_ptr<txrv::sheet::ApplicationSource> source = txrv::sheet::MakeSystemSource();
+    txrv::app::TF form(*source);
+    txrv::sheet::SetOfficeWaitHook(
+        [&form](const std::string& waitingFor) { return form.Form().ShowOfficeWait(waitingFor); });
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "window/form_view.h"
+#include "window/main_form.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace txrv::sheet {
+class ApplicationSource;
+}
+
+namespace txrv::app {
+
+// The main window in Qt: the designed layout and look, a thin view over MainForm, whose
+// handlers its controls' events call.
+class TF : public QWidget, public FormView {
+    Q_OBJECT
+
+  public:
+    // Builds the window as designed and runs FC; Go takes the spreadsheet application from source.
+    explicit TF(sheet::ApplicationSource& source, QWidget* parent = nullptr);
+    ~TF() override;
+
+    // The controls, in declaration order.
+    QComboBox* Fo;  // firm
+    QComboBox* Pl;  // ledger file
+    QComboBox* Ze;  // statement workbook
+    QPushButton* Go;
+    QPushButton* En;  // The End
+    QLabel* Ldo;      // "Tylko do miesiąca"
+    QComboBox* Max;   // month limit
+
+    // The window's logic, shared with the other toolkits' windows.
+    MainForm& Form() { return form_; }
+
+    // The view: the state of the controls, as MainForm reads and sets it.
+    void SetItems(Combo combo, const std::vector<std::string>& items) override;
+    void Clear(Combo combo) override;
+    std::string Text(Combo combo) const override;
+    void SetText(Combo combo, const std::string& text) override;
+    std::string ItemText(Combo combo, int index) const override;
+    int Selection(Combo combo) const override;
+    void SetSelection(Combo combo, int index) override;
+    void MakeFixedList(Combo combo) override;
+    void SetVisibleItems(Combo combo, int count) override;
+    std::string Caption() const override;
+    void SetCaption(const std::string& caption) override;
+    void SetClientSize(int width, int height) override;
+    void SetInputsEnabled(bool enabled) override;
+    void Close() override;
+    bool IsOpen() const override;
+    bool AnswerMeanwhile() override;
+    std::unique_ptr<ReadObserver> WatchLedgerRead() override;
+    void ShowErrorBox(std::string_view message) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    QComboBox* ComboOf(Combo combo) const;
+
+    MainForm form_;
+};
+
+}  // namespace txrv::app

@@ -1,0 +1,70 @@
+#include "window/qt/start_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
+#include <system_error>
+
+#include "platform/native_path.h"
+#include "window/qt/error_box.h"
+#include "window/qt/qt_text.h"
+#include "window/status_text.h"
+
+namespace txrv::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFolderKey = "workingDirectory";
+
+QString ToQPath(const fs::path& path) { return QFile::decodeName(path.native().c_str()); }
+
+fs::path FromQPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+bool IsFolder(const fs::path& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_directory(path, error);
+}
+
+}  // namespace
+
+StartFolderQuestions DialogQuestions() {
+    StartFolderQuestions ask;
+    ask.chooseFolder = [](const fs::path& startAt) -> std::optional<fs::path> {
+        const QString folder = QFileDialog::getExistingDirectory(
+            nullptr, ToQString(StartFolderDialogTitle()), ToQPath(startAt));
+        if (folder.isEmpty()) return std::nullopt;
+        return FromQPath(folder);
+    };
+    ask.copyTemplates = [](const fs::path& dir, const std::vector<std::string>& missing) {
+        const QString text = ToQString(CopyTemplatesQuestion(dir, missing));
+        return QMessageBox::question(nullptr, QString::fromLatin1(kApplicationTitle), text,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    return ask;
+}
+
+fs::path OurTemplates() {
+    const fs::path installed =
+        FromQPath(QCoreApplication::applicationDirPath()) / TXRV_TEMPLATES_FROM_PROGRAM;
+    if (IsFolder(installed)) return installed;
+    return TXRV_SOURCE_TEMPLATES;
+}
+
+std::optional<fs::path> StartFolder(QSettings& settings, const fs::path& templates,
+                                    const StartFolderQuestions& ask) {
+    const RememberedFolder remembered{
+        [&settings] { return FromQPath(settings.value(kFolderKey).toString()); },
+        [&settings](const fs::path& folder) {
+            settings.setValue(kFolderKey, ToQPath(folder));
+            settings.sync();
+        }};
+    return ChooseStartFolder(remembered, FromQPath(QDir::homePath()), templates, ask,
+                             [](std::string_view message) { ShowErrorBox(nullptr, message); });
+}
+
+}  // namespace txrv::app

@@ -1,0 +1,388 @@
+#include "window/win32/main_dialog.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+#include "i18n/tr.h"
+#include "platform/io_error.h"
+#include "platform/win32/last_error.h"
+#include "window/read_progress_caption.h"
+#include "window/status_text.h"
+#include "window/win32/resource.h"
+#include "window/win32/wide_text.h"
+
+namespace txrv::app {
+namespace {
+
+constexpr int kItemHeight = 22;
+
+// Where each control stands, in pixels of the client area, as designed.
+struct Placement {
+    int id;
+    RECT box;  // left, top, width, height
+};
+constexpr Placement kPlacements[] = {
+    {IDC_LDO, {193, 53, 187, 22}}, {IDC_FO, {10, 10, 130, 30}}, {IDC_PL, {10, 50, 170, 30}},
+    {IDC_EN, {300, 10, 150, 28}},  {IDC_ZE, {10, 90, 440, 30}}, {IDC_GO, {190, 10, 100, 28}},
+    {IDC_MAX, {390, 50, 60, 30}},
+};
+
+RECT PlacementOf(int id) {
+    for (const Placement& placement : kPlacements) {
+        if (placement.id == id) return placement.box;
+    }
+    return {};
+}
+
+bool IsCombo(int id) { return id == IDC_FO || id == IDC_PL || id == IDC_ZE || id == IDC_MAX; }
+
+// Courier New bold, 19 pixels high, in the Central European character set.
+HFONT DesignedFont() {
+    return CreateFontW(-19, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, EASTEUROPE_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       FIXED_PITCH | FF_MODERN, L"Courier New");
+}
+
+// A 16 x 16 glyph of thick lines in one colour: the tick of Go, the cross of The End.
+HICON MakeGlyph(COLORREF colour, std::initializer_list<std::initializer_list<POINT>> strokes) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP picture = CreateCompatibleBitmap(screen, 16, 16);
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+    const RECT all{0, 0, 16, 16};
+    for (const auto& [bitmap, background, ink] :
+         {std::tuple{picture, RGB(0, 0, 0), colour},
+          std::tuple{mask, RGB(255, 255, 255), RGB(0, 0, 0)}}) {
+        HGDIOBJ before = SelectObject(dc, bitmap);
+        HBRUSH brush = CreateSolidBrush(background);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        HPEN pen = CreatePen(PS_SOLID, 3, ink);
+        HGDIOBJ penBefore = SelectObject(dc, pen);
+        for (const auto& stroke : strokes) {
+            Polyline(dc, std::data(stroke), static_cast<int>(stroke.size()));
+        }
+        SelectObject(dc, penBefore);
+        DeleteObject(pen);
+        SelectObject(dc, before);
+    }
+    ICONINFO info{TRUE, 0, 0, mask, picture};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(picture);
+    DeleteObject(mask);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return icon;
+}
+
+// How many items a combo's dropped-down list shows: a combo's window height is that of the
+// closed field and the dropped list together.
+void SetVisible(HWND combo, int visibleItems) {
+    SendMessageW(combo, CB_SETMINVISIBLE, static_cast<WPARAM>(visibleItems), 0);
+    const RECT box = PlacementOf(GetDlgCtrlID(combo));
+    SetWindowPos(combo, nullptr, 0, 0, box.right, box.bottom + visibleItems * kItemHeight + 2,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The designed font and heights: 22 for the items, the closed field so that the combo
+// stands 30 high.
+void StyleCombo(HWND combo, HFONT font, int visibleItems) {
+    SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                 PlacementOf(GetDlgCtrlID(combo)).bottom - 6);
+    SendMessageW(combo, CB_SETITEMHEIGHT, 0, kItemHeight);
+    SetVisible(combo, visibleItems);
+}
+
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+}  // namespace
+
+MainDialog::MainDialog(sheet::ApplicationSource& source) : form_(*this, source) {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    dialog_ = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN), nullptr,
+                                 DialogProc, reinterpret_cast<LPARAM>(this));
+    if (dialog_ == nullptr) throw std::runtime_error(IoErrorText(IoCodeFromLastError()));
+    LayOut();
+    form_.Created();
+}
+
+MainDialog::~MainDialog() {
+    if (dialog_ != nullptr) DestroyWindow(dialog_);
+    for (HICON icon : {icon_, goGlyph_, endGlyph_}) {
+        if (icon != nullptr) DestroyIcon(icon);
+    }
+    if (font_ != nullptr) DeleteObject(font_);
+}
+
+void MainDialog::LayOut() {
+    font_ = DesignedFont();
+    icon_ = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TXRV), IMAGE_ICON, 32, 32, 0));
+    SendMessageW(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    SendMessageW(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    // The designed outer size at the top left corner of the screen.
+    SetWindowPos(dialog_, nullptr, 0, 0, 468, 157, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    SetDlgItemTextW(dialog_, IDC_LDO, ToWide(i18n::Tr("Tylko do miesiąca")).c_str());
+    SetDlgItemTextW(dialog_, IDC_GO, ToWide(i18n::Tr("Go")).c_str());
+    SetDlgItemTextW(dialog_, IDC_EN, ToWide(i18n::Tr("The End")).c_str());
+    goGlyph_ = MakeGlyph(RGB(0, 128, 0), {{{3, 8}, {6, 12}, {13, 3}}});
+    endGlyph_ = MakeGlyph(RGB(192, 0, 0), {{{3, 3}, {12, 12}}, {{12, 3}, {3, 12}}});
+    SendDlgItemMessageW(dialog_, IDC_GO, BM_SETIMAGE, IMAGE_ICON,
+                        reinterpret_cast<LPARAM>(goGlyph_));
+    SendDlgItemMessageW(dialog_, IDC_EN, BM_SETIMAGE, IMAGE_ICON,
+                        reinterpret_cast<LPARAM>(endGlyph_));
+
+    for (const Placement& placement : kPlacements) {
+        HWND control = GetDlgItem(dialog_, placement.id);
+        RECT box = placement.box;
+        if (placement.id == IDC_LDO) {
+            // The label sizes itself to its caption, so a font a pixel wider does not cut it.
+            HDC dc = GetDC(control);
+            HGDIOBJ before = SelectObject(dc, font_);
+            const std::wstring caption = WindowText(control);
+            SIZE size{};
+            GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+            SelectObject(dc, before);
+            ReleaseDC(control, dc);
+            box.right = std::max<LONG>(box.right, size.cx);
+        }
+        MoveWindow(control, box.left, box.top, box.right, box.bottom, TRUE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+        if (IsCombo(placement.id)) StyleCombo(control, font_, placement.id == IDC_MAX ? 12 : 10);
+    }
+}
+
+void MainDialog::Show() {
+    ShowWindow(dialog_, SW_SHOW);
+    UpdateWindow(dialog_);
+}
+
+int MainDialog::Run() {
+    MSG msg{};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!IsDialogMessageW(dialog_, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+INT_PTR CALLBACK MainDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<MainDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    return self != nullptr ? self->Handle(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDC_GO:
+                    if (HIWORD(wParam) == BN_CLICKED) form_.GoPressed();
+                    return TRUE;
+                case IDC_EN:
+                    if (HIWORD(wParam) == BN_CLICKED) form_.TheEndPressed();
+                    return TRUE;
+                case IDC_FO:
+                    if (HIWORD(wParam) == CBN_SELCHANGE) form_.FirmPicked();
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        case WM_CLOSE:
+            // During a ledger read the close box stops the read and the window stays.
+            if (readWatched_) {
+                stopAsked_ = true;
+            } else if (form_.CloseAsked()) {
+                ShowWindow(dialog_, SW_HIDE);
+                PostQuitMessage(0);
+            }
+            return TRUE;
+        case WM_SETCURSOR: {
+            // The hand over the combos (their text fields included) and the buttons.
+            const HWND under = reinterpret_cast<HWND>(wParam);
+            const HWND control = GetParent(under) == dialog_ ? under : GetParent(under);
+            if (under != dialog_ && GetDlgCtrlID(control) != IDC_LDO &&
+                GetParent(control) == dialog_) {
+                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, TRUE);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        default:
+            (void)lParam;
+            return FALSE;
+    }
+}
+
+HWND MainDialog::ComboOf(Combo combo) const {
+    switch (combo) {
+        case Combo::Fo:
+            return GetDlgItem(dialog_, IDC_FO);
+        case Combo::Pl:
+            return GetDlgItem(dialog_, IDC_PL);
+        case Combo::Ze:
+            return GetDlgItem(dialog_, IDC_ZE);
+        case Combo::Max:
+            break;
+    }
+    return GetDlgItem(dialog_, IDC_MAX);
+}
+
+void MainDialog::SetItems(Combo combo, const std::vector<std::string>& items) {
+    HWND control = ComboOf(combo);
+    SendMessageW(control, CB_RESETCONTENT, 0, 0);
+    for (const std::string& item : items) {
+        SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
+    }
+    SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+void MainDialog::Clear(Combo combo) {
+    HWND control = ComboOf(combo);
+    SendMessageW(control, CB_RESETCONTENT, 0, 0);
+    SetWindowTextW(control, L"");
+}
+
+std::string MainDialog::Text(Combo combo) const { return FromWide(WindowText(ComboOf(combo))); }
+
+void MainDialog::SetText(Combo combo, const std::string& text) {
+    SetWindowTextW(ComboOf(combo), ToWide(text).c_str());
+}
+
+std::string MainDialog::ItemText(Combo combo, int index) const {
+    HWND control = ComboOf(combo);
+    const LRESULT length = SendMessageW(control, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(control, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return FromWide(text);
+}
+
+int MainDialog::Selection(Combo combo) const {
+    return static_cast<int>(SendMessageW(ComboOf(combo), CB_GETCURSEL, 0, 0));
+}
+
+void MainDialog::SetSelection(Combo combo, int index) {
+    SendMessageW(ComboOf(combo), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void MainDialog::MakeFixedList(Combo combo) {
+    // A combo's kind is fixed when it is made: a fixed list takes the editable one's place.
+    HWND old = ComboOf(combo);
+    const LONG style = GetWindowLongW(old, GWL_STYLE);
+    if ((style & 3) == CBS_DROPDOWNLIST) return;
+    const int id = GetDlgCtrlID(old);
+    const RECT box = PlacementOf(id);
+    HWND fresh = CreateWindowExW(
+        GetWindowLongW(old, GWL_EXSTYLE), WC_COMBOBOXW, L"",
+        static_cast<DWORD>((style & ~3 & ~CBS_AUTOHSCROLL) | CBS_DROPDOWNLIST), box.left, box.top,
+        box.right, box.bottom, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        GetModuleHandleW(nullptr), nullptr);
+    StyleCombo(fresh, font_, static_cast<int>(SendMessageW(old, CB_GETMINVISIBLE, 0, 0)));
+    const int count = static_cast<int>(SendMessageW(old, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        SendMessageW(fresh, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(ToWide(ItemText(combo, i)).c_str()));
+    }
+    SendMessageW(fresh, CB_SETCURSEL, SendMessageW(old, CB_GETCURSEL, 0, 0), 0);
+    EnableWindow(fresh, IsWindowEnabled(old));
+    // Its place in the tab order is the old one's.
+    SetWindowPos(fresh, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const bool focused = GetFocus() == old || IsChild(old, GetFocus());
+    DestroyWindow(old);
+    if (focused) SetFocus(fresh);
+}
+
+void MainDialog::SetVisibleItems(Combo combo, int count) { SetVisible(ComboOf(combo), count); }
+
+std::string MainDialog::Caption() const { return FromWide(WindowText(dialog_)); }
+
+void MainDialog::SetCaption(const std::string& caption) {
+    SetWindowTextW(dialog_, ToWide(caption).c_str());
+}
+
+void MainDialog::SetClientSize(int width, int height) {
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(dialog_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(dialog_, GWL_EXSTYLE)));
+    SetWindowPos(dialog_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainDialog::SetInputsEnabled(bool enabled) {
+    for (int id : {IDC_FO, IDC_PL, IDC_ZE, IDC_GO, IDC_MAX}) {
+        EnableWindow(GetDlgItem(dialog_, id), enabled);
+    }
+}
+
+void MainDialog::Close() { SendMessageW(dialog_, WM_CLOSE, 0, 0); }
+
+bool MainDialog::IsOpen() const { return IsWindowVisible(dialog_) != FALSE; }
+
+bool MainDialog::AnswerMeanwhile() {
+    HandleWaitingMessages(false);
+    return IsOpen();
+}
+
+bool MainDialog::HandleWaitingMessages(bool stopOnly) {
+    readWatched_ = stopOnly;
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // For the message loop, once the handler that waits here has ended.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (stopOnly) {
+            const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+            const bool mouse = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) stopAsked_ = true;
+            if (msg.message == WM_LBUTTONUP && msg.hwnd == GetDlgItem(dialog_, IDC_EN)) {
+                stopAsked_ = true;
+            }
+            // Any other input waits: nothing else may start inside the read.
+            if (key || mouse) continue;
+        }
+        if (!IsDialogMessageW(dialog_, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    readWatched_ = false;
+    return stopAsked_;
+}
+
+std::unique_ptr<ReadObserver> MainDialog::WatchLedgerRead() {
+    stopAsked_ = false;
+    return std::make_unique<ReadProgressCaption>(ReadProgressCaption::Window{
+        [this] { return Caption(); }, [this](const std::string& text) { SetCaption(text); },
+        [this] { return HandleWaitingMessages(true); }});
+}
+
+void MainDialog::ShowErrorBox(std::string_view message) {
+    MessageBoxW(dialog_, ToWide(ErrorBoxMessage(message)).c_str(),
+                ToWide(kApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+}  // namespace txrv::app

@@ -1,0 +1,100 @@
+#include "window/win32/start_folder_win32.h"
+
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <windows.h>
+
+#include <string>
+#include <system_error>
+
+#include "window/start_folder_choice.h"
+#include "window/status_text.h"
+#include "window/win32/wide_text.h"
+
+namespace txrv::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const wchar_t* kKey = L"Software\\txrv\\txrv";
+constexpr const wchar_t* kValue = L"workingDirectory";
+
+fs::path ReadRemembered() {
+    wchar_t buffer[32768];
+    DWORD size = sizeof(buffer);
+    if (RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_SZ, nullptr, buffer, &size) !=
+        ERROR_SUCCESS) {
+        return {};
+    }
+    return fs::path(std::wstring(buffer));
+}
+
+void WriteRemembered(const fs::path& folder) {
+    const std::wstring text = folder.wstring();
+    RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_SZ, text.c_str(),
+                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+fs::path KnownFolder(REFKNOWNFOLDERID id) {
+    PWSTR path = nullptr;
+    fs::path folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) folder = path;
+    CoTaskMemFree(path);
+    return folder;
+}
+
+// The folder dialog of Windows, opened at startAt.
+std::optional<fs::path> AskForFolder(const fs::path& startAt) {
+    IFileOpenDialog* dialog = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&dialog)))) {
+        return std::nullopt;
+    }
+    std::optional<fs::path> chosen;
+    DWORD options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM);
+    dialog->SetTitle(ToWide(StartFolderDialogTitle()).c_str());
+    IShellItem* start = nullptr;
+    if (SUCCEEDED(SHCreateItemFromParsingName(startAt.wstring().c_str(), nullptr,
+                                              IID_PPV_ARGS(&start)))) {
+        dialog->SetFolder(start);
+        start->Release();
+    }
+    IShellItem* result = nullptr;
+    if (SUCCEEDED(dialog->Show(nullptr)) && SUCCEEDED(dialog->GetResult(&result))) {
+        PWSTR path = nullptr;
+        if (SUCCEEDED(result->GetDisplayName(SIGDN_FILESYSPATH, &path))) chosen = fs::path(path);
+        CoTaskMemFree(path);
+        result->Release();
+    }
+    dialog->Release();
+    return chosen;
+}
+
+fs::path ProgramFolder() {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return fs::path(path).parent_path();
+}
+
+void ShowError(std::string_view message) {
+    MessageBoxW(nullptr, ToWide(ErrorBoxMessage(message)).c_str(),
+                ToWide(kApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+}  // namespace
+
+std::optional<fs::path> WindowsStartFolder() {
+    StartFolderQuestions ask;
+    ask.chooseFolder = AskForFolder;
+    ask.copyTemplates = [](const fs::path& dir, const std::vector<std::string>& missing) {
+        return MessageBoxW(nullptr, ToWide(CopyTemplatesQuestion(dir, missing)).c_str(),
+                           ToWide(kApplicationTitle).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    return ChooseStartFolder({ReadRemembered, WriteRemembered}, KnownFolder(FOLDERID_Documents),
+                             ProgramFolder() / "share" / "txrv" / "templates", ask, ShowError);
+}
+
+}  // namespace txrv::app

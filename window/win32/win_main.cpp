@@ -1,0 +1,90 @@
+// txrv.exe: the window on Windows. Its one argument is the folder to work in; without it,
+// the folder WindowsStartFolder settles on.
+#include <objbase.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "i18n/catalogue.h"
+#include "i18n/tr.h"
+#include "office/system_source.h"
+#include "platform/io_error.h"
+#include "platform/native_path.h"
+#include "platform/version.h"
+#include "platform/win32/last_error.h"
+#include "window/status_text.h"
+#include "window/win32/main_dialog.h"
+#include "window/win32/start_folder_win32.h"
+#include "window/win32/wide_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void ShowError(const std::string& message) {
+    MessageBoxW(nullptr, txrv::app::ToWide(txrv::app::ErrorBoxMessage(message)).c_str(),
+                txrv::app::ToWide(txrv::app::kApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+// The arguments as Windows splits the command line, without the program's name.
+std::vector<std::wstring> Arguments() {
+    int count = 0;
+    LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::wstring> arguments;
+    for (int i = 1; i < count; ++i) arguments.emplace_back(words[i]);
+    LocalFree(words);
+    return arguments;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    const std::vector<std::wstring> arguments = Arguments();
+    if (arguments.size() == 1 && arguments[0] == L"--version") {
+        // A window program has no console of its own: it writes to the one it was started from.
+        if (AttachConsole(ATTACH_PARENT_PROCESS) && std::freopen("CONOUT$", "w", stdout)) {
+            std::printf("txrv %s\n", txrv::kProgramVersion);
+        }
+        return 0;
+    }
+    txrv::i18n::UseUserLanguage();
+    if (arguments.size() > 1) {
+        ShowError(txrv::i18n::Tr("one working directory at most"));
+        return 2;
+    }
+    // The main thread is a single-threaded apartment, as the dialogs of the shell want.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    int exitCode = 0;
+    const std::optional<fs::path> folder =
+        arguments.empty() ? txrv::app::WindowsStartFolder() : fs::path(arguments[0]);
+    if (folder) {
+        if (!SetCurrentDirectoryW(folder->c_str())) {
+            ShowError(txrv::i18n::Tr("Nie można pracować w folderze {1}: {2}",
+                                     txrv::ProgramName(*folder),
+                                     txrv::IoErrorText(txrv::IoCodeFromLastError())));
+            exitCode = 2;
+        } else {
+            try {
+                const std::unique_ptr<txrv::sheet::ApplicationSource> source =
+                    txrv::sheet::MakeSystemSource();
+                txrv::app::MainDialog dialog(*source);
+                dialog.Show();
+                exitCode = dialog.Run();
+            } catch (const std::exception& e) {
+                // Nothing may end the program without a word: the window could not be made.
+                ShowError(e.what());
+                exitCode = 2;
+            }
+        }
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    return exitCode;
+}
