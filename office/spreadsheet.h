@@ -2,7 +2,7 @@
 
 // The members of the spreadsheet application that the statement run calls, and
 // nothing more. Every implementation (LibreOffice through UNO, the in-memory one
-// of the tests) offers exactly these; nothing outside sheet/ knows which runs.
+// of the tests) offers exactly these; nothing outside office/ knows which runs.
 //
 // All texts and names here are Windows-1250 bytes, as everywhere in the program; an
 // implementation converts them at its edge. Paths of files are paths on disk, as the

@@ -1,13 +1,16 @@
 # Collects the texts marked with Tr, TrUtf8 and TrMark in the programs' sources into POT.
 # With PO set, also fails unless PO translates every one of them, none of them fuzzy.
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-  ${SOURCE_DIR}/app/*.cpp ${SOURCE_DIR}/app/*.h
-  ${SOURCE_DIR}/calendar/*.cpp ${SOURCE_DIR}/calendar/*.h
-  ${SOURCE_DIR}/cli/*.cpp ${SOURCE_DIR}/cli/*.h
+  ${SOURCE_DIR}/text/*.cpp ${SOURCE_DIR}/text/*.h
   ${SOURCE_DIR}/i18n/*.cpp ${SOURCE_DIR}/i18n/*.h
-  ${SOURCE_DIR}/ledger/*.cpp ${SOURCE_DIR}/ledger/*.h
   ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h
-  ${SOURCE_DIR}/sheet/*.cpp ${SOURCE_DIR}/sheet/*.h)
+  ${SOURCE_DIR}/calendar/*.cpp ${SOURCE_DIR}/calendar/*.h
+  ${SOURCE_DIR}/ledger/*.cpp ${SOURCE_DIR}/ledger/*.h
+  ${SOURCE_DIR}/firms/*.cpp ${SOURCE_DIR}/firms/*.h
+  ${SOURCE_DIR}/office/*.cpp ${SOURCE_DIR}/office/*.h
+  ${SOURCE_DIR}/statements/*.cpp ${SOURCE_DIR}/statements/*.h
+  ${SOURCE_DIR}/window/*.cpp ${SOURCE_DIR}/window/*.h
+  ${SOURCE_DIR}/cli/*.cpp ${SOURCE_DIR}/cli/*.h)
 list(SORT sources)
 execute_process(
   COMMAND xgettext --language=C++ --from-code=UTF-8 --keyword --keyword=Tr --keyword=TrUtf8

@@ -33,6 +33,7 @@
 #include "statements/statement_run.h"
 #include "statements/statements.h"
 #include "support/scoped_env.h"
+#include "support/thrown_message.h"
 #include "test_office.h"
 #include "tools/ledger_writer.h"
 
@@ -247,12 +248,8 @@ TEST_F(OfficeFaults, OfficeKilledDuringRunOfAKeptSourceAndTheNextRunOfItStartsAN
             sheet::WriteRevenueSheet(app, context);
         },
         sheet::WriteTaxBookSheet};
-    std::string failure;
-    try {
-        sheet::RunStatement(*source, request, showStatus, killing);
-    } catch (const sheet::SpreadsheetError& e) {
-        failure = e.what();
-    }
+    const std::string failure = testing::ThrownMessage<sheet::SpreadsheetError>(
+        [&] { sheet::RunStatement(*source, request, showStatus, killing); });
     EXPECT_NE(failure.find("LibreOffice"), std::string::npos) << failure;
     std::printf("the run said: %s\n", failure.c_str());
 
@@ -881,12 +878,8 @@ TEST_F(OfficeFaults, SaveThatOverrunsIsCalledOffAndLeavesTheStatementAsItWas) {
             kill(-stopper.group, SIGSTOP);
         },
         sheet::WriteTaxBookSheet};
-    std::string failure;
-    try {
-        RunInWindow(dir_, FirmRequest(Revenue(), "Faulty " + suffix_), stopping);
-    } catch (const sheet::OfficeNotAnswering& e) {
-        failure = e.what();
-    }
+    const std::string failure = testing::ThrownMessage<sheet::OfficeNotAnswering>(
+        [&] { RunInWindow(dir_, FirmRequest(Revenue(), "Faulty " + suffix_), stopping); });
     EXPECT_NE(failure.find("did not finish saving within 3 s"), std::string::npos) << failure;
     std::printf("the run said: %s\n", failure.c_str());
     EXPECT_EQ(ReadBytes(dir_ / Revenue()), saved);

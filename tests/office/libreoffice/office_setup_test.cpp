@@ -1,6 +1,7 @@
 // The office's surroundings checked before they are trusted: the profile folder (which holds
 // code the office runs as us), the pipe's name from the environment, a document's lock file.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -31,6 +32,7 @@
 #include "office/libreoffice/save_in_place.h"
 #include "office/spreadsheet.h"
 #include "support/scoped_env.h"
+#include "support/thrown_message.h"
 
 extern char** environ;
 
@@ -68,12 +70,8 @@ TEST_F(OfficeSetup, ProfileFromTheEnvironmentIsAFullPathAndNeverALink) {
     for (const char* relative : {"profile", "./profile", "../x/profile"}) {
         SCOPED_TRACE(relative);
         const ScopedEnv profile("TXRV_OFFICE_PROFILE", relative);
-        try {
-            OfficeProfileDir();
-            ADD_FAILURE() << "accepted";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find("full path"), std::string::npos) << e.what();
-        }
+        EXPECT_THAT(testing::ThrownMessage<std::runtime_error>([] { OfficeProfileDir(); }),
+                    ::testing::HasSubstr("full path"));
     }
     mkdir((dir_ / "real").c_str(), 0700);
     fs::create_directory_symlink(dir_ / "real", dir_ / "link");
@@ -81,13 +79,9 @@ TEST_F(OfficeSetup, ProfileFromTheEnvironmentIsAFullPathAndNeverALink) {
         SCOPED_TRACE(spelling);
         const ScopedEnv profile("TXRV_OFFICE_PROFILE", (dir_ / spelling).string());
         EXPECT_EQ(OfficeProfileDir(), dir_ / "link");
-        try {
-            EnsurePrivateFolder(OfficeProfileDir());
-            ADD_FAILURE() << "accepted";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find("a link to another place"), std::string::npos)
-                << e.what();
-        }
+        EXPECT_THAT(testing::ThrownMessage<std::runtime_error>(
+                        [] { EnsurePrivateFolder(OfficeProfileDir()); }),
+                    ::testing::HasSubstr("a link to another place"));
     }
 }
 
@@ -114,13 +108,10 @@ TEST_F(OfficeSetup, FolderThatIsNotPrivateIsRefused) {
         SCOPED_TRACE(c.what);
         const fs::path folder = dir_ / "planted";
         c.plant(folder);
-        try {
-            EnsurePrivateFolder(folder);
-            ADD_FAILURE() << "accepted";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(folder.string()), std::string::npos) << e.what();
-        }
+        EXPECT_THAT(
+            testing::ThrownMessage<std::runtime_error>([&] { EnsurePrivateFolder(folder); }),
+            ::testing::AllOf(::testing::HasSubstr(c.reason),
+                             ::testing::HasSubstr(folder.string())));
         fs::remove_all(folder);
         fs::remove_all(dir_ / "real");
     }
@@ -170,13 +161,8 @@ TEST_F(OfficeSetup, PipeOfAnotherUserOrOpenToOthersIsRefusedSayingSo) {
         fs::remove(rendezvous);
         GTEST_SKIP() << "only root can give a file to another user";
     }
-    try {
-        CheckPipePrivate();
-        ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("belongs to another user"), std::string::npos)
-            << e.what();
-    }
+    EXPECT_THAT(testing::ThrownMessage<std::runtime_error>([] { CheckPipePrivate(); }),
+                ::testing::HasSubstr("belongs to another user"));
     fs::remove(rendezvous);
 }
 
@@ -215,14 +201,11 @@ TEST_F(OfficeSetup, StartThatFailsSaysHowTheOfficeEndedOrThatItIsStillStarting) 
             0);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
-        try {
-            WaitForOffice(pid, c.limit);
-            ADD_FAILURE() << "no office listens, yet the wait ended well";
-        } catch (const SpreadsheetError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("It last said: "), std::string::npos) << e.what();
-            std::printf("the start said: %s\n", e.what());
-        }
+        const std::string said =
+            testing::ThrownMessage<SpreadsheetError>([&] { WaitForOffice(pid, c.limit); });
+        EXPECT_THAT(said, ::testing::AllOf(::testing::HasSubstr(c.said),
+                                           ::testing::HasSubstr("It last said: ")));
+        std::printf("the start said: %s\n", said.c_str());
         kill(-pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
@@ -284,24 +267,20 @@ TEST_F(OfficeSetup, TimeoutIsWholeSeconds) {
 TEST_F(OfficeSetup, SecondRunOnTheSameOfficeWaitsForTheFirst) {
     const ScopedEnv profile("TXRV_OFFICE_PROFILE", (dir_ / "profile").string());
     auto first = std::make_unique<OfficeRunLock>(std::chrono::milliseconds(0));
-    try {
-        OfficeRunLock second(std::chrono::milliseconds(200));
-        ADD_FAILURE() << "two runs at once";
-    } catch (const OfficeNotAnswering& e) {
-        EXPECT_NE(std::string(e.what()).find("Another TXRV run"), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(testing::ThrownMessage<OfficeNotAnswering>(
+                    [] { OfficeRunLock second(std::chrono::milliseconds(200)); }),
+                ::testing::HasSubstr("Another TXRV run"));
     // Whoever waits is told at once what for, and can give the wait up (The End in the
     // window); told again that the wait is over.
     std::vector<std::string> told;
-    try {
-        OfficeRunLock second(std::chrono::minutes(2), [&](const std::string& waitingFor) {
-            told.push_back(waitingFor);
-            return told.size() < 3;
-        });
-        ADD_FAILURE() << "two runs at once";
-    } catch (const OfficeNotAnswering& e) {
-        EXPECT_NE(std::string(e.what()).find("given up"), std::string::npos) << e.what();
-    }
+    EXPECT_THAT(testing::ThrownMessage<OfficeNotAnswering>([&] {
+                    OfficeRunLock second(std::chrono::minutes(2),
+                                         [&](const std::string& waitingFor) {
+                                             told.push_back(waitingFor);
+                                             return told.size() < 3;
+                                         });
+                }),
+                ::testing::HasSubstr("given up"));
     ASSERT_EQ(told.size(), 4u);
     EXPECT_TRUE(told[0].starts_with("Waiting for another TXRV run to end")) << told[0];
     EXPECT_EQ(told[3], "");

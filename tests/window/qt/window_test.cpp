@@ -1,5 +1,5 @@
 // The Qt window as a view of the window's logic: its layout and look, its keys, and that its
-// controls carry the logic's state both ways (the logic itself: tests/app_form).
+// controls carry the logic's state both ways (the logic itself: tests/window).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
