@@ -26,6 +26,7 @@
 
 #include "flat_ods.h"
 #include "statements/statement_pdf.h"
+#include "support/temp_folder.h"
 #include "tools/ledger_writer.h"
 
 namespace txrv::testing {
@@ -77,9 +78,7 @@ struct CliResult {
 class FillTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "txrv-fill-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = MakeTempFolder("txrv-fill-");
         for (const char* name : kTemplateNames) {
             fs::copy_file(kTemplates / name, dir_ / name);
             templateBytes_.push_back(ReadBytes(kTemplates / name));

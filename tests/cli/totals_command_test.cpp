@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "tools/ledger_writer.h"
 
 namespace txrv {
@@ -38,13 +39,7 @@ std::string FileText(const fs::path& file) {
 
 class TotalsCommandTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("txrv-cli-totals-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = MakeTempFolder("txrv-cli-totals-"); }
     void TearDown() override { fs::remove_all(folder_); }
 
     // Runs txrv-cli with the arguments; stdout and stderr are kept apart.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "tools/ledger_writer.h"
 
 namespace txrv {
@@ -13,13 +14,7 @@ namespace txrv {
 // A fresh folder per test, removed afterwards, where ledgers are written.
 class LedgerFixture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("txrv-ledger-" + std::string(info->test_suite_name()) + "-" + info->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = MakeTempFolder("txrv-ledger-"); }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     // Writes the entries into a ledger file in the test's folder.

@@ -15,6 +15,7 @@
 #include "firms/statement_names.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
+#include "support/temp_folder.h"
 #include "text/windows1250.h"
 #include "tools/sample_workdir/mazovia_text.h"
 
@@ -48,13 +49,7 @@ unsigned YearOfFolder(const std::string& folder) {
 
 class SampleWorkDirTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("txrv-sample-workdir-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-    }
+    void SetUp() override { root_ = MakeTempFolder("txrv-sample-workdir-"); }
     void TearDown() override { fs::remove_all(root_); }
 
     fs::path Write(const std::string& name) {

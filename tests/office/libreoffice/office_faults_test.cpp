@@ -33,6 +33,7 @@
 #include "statements/statement_run.h"
 #include "statements/statements.h"
 #include "support/scoped_env.h"
+#include "support/temp_folder.h"
 #include "support/thrown_message.h"
 #include "test_office.h"
 #include "tools/ledger_writer.h"
@@ -84,9 +85,7 @@ struct OwnOffice {
 class OfficeFaults : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "txrv-faults-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = MakeTempFolder("txrv-faults-");
         for (const char* name : kTemplateNames) fs::copy_file(kTemplates / name, dir_ / name);
         // Apart from any other test's statements in the shared office, where open workbooks
         // are found by name.

@@ -32,6 +32,7 @@
 #include "office/libreoffice/save_in_place.h"
 #include "office/spreadsheet.h"
 #include "support/scoped_env.h"
+#include "support/temp_folder.h"
 #include "support/thrown_message.h"
 
 extern char** environ;
@@ -44,11 +45,7 @@ using txrv::testing::ScopedEnv;
 
 class OfficeSetup : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "txrv-setup-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+    void SetUp() override { dir_ = MakeTempFolder("txrv-setup-"); }
     void TearDown() override { fs::remove_all(dir_); }
 
     fs::path dir_;
