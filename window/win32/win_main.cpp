@@ -19,19 +19,15 @@
 #include "platform/native_path.h"
 #include "platform/version.h"
 #include "platform/win32/last_error.h"
-#include "window/status_text.h"
+#include "window/win32/error_box.h"
 #include "window/win32/main_dialog.h"
 #include "window/win32/start_folder_win32.h"
-#include "window/win32/wide_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void ShowError(const std::string& message) {
-    MessageBoxW(nullptr, txrv::app::ToWide(txrv::app::ErrorBoxMessage(message)).c_str(),
-                txrv::app::ToWide(txrv::app::kApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
-}
+void ShowError(const std::string& message) { txrv::app::ShowErrorBox(nullptr, message); }
 
 // The arguments as Windows splits the command line, without the program's name.
 std::vector<std::wstring> Arguments() {

@@ -15,10 +15,10 @@
 #include <sstream>
 #include <thread>
 
-#include "office/excel/com_text.h"
 #include "office/excel/dispatch_call.h"
 #include "office/excel/excel_source.h"
 #include "tests/office/excel/stand_in.h"
+#include "text/wide_text.h"
 
 namespace txrv::sheet::testing {
 namespace {
@@ -174,7 +174,7 @@ class ExcelBackendTest : public ::testing::TestWithParam<Where> {
     // The calls the stand-in took since last asked.
     std::vector<std::string> Calls() {
         const Variant log = Control(L"StandInCalls");
-        std::istringstream lines(excel::ProgramFromWide(excel::WideOf(*log).value_or(L"")));
+        std::istringstream lines(WideToWindows1250(excel::WideOf(*log).value_or(L"")));
         std::vector<std::string> calls;
         for (std::string line; std::getline(lines, line);) calls.push_back(line);
         return calls;
@@ -191,7 +191,7 @@ class ExcelBackendTest : public ::testing::TestWithParam<Where> {
         Calls();
         return workbook;
     }
-    std::string Narrow(const fs::path& path) { return excel::ProgramFromWide(path.wstring()); }
+    std::string Narrow(const fs::path& path) { return WideToWindows1250(path.wstring()); }
 
     std::unique_ptr<StandInHost> host_;
     std::unique_ptr<ApplicationSource> source_;
