@@ -27,12 +27,12 @@ inline constexpr ControlPlacement kControlPlacements[] = {
     {Control::MonthLimit, {390, 50, 60, 30}, 12},
 };
 
-// The control's designed place.
-constexpr ControlBox BoxOf(Control control) {
+// The control's designed place and list length.
+constexpr ControlPlacement DesignedPlacement(Control control) {
     for (const ControlPlacement& placement : kControlPlacements) {
-        if (placement.control == control) return placement.box;
+        if (placement.control == control) return placement;
     }
-    return {};
+    return {control, {}, 0};
 }
 
 // The window's size as it opens, at the top left corner of the screen.

@@ -131,7 +131,7 @@ TEST_F(MainFormTest, PickedFirmFillsLedgersNameStatementsAndMonth) {
     EXPECT_EQ(view[Combo::Statement].index, 0);
     EXPECT_EQ(view[Combo::MonthLimit].text, " 12");
 
-    // Picking a firm without an entity file: defaults, the folder's name in Ze, caption kept.
+    // Picking a firm without an entity file: defaults, the folder's name as the statement, caption kept.
     view.Pick(Combo::Firm, 0);
     EXPECT_EQ(view[Combo::Firm].text, " Alfa21");
     EXPECT_EQ(state.statementYear, 2021);
@@ -295,7 +295,7 @@ TEST_F(MainFormTest, GoSaysWhatItDid) {
     const struct {
         const char* what;
         const char* remembered;
-        const char* statement;  // typed into Ze; the proposed name without it
+        const char* statement;  // typed as the statement; the proposed name without it
         int month;              // the month combo's index; -1: as proposed
         bool noLedger;
         std::string caption;  // how it begins
@@ -334,7 +334,7 @@ TEST_F(MainFormTest, GoRefusesInTheCaptionWithoutTheOffice) {
     const struct {
         const char* what;
         const char* remembered;  // the settings file's firm; none without it
-        const char* statement;   // typed into Ze; the proposed name without it
+        const char* statement;   // typed as the statement; the proposed name without it
         const char* caption;
     } cases[] = {
         {"no firm", nullptr, nullptr, "Nie wybrano firmy; nic nie zapisano"},

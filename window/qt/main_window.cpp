@@ -51,15 +51,8 @@ QFont DesignedFont() {
 }
 
 QRect DesignedGeometry(Control control) {
-    const ControlBox box = BoxOf(control);
+    const ControlBox box = DesignedPlacement(control).box;
     return {box.left, box.top, box.width, box.height};
-}
-
-int DesignedVisibleItems(Control control) {
-    for (const ControlPlacement& placement : kControlPlacements) {
-        if (placement.control == control) return placement.visibleItems;
-    }
-    return 0;
 }
 
 QComboBox* MakeCombo(QWidget* parent, Control control) {
@@ -67,7 +60,7 @@ QComboBox* MakeCombo(QWidget* parent, Control control) {
     combo->setGeometry(DesignedGeometry(control));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setMaxVisibleItems(DesignedVisibleItems(control));
+    combo->setMaxVisibleItems(DesignedPlacement(control).visibleItems);
     combo->setItemDelegate(new ItemHeightDelegate(combo));
     combo->setCursor(Qt::PointingHandCursor);
     // The text field covers most of an editable combo; it shows the hand as well.

@@ -40,7 +40,7 @@ int IdOf(Control control) {
 RECT PlacementOf(int id) {
     for (const auto& [control, controlId] : kControlIds) {
         if (controlId != id) continue;
-        const ControlBox box = BoxOf(control);
+        const ControlBox box = DesignedPlacement(control).box;
         return {box.left, box.top, box.width, box.height};
     }
     return {};

@@ -104,7 +104,7 @@ TEST_F(Window, PickedFirmFillsLedgersNameStatementsAndMonth) {
                            QString::fromUtf8("PiR-2020-Firma-Łódź.xls"), "PiR-wPM.xls"}));
     EXPECT_EQ(form->monthLimitCombo->currentText(), " 12");
 
-    // Picking a firm without an entity file: defaults, the folder's name in Ze, caption kept.
+    // Picking a firm without an entity file: defaults, the folder's name as the statement, caption kept.
     form->firmCombo->setFocus();
     QTest::keyClick(form->firmCombo, Qt::Key_Up);
     EXPECT_EQ(form->firmCombo->currentText(), " Alfa21");

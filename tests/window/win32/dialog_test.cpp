@@ -174,7 +174,7 @@ TEST_F(DialogTest, ControlsStandAsDesignedAndTheDialogClosesRememberingTheFirm) 
         EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_MONTH_LIMIT)), c.month);
         EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_FIRM, CB_GETCOUNT, 0, 0), 2);
         EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_MONTH_LIMIT, CB_GETCOUNT, 0, 0), 12);
-        // Fo and Max are fixed lists; Ze stays editable.
+        // The firm and month limit are fixed lists; the statement stays editable.
         EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, IDC_FIRM), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
         EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, IDC_MONTH_LIMIT), GWL_STYLE) & 3,
                   CBS_DROPDOWNLIST);
@@ -230,7 +230,7 @@ TEST_F(DialogTest, EnterPressesGo) {
     SendMessageW(statement, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"KPiR-XRV.xls"));
     PostMessageW(GetWindow(statement, GW_CHILD), WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_TRUE(WaitFor([&] { return TextOf(statement) == L"KPiR-XRV-WELDAN20.xls"; }))
-        << "Ze shows " << TextOf(statement).size() << " characters";
+        << "The statement shows " << TextOf(statement).size() << " characters";
     EXPECT_EQ(TextOf(dialog).rfind(L"   TXRV 2.2   To nazwa pliku wzorcowego", 0), 0u);
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(Ended(), 0);
