@@ -9,8 +9,8 @@
 
 namespace txrv::app {
 
-// The main window's four combo boxes: firm, ledger file, statement workbook, month limit.
-enum class Combo { Fo, Pl, Ze, Max };
+// The main window's four combo boxes.
+enum class Combo { Firm, Ledger, Statement, MonthLimit };
 
 // What a main window does for the handlers of MainForm, which hold all its logic: a view
 // only copies this state into its controls and back. Texts are Windows-1250.
@@ -50,9 +50,9 @@ class FormView {
     virtual bool IsOpen() const = 0;
     // Lets the window handle what the user did meanwhile; false once the window is closed.
     virtual bool AnswerMeanwhile() = 0;
-    // While the returned observer lives, a long ledger read shows how far it got
-    // (ReadProgressCaption) and Esc, The End and the close box stop it.
-    virtual std::unique_ptr<ReadObserver> WatchLedgerRead() = 0;
+    // While the returned observer lives, a long ledger read shows how far it got after the
+    // version (ReadProgressCaption) and Esc, The End and the close box stop it.
+    virtual std::unique_ptr<ReadObserver> WatchLedgerRead(const std::string& versionText) = 0;
     // Shows the application's error box for an exception's message: stop icon, one OK
     // button, title kApplicationTitle, the text ErrorBoxMessage gives.
     virtual void ShowErrorBox(std::string_view message) = 0;

@@ -12,7 +12,7 @@
 #include "firms/statement_names.h"
 #include "platform/native_path.h"
 #include "statements/statement_run.h"
-#include "window/form_state.h"
+#include "window/form_layout.h"
 #include "window/guarded_handler.h"
 #include "window/month_limit.h"
 #include "window/status_text.h"
@@ -20,22 +20,18 @@
 namespace txrv::app {
 
 MainForm::MainForm(FormView& view, sheet::ApplicationSource& source)
-    : view_(view), source_(source) {
-    F = &view_;
-}
+    : view_(view), source_(source) {}
 
-MainForm::~MainForm() {
-    if (F == &view_) F = nullptr;
-}
+MainForm::~MainForm() = default;
 
 void MainForm::Created() {
     view_.SetCaption(kDesignedCaption);
-    SetItems(Combo::Fo, {"Weldan-20"});
-    view_.SetText(Combo::Fo, " WELDAN20");
-    view_.SetText(Combo::Pl, " INNY2010.DFX");
-    view_.SetText(Combo::Ze, "Zest");
-    SetItems(Combo::Max, MonthItems());
-    view_.SetText(Combo::Max, "");
+    SetItems(Combo::Firm, {"Weldan-20"});
+    view_.SetText(Combo::Firm, " WELDAN20");
+    view_.SetText(Combo::Ledger, " INNY2010.DFX");
+    view_.SetText(Combo::Statement, "Zest");
+    SetItems(Combo::MonthLimit, MonthItems());
+    view_.SetText(Combo::MonthLimit, "");
     Guarded(&MainForm::FC);
 }
 
@@ -52,8 +48,8 @@ bool MainForm::CloseAsked() {
 }
 
 void MainForm::FC() {
-    VersionText = FormatVersion(ExeFileVersion());
-    Clear(Combo::Fo);
+    state_.versionText = FormatVersion(ExeFileVersion());
+    Clear(Combo::Firm);
     const std::optional<std::vector<FirmItem>> firms = ListFirms();
     if (!firms) return;
     std::vector<std::string> items;
@@ -62,16 +58,16 @@ void MainForm::FC() {
         items.push_back(firm.item);
         folders.push_back(firm.folder);
     }
-    SetItems(Combo::Fo, items, folders);
-    view_.MakeFixedList(Combo::Max);
-    view_.MakeFixedList(Combo::Fo);
-    view_.SetVisibleItems(Combo::Fo, 30);
-    view_.SetSelection(Combo::Fo, -1);
+    SetItems(Combo::Firm, items, folders);
+    view_.MakeFixedList(Combo::MonthLimit);
+    view_.MakeFixedList(Combo::Firm);
+    view_.SetVisibleItems(Combo::Firm, kFilledVisibleItems);
+    view_.SetSelection(Combo::Firm, -1);
 
     const std::optional<std::string> remembered = ReadSettings();
     if (!remembered) return;
-    view_.SetClientSize(495, 128);
-    view_.SetSelection(Combo::Fo, FindItem(items, *remembered));
+    view_.SetClientSize(kRememberedFirmWidth, kRememberedFirmHeight);
+    view_.SetSelection(Combo::Firm, FindItem(items, *remembered));
     Ch();
 }
 
@@ -82,20 +78,21 @@ void MainForm::GC() {
     // Every Go ends with its own words: an earlier Go's are gone at once.
     ShowStatus("");
     sheet::StatementRequest request;
-    request.firm = ComboText(view_.Text(Combo::Fo));
-    request.firmFolder = NativeOf(Combo::Fo);
-    request.ledgerFile = NativeOf(Combo::Pl);
-    request.statementName = view_.Text(Combo::Ze);
-    request.monthIndex = view_.Selection(Combo::Max);
-    request.statementYear = StatementYear;
-    request.entityName = EntityName;
-    request.entityNip = EntityNip;
-    request.defaultEntity = defaultEntity_;
+    request.firm = ComboText(view_.Text(Combo::Firm));
+    request.firmFolder = NativeOf(Combo::Firm);
+    request.ledgerFile = NativeOf(Combo::Ledger);
+    request.statementName = view_.Text(Combo::Statement);
+    request.monthIndex = view_.Selection(Combo::MonthLimit);
+    request.statementYear = state_.statementYear;
+    request.entityName = state_.entityName;
+    request.entityNip = state_.entityNip;
+    request.defaultEntity = state_.defaultEntity;
     try {
-        const std::unique_ptr<ReadObserver> progress = view_.WatchLedgerRead();
-        const sheet::StatementOutcome outcome = sheet::RunStatement(source_, request, ShowStatus);
+        const std::unique_ptr<ReadObserver> progress = view_.WatchLedgerRead(state_.versionText);
+        const sheet::StatementOutcome outcome = sheet::RunStatement(
+            source_, request, [this](const std::string& message) { ShowStatus(message); });
         if (outcome.ending == sheet::StatementOutcome::Ending::Renamed) {
-            view_.SetText(Combo::Ze, outcome.statementName);
+            view_.SetText(Combo::Statement, outcome.statementName);
         }
         if (outcome.ending != sheet::StatementOutcome::Ending::Reported) {
             ShowStatus(sheet::EndingCaption(request, outcome));
@@ -111,49 +108,56 @@ void MainForm::GC() {
 bool MainForm::ShowOfficeWait(const std::string& waitingFor) {
     // Only The End answers meanwhile: another Go or firm would start a run inside this one.
     view_.SetInputsEnabled(waitingFor.empty());
-    view_.SetCaption(StatusCaption(VersionText, waitingFor.empty() ? StatusText : waitingFor));
+    view_.SetCaption(
+        StatusCaption(state_.versionText, waitingFor.empty() ? state_.statusText : waitingFor));
     return view_.AnswerMeanwhile();
+}
+
+void MainForm::ShowStatus(const std::string& message) {
+    view_.SetCaption(StatusCaption(state_.versionText, message));
+    state_.statusText = message;
 }
 
 void MainForm::Ch() {
     closeAbandoned_ = false;
-    Clear(Combo::Pl);
-    const std::string firm = ComboText(view_.Text(Combo::Fo));
-    const std::filesystem::path folder = NativeOf(Combo::Fo);
+    Clear(Combo::Ledger);
+    const std::string firm = ComboText(view_.Text(Combo::Firm));
+    const std::filesystem::path folder = NativeOf(Combo::Firm);
     const std::optional<LedgerList> ledgers = ListLedgers(folder);
     if (!ledgers) return;
     std::vector<std::filesystem::path> natives;
     for (const LedgerFile& file : ledgers->files) natives.push_back(file.native);
-    SetItems(Combo::Pl, ledgers->items, natives);
-    view_.MakeFixedList(Combo::Pl);
-    view_.SetVisibleItems(Combo::Pl, 30);
-    view_.SetSelection(Combo::Pl, ledgers->selected ? static_cast<int>(*ledgers->selected) : -1);
-    StatementYear = DeriveStatementYear(firm);
+    SetItems(Combo::Ledger, ledgers->items, natives);
+    view_.MakeFixedList(Combo::Ledger);
+    view_.SetVisibleItems(Combo::Ledger, kFilledVisibleItems);
+    view_.SetSelection(Combo::Ledger,
+                       ledgers->selected ? static_cast<int>(*ledgers->selected) : -1);
+    state_.statementYear = DeriveStatementYear(firm);
 
-    view_.SetText(Combo::Ze, firm);
-    EntityName = kDefaultEntityName;
-    EntityNip = kDefaultEntityNip;
+    view_.SetText(Combo::Statement, firm);
+    state_.entityName = kDefaultEntityName;
+    state_.entityNip = kDefaultEntityNip;
     const std::optional<EntityDetails> entity = ReadEntityFile(folder);
-    defaultEntity_ = !entity;
+    state_.defaultEntity = !entity;
     if (!entity) return;
-    EntityName = entity->name;
-    EntityNip = entity->nip;
-    ShowStatus(EntityName);
+    state_.entityName = entity->name;
+    state_.entityNip = entity->nip;
+    ShowStatus(state_.entityName);
 
     const StatementChoices choices =
-        ListStatements(ProposeStatementNames(StatementYear, EntityName));
-    Clear(Combo::Ze);
-    view_.SetText(Combo::Ze, choices.text);
+        ListStatements(ProposeStatementNames(state_.statementYear, state_.entityName));
+    Clear(Combo::Statement);
+    view_.SetText(Combo::Statement, choices.text);
     if (!choices.templateFound) return;
-    SetItems(Combo::Ze, choices.items);
-    view_.SetVisibleItems(Combo::Ze, 30);
+    SetItems(Combo::Statement, choices.items);
+    view_.SetVisibleItems(Combo::Statement, kFilledVisibleItems);
     // The letter case of a statement name decides its kind: the item spelled exactly so.
     const auto exact = std::find(choices.items.begin(), choices.items.end(), choices.text);
-    view_.SetSelection(Combo::Ze, exact == choices.items.end()
-                                      ? -1
-                                      : static_cast<int>(exact - choices.items.begin()));
-    view_.SetText(Combo::Ze, choices.text);
-    view_.SetSelection(Combo::Max, kDecemberIndex);
+    view_.SetSelection(Combo::Statement, exact == choices.items.end()
+                                             ? -1
+                                             : static_cast<int>(exact - choices.items.begin()));
+    view_.SetText(Combo::Statement, choices.text);
+    view_.SetSelection(Combo::MonthLimit, kDecemberIndex);
 }
 
 bool MainForm::CQ() {
@@ -161,7 +165,7 @@ bool MainForm::CQ() {
     RunGuarded(
         [&] {
             canClose = false;
-            WriteSettings(view_.Text(Combo::Fo));
+            WriteSettings(view_.Text(Combo::Firm));
             canClose = true;
         },
         [this](std::string_view message) { view_.ShowErrorBox(message); });

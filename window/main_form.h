@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,10 +13,20 @@ class ApplicationSource;
 
 namespace txrv::app {
 
+// What the window's handlers share between events; texts are Windows-1250.
+struct FormState {
+    std::uint16_t statementYear = 0;  // from the firm folder's name
+    std::string statusText;           // the last message shown in the caption
+    std::string entityName;           // the firm's name
+    std::string entityNip;            // the firm's tax number
+    std::string versionText;          // such as "2.2"
+    bool defaultEntity = false;       // the picked firm has no entity file
+};
+
 // The main window's logic, shared by every toolkit's window: firm, ledger file, statement
 // workbook and month limit, Go and The End. Its handlers move the results of the plain
 // selection functions into the view; an exception in a handler shows the error box and
-// ends only it. While it lives, F is its view.
+// ends only it.
 class MainForm {
   public:
     // Go takes the spreadsheet application from source.
@@ -25,7 +36,8 @@ class MainForm {
     MainForm& operator=(const MainForm&) = delete;
 
     // What a view calls on its events; each runs its handler guarded. Created: once the
-    // controls are made, before the window first shows (the designed contents, then FC).
+    // controls are made, before the window first shows (the designed contents, then the creation
+    // handler).
     void Created();
     void FirmPicked();
     void GoPressed();
@@ -35,6 +47,16 @@ class MainForm {
     // the user can always quit.
     bool CloseAsked();
 
+    // Shows in the caption what Go waits for ("" when the wait is over) and lets the window
+    // answer meanwhile, The End included; false once the window was closed.
+    bool ShowOfficeWait(const std::string& waitingFor);
+    // Shows the message in the caption after the version and remembers it as the status.
+    void ShowStatus(const std::string& message);
+
+    // What the handlers found so far.
+    const FormState& State() const { return state_; }
+
+  private:
     // The handlers: creation, The End, Go, firm changed, close query (true lets the window close).
     void FC();
     void EC();
@@ -42,11 +64,6 @@ class MainForm {
     void Ch();
     bool CQ();
 
-    // Shows in the caption what Go waits for ("" when the wait is over) and lets the window
-    // answer meanwhile, The End included; false once the window was closed.
-    bool ShowOfficeWait(const std::string& waitingFor);
-
-  private:
     // Replaces a combo's items, each standing for the name on disk at the same position.
     void SetItems(Combo combo, const std::vector<std::string>& items,
                   const std::vector<std::filesystem::path>& natives = {});
@@ -59,10 +76,9 @@ class MainForm {
     FormView& view_;
     sheet::ApplicationSource& source_;
     std::vector<std::filesystem::path> natives_[4];
+    FormState state_;
     // The last close was abandoned because the settings file could not be written.
     bool closeAbandoned_ = false;
-    // The picked firm has no entity file: its name and NIP are the defaults.
-    bool defaultEntity_ = false;
 };
 
 }  // namespace txrv::app

@@ -5,13 +5,16 @@
 
 #include "i18n/tr.h"
 #include "platform/native_path.h"
-#include "window/form_state.h"
 #include "window/status_text.h"
 
 namespace txrv::app {
 
-ReadProgressCaption::ReadProgressCaption(Window window, ProgressPacer pacer)
-    : window_(std::move(window)), pacer_(pacer), watching_(*this) {}
+ReadProgressCaption::ReadProgressCaption(Window window, std::string versionText,
+                                         ProgressPacer pacer)
+    : window_(std::move(window)),
+      versionText_(std::move(versionText)),
+      pacer_(pacer),
+      watching_(*this) {}
 
 ReadProgressCaption::~ReadProgressCaption() {
     if (shown_ && window_.caption() == captionShown_) window_.setCaption(captionBefore_);
@@ -25,7 +28,7 @@ void ReadProgressCaption::Progress(const std::filesystem::path& file, std::uint6
     shown_ = true;
     const std::string message = i18n::Tr("Czytam księgę {1}: {2}%  (Esc lub The End przerywa)",
                                          ProgramName(file.filename()), *percent);
-    captionShown_ = StatusCaption(VersionText, message);
+    captionShown_ = StatusCaption(versionText_, message);
     window_.setCaption(captionShown_);
     if (window_.stopAsked()) throw ReadCancelled();
 }

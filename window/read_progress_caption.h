@@ -24,7 +24,9 @@ class ReadProgressCaption : public ReadObserver {
         std::function<bool()> stopAsked;
     };
 
-    explicit ReadProgressCaption(Window window, ProgressPacer pacer = ProgressPacer());
+    // The caption shows the progress after versionText, as a status message does.
+    ReadProgressCaption(Window window, std::string versionText,
+                        ProgressPacer pacer = ProgressPacer());
     ~ReadProgressCaption() override;
 
     void Progress(const std::filesystem::path& file, std::uint64_t done,
@@ -32,6 +34,7 @@ class ReadProgressCaption : public ReadObserver {
 
   private:
     Window window_;
+    std::string versionText_;
     ProgressPacer pacer_;
     bool shown_ = false;
     std::string captionBefore_;

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "i18n/tr.h"
-#include "office/excel/com_text.h"
 #include "office/excel/excel_objects.h"
+#include "text/wide_text.h"
 
 namespace txrv::sheet::excel {
 
@@ -38,7 +38,7 @@ long NumberOf(const VARIANT& value, const wchar_t* member) {
     VariantInit(&number);
     if (FAILED(VariantChangeTypeEx(&number, const_cast<VARIANT*>(&value), 1033, 0, VT_I4))) {
         throw SpreadsheetError(
-            i18n::Tr("Excel gave no whole number for {1}", ProgramFromWide(member)));
+            i18n::Tr("Excel gave no whole number for {1}", WideToWindows1250(member)));
     }
     return number.lVal;
 }

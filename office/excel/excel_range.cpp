@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "i18n/tr.h"
-#include "office/excel/com_text.h"
 #include "office/excel/excel_objects.h"
 #include "office/excel/number_format.h"
+#include "text/wide_text.h"
 
 namespace txrv::sheet::excel {
 namespace {
@@ -41,7 +41,7 @@ class ExcelRange : public Range {
         if (auto text = CellText(*value.At(1, 1))) return *std::move(text);
         // An error value: the cell shows its name ("#DIV/0!").
         const Variant shown = state_->Read(FirstCell(), L"Text");
-        return ProgramFromWide(WideOf(*shown).value_or(L""));
+        return WideToWindows1250(WideOf(*shown).value_or(L""));
     }
 
     bool HoldsText() override {
@@ -118,7 +118,7 @@ std::optional<std::string> CellText(const VARIANT& value) {
         case VT_NULL:
             return std::string();
         case VT_BSTR:
-            return ProgramFromWide(WideOf(value).value_or(L""));
+            return WideToWindows1250(WideOf(value).value_or(L""));
         case VT_BOOL:
             return std::string(value.boolVal ? "1" : "0");
         case VT_ERROR:

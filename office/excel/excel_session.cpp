@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "i18n/tr.h"
-#include "office/excel/com_text.h"
 #include "office/spreadsheet.h"
+#include "text/wide_text.h"
 
 namespace txrv::sheet::excel {
 namespace {
@@ -32,8 +32,8 @@ std::string Hex(HRESULT result) {
 
 // What Excel said, in its own words where it gave any.
 SpreadsheetError Translate(const ComError& error) {
-    const std::string member = ProgramFromWide(error.member());
-    std::string said = ProgramFromWide(error.description());
+    const std::string member = WideToWindows1250(error.member());
+    std::string said = WideToWindows1250(error.description());
     if (said.empty())
         said = i18n::Tr("Excel rejected {1} (error {2})", member, Hex(error.result()));
     if (IsGone(error.result())) {
@@ -100,7 +100,7 @@ void ExcelSession::OnWorker(const std::function<void()>& work, const std::wstrin
                 "Excel stays busy and did not take the call {1} within {2} s "
                 "(TXRV_OFFICE_TIMEOUT): finish editing the cell or close the dialog in Excel, "
                 "then run again",
-                ProgramFromWide(member), timeout_.count()));
+                WideToWindows1250(member), timeout_.count()));
         }
         std::this_thread::sleep_for(pause);
         pause = std::min<std::chrono::milliseconds>(pause * 2, std::chrono::milliseconds(200));
@@ -144,7 +144,7 @@ Remote ExcelSession::ReadObject(const Remote& object, const wchar_t* member,
                                 std::vector<Variant> arguments) {
     Answer answer = Perform(object, {member, CallKind::Read, std::move(arguments)});
     if (!answer.object) {
-        throw SpreadsheetError(i18n::Tr("Excel gave no object for {1}", ProgramFromWide(member)));
+        throw SpreadsheetError(i18n::Tr("Excel gave no object for {1}", WideToWindows1250(member)));
     }
     return answer.object;
 }

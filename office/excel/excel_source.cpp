@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "i18n/tr.h"
-#include "office/excel/com_text.h"
 #include "office/excel/excel_application.h"
 #include "office/excel/excel_session.h"
 #include "office/office_timeout.h"
 #include "office/system_source.h"
+#include "text/wide_text.h"
 
 namespace txrv::sheet {
 

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "i18n/tr.h"
-#include "office/excel/com_text.h"
 #include "office/excel/excel_objects.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
+#include "text/wide_text.h"
 
 namespace txrv::sheet::excel {
 namespace {
@@ -42,7 +42,7 @@ class ExcelWorkbook : public Workbook {
         if (!copy_.empty() && closed_) fs::remove(copy_, ignored);
     }
 
-    std::string Name() override { return ProgramFromWide(TextOf(L"Name")); }
+    std::string Name() override { return WideToWindows1250(TextOf(L"Name")); }
 
     fs::path FullName() override {
         // A workbook never saved has a name of its own but no folder.
@@ -142,7 +142,7 @@ class ExcelWorkbook : public Workbook {
         const long count = NumberOf(*state_->Read(notes, L"Count"), L"Count");
         for (long i = 1; i <= count; ++i) {
             Remote note = state_->ReadObject(notes, L"Item", {Variant::Int(i)});
-            if (ProgramFromWide(WideOf(*state_->Read(note, L"Name")).value_or(L"")) == name) {
+            if (WideToWindows1250(WideOf(*state_->Read(note, L"Name")).value_or(L"")) == name) {
                 return note;
             }
         }
@@ -246,8 +246,8 @@ class ExcelWorkbooks : public Workbooks {
         if (readOnly->vt != VT_BOOL || readOnly->boolVal == VARIANT_FALSE) return;
         std::string holder;
         try {
-            holder =
-                ProgramFromWide(WideOf(*state_->Read(workbook, L"WriteReservedBy")).value_or(L""));
+            holder = WideToWindows1250(
+                WideOf(*state_->Read(workbook, L"WriteReservedBy")).value_or(L""));
         } catch (const OfficeNotAnswering&) {
             throw;
         } catch (const SpreadsheetError&) {

@@ -6,14 +6,14 @@
 
 #include <utility>
 
-#include "office/excel/com_text.h"
+#include "text/wide_text.h"
 
 namespace txrv::sheet::excel {
 
 Variant::Variant(const Variant& other) {
     VariantInit(&value_);
     if (other.referenced_) {
-        *this = TextByReference(ProgramFromWide(other.referenced_));
+        *this = TextByReference(WideToWindows1250(other.referenced_));
     } else {
         VariantCopy(&value_, const_cast<VARIANT*>(&other.value_));
     }
@@ -72,11 +72,11 @@ Variant Variant::Wide(std::wstring_view text) {
     return v;
 }
 
-Variant Variant::Text(std::string_view programText) { return Wide(WideFromProgram(programText)); }
+Variant Variant::Text(std::string_view programText) { return Wide(Windows1250ToWide(programText)); }
 
 Variant Variant::TextByReference(std::string_view programText) {
     Variant v;
-    const std::wstring wide = WideFromProgram(programText);
+    const std::wstring wide = Windows1250ToWide(programText);
     // VariantClear leaves what a reference points at alone: the string is freed with the
     // variant.
     v.referenced_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));

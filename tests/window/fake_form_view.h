@@ -42,10 +42,10 @@ class FakeFormView : public FormView {
 
     ComboState& operator[](Combo combo) { return combos[static_cast<int>(combo)]; }
 
-    // The user picks the item at index of a combo (the firm's runs Ch).
+    // The user picks the item at index of a combo (the firm's is handled as picked).
     void Pick(Combo combo, int index) {
         SetSelection(combo, index);
-        if (combo == Combo::Fo) form->FirmPicked();
+        if (combo == Combo::Firm) form->FirmPicked();
     }
 
     void SetItems(Combo combo, const std::vector<std::string>& items) override {
@@ -91,7 +91,7 @@ class FakeFormView : public FormView {
         if (meanwhile) std::exchange(meanwhile, nullptr)();
         return open;
     }
-    std::unique_ptr<ReadObserver> WatchLedgerRead() override {
+    std::unique_ptr<ReadObserver> WatchLedgerRead(const std::string& versionText) override {
         return std::make_unique<ReadProgressCaption>(
             ReadProgressCaption::Window{[this] { return caption; },
                                         [this](const std::string& text) {
@@ -99,7 +99,7 @@ class FakeFormView : public FormView {
                                             readCaptions.push_back(text);
                                         },
                                         [this] { return stopRead; }},
-            ProgressPacer(std::chrono::milliseconds(0), std::chrono::milliseconds(0)));
+            versionText, ProgressPacer(std::chrono::milliseconds(0), std::chrono::milliseconds(0)));
     }
     void ShowErrorBox(std::string_view message) override {
         errorBoxes.push_back(ErrorBoxMessage(message));

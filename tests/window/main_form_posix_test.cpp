@@ -11,7 +11,6 @@
 #include "firms/entity_file.h"
 #include "office/memory/memory_spreadsheet.h"
 #include "support/work_dir.h"
-#include "window/form_state.h"
 #include "window/main_form.h"
 
 namespace txrv::app {
@@ -37,7 +36,6 @@ TEST(MainFormPosix, FirmsOutsideWindows1250StayApartAndStatementsLandInTheWorkin
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        ResetUnitGlobals();
         WorkDir root;
         WorkDir::Folder(c.sibling);
         WorkDir::Folder(c.workDir);
@@ -51,14 +49,14 @@ TEST(MainFormPosix, FirmsOutsideWindows1250StayApartAndStatementsLandInTheWorkin
         sheet::MemorySpreadsheet spreadsheet;
         sheet::MemoryApplicationSource memorySource(spreadsheet);
         FakeWindow window(memorySource);
-        ASSERT_EQ(window.view[Combo::Fo].items.size(), 2u);
+        ASSERT_EQ(window.view[Combo::Firm].items.size(), 2u);
         std::set<std::string> nips;
         for (int i = 0; i < 2; ++i) {
-            window.view.Pick(Combo::Fo, i);
-            const std::string nip = EntityNip;
+            window.view.Pick(Combo::Firm, i);
+            const std::string nip = window.form.State().entityNip;
             nips.insert(nip);
             spreadsheet.AddOpenWorkbook("PiR-wPM.xls");
-            window.view.SetText(Combo::Ze, "PiR-2024-N" + nip + ".xls");
+            window.view.SetText(Combo::Statement, "PiR-2024-N" + nip + ".xls");
             window.form.GoPressed();
             ASSERT_TRUE(window.view.errorBoxes.empty()) << window.view.errorBoxes.front();
             EXPECT_EQ(spreadsheet.Saves().back().path,
@@ -71,7 +69,6 @@ TEST(MainFormPosix, FirmsOutsideWindows1250StayApartAndStatementsLandInTheWorkin
 
 // FIFOs where the settings file, an entity file and a ledger belong: nothing waits for a writer.
 TEST(MainFormPosix, OpensAndRunsWithoutWaitingOnWhatIsNoFile) {
-    ResetUnitGlobals();
     WorkDir dir;
     WorkDir::File("PiR-wPM.xls");
     ASSERT_EQ(mkfifo("TXRV.INI", 0666), 0);
@@ -82,12 +79,12 @@ TEST(MainFormPosix, OpensAndRunsWithoutWaitingOnWhatIsNoFile) {
     spreadsheet.AddOpenWorkbook("PiR-wPM.xls");
     sheet::MemoryApplicationSource memorySource(spreadsheet);
     FakeWindow window(memorySource);
-    EXPECT_EQ(window.view[Combo::Fo].index, -1);
-    window.view.Pick(Combo::Fo, 0);
-    ASSERT_EQ(window.view[Combo::Fo].text, " Fifo24");
-    EXPECT_EQ(EntityName, kDefaultEntityName);
-    window.view.SetSelection(Combo::Pl, 0);  // an empty entry is listed but never preselected
-    window.view.SetText(Combo::Ze, "PiR-2024-Fifo.xls");
+    EXPECT_EQ(window.view[Combo::Firm].index, -1);
+    window.view.Pick(Combo::Firm, 0);
+    ASSERT_EQ(window.view[Combo::Firm].text, " Fifo24");
+    EXPECT_EQ(window.form.State().entityName, kDefaultEntityName);
+    window.view.SetSelection(Combo::Ledger, 0);  // an empty entry is listed but never preselected
+    window.view.SetText(Combo::Statement, "PiR-2024-Fifo.xls");
     window.form.GoPressed();
     EXPECT_EQ(window.view.errorBoxes, std::vector<std::string>({"File access denied."}));
     EXPECT_TRUE(spreadsheet.Saves().empty());

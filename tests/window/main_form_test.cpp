@@ -1,5 +1,6 @@
-// The main window's logic over a view without a toolkit: what FC, Ch, GC, EC and CQ put into
-// the controls and the caption, and what they hand to the statement run.
+// The main window's logic over a view without a toolkit: what its handlers (creation, firm
+// picked, Go, The End, close) put into the controls and the caption, and what they hand to
+// the statement run.
 #include "window/main_form.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include "statements/statement_run.h"
 #include "support/work_dir.h"
 #include "tools/ledger_writer.h"
-#include "window/form_state.h"
 #include "window_fixture.h"
 
 namespace txrv::app {
@@ -32,10 +32,7 @@ const std::string kLodz = "\xA3\xF3\x64\x9F";
 
 class MainFormTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ResetUnitGlobals();
-        MakeTwoFirms();
-    }
+    void SetUp() override { MakeTwoFirms(); }
 
     std::unique_ptr<FakeWindow> Open(sheet::ApplicationSource& source) {
         return std::make_unique<FakeWindow>(source);
@@ -52,21 +49,24 @@ TEST_F(MainFormTest, WithoutSettingsFileOpensAsDesigned) {
     EXPECT_EQ(view.width, 468);
     EXPECT_EQ(view.height, 157);
     EXPECT_EQ(view.caption, "TXRV   Orvik-(Xervalo)");
-    EXPECT_EQ(view[Combo::Fo].items, Items({" Alfa21", " WELDAN20"}));
-    EXPECT_FALSE(view[Combo::Fo].editable);
-    EXPECT_EQ(view[Combo::Fo].index, -1);
-    EXPECT_EQ(view[Combo::Fo].text, "");
-    EXPECT_EQ(view[Combo::Fo].visibleItems, 30);
-    EXPECT_EQ(view[Combo::Pl].text, " INNY2010.DFX");
-    EXPECT_TRUE(view[Combo::Pl].editable);
-    EXPECT_EQ(view[Combo::Ze].text, "Zest");
-    EXPECT_FALSE(view[Combo::Max].editable);
-    EXPECT_EQ(view[Combo::Max].text, "");
-    EXPECT_EQ(view[Combo::Max].items.size(), 12u);
-    EXPECT_EQ(view[Combo::Max].items.front(), " 01");
-    EXPECT_EQ(VersionText, "2.2");
-    EXPECT_EQ(F, &view);
+    EXPECT_EQ(view[Combo::Firm].items, Items({" Alfa21", " WELDAN20"}));
+    EXPECT_FALSE(view[Combo::Firm].editable);
+    EXPECT_EQ(view[Combo::Firm].index, -1);
+    EXPECT_EQ(view[Combo::Firm].text, "");
+    EXPECT_EQ(view[Combo::Firm].visibleItems, 30);
+    EXPECT_EQ(view[Combo::Ledger].text, " INNY2010.DFX");
+    EXPECT_TRUE(view[Combo::Ledger].editable);
+    EXPECT_EQ(view[Combo::Statement].text, "Zest");
+    EXPECT_FALSE(view[Combo::MonthLimit].editable);
+    EXPECT_EQ(view[Combo::MonthLimit].text, "");
+    EXPECT_EQ(view[Combo::MonthLimit].items.size(), 12u);
+    EXPECT_EQ(view[Combo::MonthLimit].items.front(), " 01");
+    EXPECT_EQ(window->form.State().versionText, "2.2");
     EXPECT_TRUE(view.errorBoxes.empty());
+    // A status message reaches this window's caption.
+    window->form.ShowStatus("shown");
+    EXPECT_EQ(view.caption, "   TXRV 2.2   shown");
+    EXPECT_EQ(window->form.State().statusText, "shown");
 }
 
 TEST_F(MainFormTest, WithSettingsFileResizesAndSelectsTheRememberedFirm) {
@@ -91,17 +91,17 @@ TEST_F(MainFormTest, WithSettingsFileResizesAndSelectsTheRememberedFirm) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         if (c.twoAlike && !twoAlike) continue;
-        ResetUnitGlobals();
         WorkDir::File("TXRV.INI", c.settings);
         auto window = Open();
         FakeFormView& view = window->view;
         EXPECT_EQ(view.width, 495);
         EXPECT_EQ(view.height, 128);
-        EXPECT_EQ(view[Combo::Fo].text, c.firm);
+        EXPECT_EQ(view[Combo::Firm].text, c.firm);
         if (c.firm.empty()) {
-            // Ch ran for no firm: the ledger combo is emptied, and nothing else changes.
-            EXPECT_EQ(view[Combo::Pl].text, "");
-            EXPECT_EQ(view[Combo::Ze].text, "Zest");
+            // The firm handler ran for no firm: the ledger combo is emptied, and nothing else
+            // changes.
+            EXPECT_EQ(view[Combo::Ledger].text, "");
+            EXPECT_EQ(view[Combo::Statement].text, "Zest");
             EXPECT_EQ(view.caption, "TXRV   Orvik-(Xervalo)");
         }
     }
@@ -112,30 +112,31 @@ TEST_F(MainFormTest, PickedFirmFillsLedgersNameStatementsAndMonth) {
     WorkDir::File("PiR-2020-Firma-\xC5\x81\xC3\xB3\x64\xC5\xBA.xls");  // UTF-8 on disk
     auto window = Open();
     FakeFormView& view = window->view;
-    EXPECT_EQ(view[Combo::Pl].items, Items({" INNY2010.DFX", " MALY2010.DFX"}));
-    EXPECT_EQ(view[Combo::Pl].text, " INNY2010.DFX");
-    EXPECT_FALSE(view[Combo::Pl].editable);
-    EXPECT_EQ(view[Combo::Pl].visibleItems, 30);
-    EXPECT_EQ(StatementYear, 2020);
-    EXPECT_EQ(EntityNip, "526-10-20-300");
-    EXPECT_EQ(EntityName, "Firma " + kLodz + " ABC");
+    EXPECT_EQ(view[Combo::Ledger].items, Items({" INNY2010.DFX", " MALY2010.DFX"}));
+    EXPECT_EQ(view[Combo::Ledger].text, " INNY2010.DFX");
+    EXPECT_FALSE(view[Combo::Ledger].editable);
+    EXPECT_EQ(view[Combo::Ledger].visibleItems, 30);
+    const FormState& state = window->form.State();
+    EXPECT_EQ(state.statementYear, 2020);
+    EXPECT_EQ(state.entityNip, "526-10-20-300");
+    EXPECT_EQ(state.entityName, "Firma " + kLodz + " ABC");
     EXPECT_EQ(view.caption, "   TXRV 2.2   Firma " + kLodz + " ABC");
-    EXPECT_EQ(StatusText, EntityName);
-    EXPECT_TRUE(view[Combo::Ze].editable);
-    EXPECT_EQ(view[Combo::Ze].visibleItems, 30);
-    EXPECT_EQ(view[Combo::Ze].text, "KPiR-2020-Firma-" + kLodz + ".xls");
-    EXPECT_EQ(view[Combo::Ze].items,
+    EXPECT_EQ(state.statusText, state.entityName);
+    EXPECT_TRUE(view[Combo::Statement].editable);
+    EXPECT_EQ(view[Combo::Statement].visibleItems, 30);
+    EXPECT_EQ(view[Combo::Statement].text, "KPiR-2020-Firma-" + kLodz + ".xls");
+    EXPECT_EQ(view[Combo::Statement].items,
               Items({"KPiR-2020-Firma-" + kLodz + ".xls", "PiR-2020-Firma-" + kLodz + ".xls",
                      "PiR-2020-Firma-" + kLodz + ".xls", "PiR-wPM.xls"}));
-    EXPECT_EQ(view[Combo::Ze].index, 0);
-    EXPECT_EQ(view[Combo::Max].text, " 12");
+    EXPECT_EQ(view[Combo::Statement].index, 0);
+    EXPECT_EQ(view[Combo::MonthLimit].text, " 12");
 
-    // Picking a firm without an entity file: defaults, the folder's name in Ze, caption kept.
-    view.Pick(Combo::Fo, 0);
-    EXPECT_EQ(view[Combo::Fo].text, " Alfa21");
-    EXPECT_EQ(StatementYear, 2021);
-    EXPECT_EQ(EntityName, "Orvik-Soft Brenvica");
-    EXPECT_EQ(view[Combo::Ze].text, "Alfa21");
+    // Picking a firm without an entity file: defaults, the folder's name as the statement, caption kept.
+    view.Pick(Combo::Firm, 0);
+    EXPECT_EQ(view[Combo::Firm].text, " Alfa21");
+    EXPECT_EQ(state.statementYear, 2021);
+    EXPECT_EQ(state.entityName, "Orvik-Soft Brenvica");
+    EXPECT_EQ(view[Combo::Statement].text, "Alfa21");
     EXPECT_EQ(view.caption, "   TXRV 2.2   Firma " + kLodz + " ABC");
     EXPECT_TRUE(view.errorBoxes.empty());
 }
@@ -144,9 +145,10 @@ TEST_F(MainFormTest, MissingTemplateIsShownInTheStatementCombo) {
     std::filesystem::remove("KPiR-XRV.xls");
     WorkDir::File("TXRV.INI", " WELDAN20");
     auto window = Open();
-    EXPECT_EQ(window->view[Combo::Ze].text, " Nie widz\xEA pliku wzorcowego \"KPiR-XRV.xls\".");
-    EXPECT_TRUE(window->view[Combo::Ze].items.empty());
-    EXPECT_EQ(window->view[Combo::Max].index, -1);
+    EXPECT_EQ(window->view[Combo::Statement].text,
+              " Nie widz\xEA pliku wzorcowego \"KPiR-XRV.xls\".");
+    EXPECT_TRUE(window->view[Combo::Statement].items.empty());
+    EXPECT_EQ(window->view[Combo::MonthLimit].index, -1);
 }
 
 TEST_F(MainFormTest, TheEndClosesAndWritesTheSettingsFile) {
@@ -158,7 +160,7 @@ TEST_F(MainFormTest, TheEndClosesAndWritesTheSettingsFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
         window->view.open = true;
-        window->view.SetSelection(Combo::Fo, c.firm);
+        window->view.SetSelection(Combo::Firm, c.firm);
         window->form.TheEndPressed();
         EXPECT_FALSE(window->view.open);
         EXPECT_EQ(WorkDir::Read("TXRV.INI"), c.written);
@@ -171,7 +173,7 @@ TEST_F(MainFormTest, SettingsFileThatCannotBeWrittenAbandonsOneCloseOnly) {
     auto window = Open();
     EXPECT_FALSE(window->form.CloseAsked());
     // Picking a firm (or Go) in between: the next close is again the first in a row.
-    window->view.Pick(Combo::Fo, 0);
+    window->view.Pick(Combo::Firm, 0);
     window->form.TheEndPressed();
     EXPECT_TRUE(window->view.open);
     window->form.GoPressed();
@@ -185,13 +187,13 @@ TEST_F(MainFormTest, SettingsFileThatCannotBeWrittenAbandonsOneCloseOnly) {
 TEST_F(MainFormTest, GoOnTheTemplatesNameProposesAnotherWithoutTheOffice) {
     WorkDir::File("TXRV.INI", " WELDAN20");
     auto window = Open();
-    window->view.SetText(Combo::Ze, "kpir-xrv.xls");
+    window->view.SetText(Combo::Statement, "kpir-xrv.xls");
     window->form.GoPressed();
-    EXPECT_EQ(window->view[Combo::Ze].text, "kpir-xrv-WELDAN20.xls");
+    EXPECT_EQ(window->view[Combo::Statement].text, "kpir-xrv-WELDAN20.xls");
     EXPECT_EQ(refusing_.calls, 0);
 
     // A real name reaches the spreadsheet source, whose refusal goes to the caption.
-    window->view.SetText(Combo::Ze, "KPiR-2020-Firma.xls");
+    window->view.SetText(Combo::Statement, "KPiR-2020-Firma.xls");
     window->form.GoPressed();
     EXPECT_EQ(refusing_.calls, 2);
     EXPECT_EQ(window->view.caption,
@@ -224,7 +226,7 @@ TEST_F(MainFormTest, GoWaitingForTheOfficeSaysSoAndTheEndStillCloses) {
     WorkDir::File("TXRV.INI", " WELDAN20");
     FakeWindow window(waiting);
     waiting.window = &window;
-    window.view.SetText(Combo::Ze, "KPiR-2020-Firma.xls");
+    window.view.SetText(Combo::Statement, "KPiR-2020-Firma.xls");
     window.form.GoPressed();
     EXPECT_EQ(waiting.caption, "   TXRV 2.2   Waiting for another run");
     EXPECT_FALSE(waiting.inputsEnabled);
@@ -245,7 +247,7 @@ TEST_F(MainFormTest, OfficeNotAnsweringWithTheWindowOpenShowsTheErrorBox) {
     } silent;
     WorkDir::File("TXRV.INI", " WELDAN20");
     FakeWindow window(silent);
-    window.view.SetText(Combo::Ze, "KPiR-2020-Firma.xls");
+    window.view.SetText(Combo::Statement, "KPiR-2020-Firma.xls");
     window.form.GoPressed();
     EXPECT_EQ(window.view.errorBoxes, Items({"LibreOffice does not answer."}));
     EXPECT_TRUE(window.view.open);
@@ -257,9 +259,9 @@ TEST_F(MainFormTest, LongFirmFolderIsUsedWhole) {
     WorkDir::File(firm + "/Podmiot1.TXT", "PNa=Long");
     WorkDir::File("TXRV.INI", " " + firm);
     auto window = Open();
-    EXPECT_EQ(window->view[Combo::Fo].text.size(), 253u);
-    EXPECT_EQ(window->view[Combo::Pl].text, " A.DFX");
-    EXPECT_EQ(EntityName, "Long");
+    EXPECT_EQ(window->view[Combo::Firm].text.size(), 253u);
+    EXPECT_EQ(window->view[Combo::Ledger].text, " A.DFX");
+    EXPECT_EQ(window->form.State().entityName, "Long");
 }
 
 TEST_F(MainFormTest, GoHandsTheSelectionsToTheStatementRun) {
@@ -269,8 +271,8 @@ TEST_F(MainFormTest, GoHandsTheSelectionsToTheStatementRun) {
     sheet::MemoryApplicationSource memorySource(spreadsheet);
     auto window = Open(memorySource);
     const std::string name = "PiR-2020-Firma-" + kLodz + ".xls";
-    window->view.Pick(Combo::Ze, 1);
-    ASSERT_EQ(window->view[Combo::Ze].text, name);
+    window->view.Pick(Combo::Statement, 1);
+    ASSERT_EQ(window->view[Combo::Statement].text, name);
     window->form.GoPressed();
     EXPECT_TRUE(window->view.errorBoxes.empty());
     ASSERT_EQ(spreadsheet.Saves().size(), 1u);
@@ -280,7 +282,8 @@ TEST_F(MainFormTest, GoHandsTheSelectionsToTheStatementRun) {
         nipWritten = nipWritten || call.find("526-10-20-300") != std::string::npos;
     }
     EXPECT_TRUE(nipWritten);
-    EXPECT_TRUE(StatusText.starts_with("Zapisano " + name)) << StatusText;
+    const std::string& status = window->form.State().statusText;
+    EXPECT_TRUE(status.starts_with("Zapisano " + name)) << status;
 }
 
 // Every Go ends with a caption that says what it did.
@@ -292,7 +295,7 @@ TEST_F(MainFormTest, GoSaysWhatItDid) {
     const struct {
         const char* what;
         const char* remembered;
-        const char* statement;  // typed into Ze; the proposed name without it
+        const char* statement;  // typed as the statement; the proposed name without it
         int month;              // the month combo's index; -1: as proposed
         bool noLedger;
         std::string caption;  // how it begins
@@ -314,10 +317,10 @@ TEST_F(MainFormTest, GoSaysWhatItDid) {
         SCOPED_TRACE(c.what);
         WorkDir::File("TXRV.INI", c.remembered);
         auto window = Open(memorySource);
-        ShowStatus("an old error");
-        window->view.SetText(Combo::Ze, c.statement);
-        if (c.month >= 0) window->view.SetSelection(Combo::Max, c.month);
-        if (c.noLedger) window->view.SetSelection(Combo::Pl, -1);
+        window->form.ShowStatus("an old error");
+        window->view.SetText(Combo::Statement, c.statement);
+        if (c.month >= 0) window->view.SetSelection(Combo::MonthLimit, c.month);
+        if (c.noLedger) window->view.SetSelection(Combo::Ledger, -1);
         window->form.GoPressed();
         EXPECT_TRUE(window->view.caption.starts_with("   TXRV 2.2   " + c.caption))
             << window->view.caption;
@@ -331,7 +334,7 @@ TEST_F(MainFormTest, GoRefusesInTheCaptionWithoutTheOffice) {
     const struct {
         const char* what;
         const char* remembered;  // the settings file's firm; none without it
-        const char* statement;   // typed into Ze; the proposed name without it
+        const char* statement;   // typed as the statement; the proposed name without it
         const char* caption;
     } cases[] = {
         {"no firm", nullptr, nullptr, "Nie wybrano firmy; nic nie zapisano"},
@@ -344,7 +347,7 @@ TEST_F(MainFormTest, GoRefusesInTheCaptionWithoutTheOffice) {
         std::filesystem::remove("TXRV.INI");
         if (c.remembered) WorkDir::File("TXRV.INI", c.remembered);
         auto window = Open();
-        if (c.statement) window->view.SetText(Combo::Ze, c.statement);
+        if (c.statement) window->view.SetText(Combo::Statement, c.statement);
         window->form.GoPressed();
         EXPECT_EQ(window->view.caption, std::string("   TXRV 2.2   ") + c.caption);
         EXPECT_TRUE(window->view.errorBoxes.empty());

@@ -11,7 +11,6 @@
 #include "ledger/reader.h"
 #include "support/work_dir.h"
 #include "tools/ledger_writer.h"
-#include "window/form_state.h"
 
 namespace txrv::app {
 namespace {
@@ -28,8 +27,6 @@ TEST(ReadProgressCaption, ShowsHowFarAndGivesTheCaptionBackOrStops) {
         {"stopped", true, false, true, "before"},
         {"caption changed meanwhile", false, true, false, "changed"},
     };
-    ResetUnitGlobals();
-    VersionText = "2.2";
     WorkDir dir;
     {
         // Three blocks, so a stop after the first still has something to stop.
@@ -52,7 +49,7 @@ TEST(ReadProgressCaption, ShowsHowFarAndGivesTheCaptionBackOrStops) {
                      shown.push_back(text);
                  },
                  [&] { return c.stop; }},
-                ProgressPacer(std::chrono::milliseconds(0), std::chrono::milliseconds(0)));
+                "2.2", ProgressPacer(std::chrono::milliseconds(0), std::chrono::milliseconds(0)));
             ReadLedger("BIG.DFX", [](LedgerRecord&, bool) {});
             if (c.captionChangedMeanwhile) caption = "changed";
         } catch (const ReadCancelled&) {

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     }
 
     const std::unique_ptr<txrv::sheet::ApplicationSource> source = txrv::sheet::MakeSystemSource();
-    txrv::app::TF form(*source);
+    txrv::app::MainWindow form(*source);
     txrv::sheet::SetOfficeWaitHook(
         [&form](const std::string& waitingFor) { return form.Form().ShowOfficeWait(waitingFor); });
     form.show();

@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 #include "i18n/tr.h"
+#include "window/form_layout.h"
 #include "window/qt/app_icon.h"
 #include "window/qt/error_box.h"
 #include "window/qt/qt_text.h"
@@ -23,8 +24,6 @@
 
 namespace txrv::app {
 namespace {
-
-constexpr int kItemHeight = 22;
 
 // Dropped-down items of the designed height.
 class ItemHeightDelegate : public QStyledItemDelegate {
@@ -37,26 +36,31 @@ class ItemHeightDelegate : public QStyledItemDelegate {
     }
 };
 
-// Courier New bold, 19 pixels high; where it is missing, the closest monospaced font.
+// The designed font, bold; where it is missing, the closest monospaced font.
 QFont DesignedFont() {
-    QFont font(QStringLiteral("Courier New"));
+    QFont font(QString::fromLatin1(kFontFace));
     font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(19);
+    font.setPixelSize(kFontPixels);
     font.setBold(true);
     if (!QFontInfo(font).fixedPitch()) {
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPixelSize(19);
+        font.setPixelSize(kFontPixels);
         font.setBold(true);
     }
     return font;
 }
 
-QComboBox* MakeCombo(QWidget* parent, QRect geometry, int maxVisible) {
+QRect DesignedGeometry(Control control) {
+    const ControlBox box = DesignedPlacement(control).box;
+    return {box.left, box.top, box.width, box.height};
+}
+
+QComboBox* MakeCombo(QWidget* parent, Control control) {
     auto* combo = new QComboBox(parent);
-    combo->setGeometry(geometry);
+    combo->setGeometry(DesignedGeometry(control));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setMaxVisibleItems(maxVisible);
+    combo->setMaxVisibleItems(DesignedPlacement(control).visibleItems);
     combo->setItemDelegate(new ItemHeightDelegate(combo));
     combo->setCursor(Qt::PointingHandCursor);
     // The text field covers most of an editable combo; it shows the hand as well.
@@ -64,10 +68,10 @@ QComboBox* MakeCombo(QWidget* parent, QRect geometry, int maxVisible) {
     return combo;
 }
 
-QPushButton* MakeButton(QWidget* parent, QRect geometry, const std::string& caption,
+QPushButton* MakeButton(QWidget* parent, Control control, const std::string& caption,
                         QStyle::StandardPixmap glyph) {
     auto* button = new QPushButton(ToQString(caption), parent);
-    button->setGeometry(geometry);
+    button->setGeometry(DesignedGeometry(control));
     button->setIcon(parent->style()->standardIcon(glyph));
     button->setAutoDefault(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -96,124 +100,133 @@ void ClearCombo(QComboBox* combo) {
 
 }  // namespace
 
-TF::TF(sheet::ApplicationSource& source, QWidget* parent) : QWidget(parent), form_(*this, source) {
+MainWindow::MainWindow(sheet::ApplicationSource& source, QWidget* parent)
+    : QWidget(parent), form_(*this, source) {
     setWindowIcon(AppIcon());
     setFont(DesignedFont());
     // The designed size stands for the client area; the window manager adds its frame.
     move(0, 0);
-    resize(468, 157);
+    resize(kDesignedWidth, kDesignedHeight);
 
     // Creation order is the stacking order.
-    Ldo = new QLabel(ToQString(i18n::Tr("Tylko do miesiąca")), this);
+    monthLabel = new QLabel(ToQString(i18n::Tr("Tylko do miesiąca")), this);
     // The label sizes itself to its caption, so a font a pixel wider does not cut it.
-    Ldo->setGeometry(193, 53, std::max(187, Ldo->sizeHint().width()), 22);
-    Fo = MakeCombo(this, {10, 10, 130, 30}, 10);
-    Pl = MakeCombo(this, {10, 50, 170, 30}, 10);
-    En = MakeButton(this, {300, 10, 150, 28}, i18n::Tr("The End"), QStyle::SP_DialogCancelButton);
-    Ze = MakeCombo(this, {10, 90, 440, 30}, 10);
+    QRect label = DesignedGeometry(Control::MonthLabel);
+    label.setWidth(std::max(label.width(), monthLabel->sizeHint().width()));
+    monthLabel->setGeometry(label);
+    firmCombo = MakeCombo(this, Control::Firm);
+    ledgerCombo = MakeCombo(this, Control::Ledger);
+    theEndButton =
+        MakeButton(this, Control::TheEnd, i18n::Tr("The End"), QStyle::SP_DialogCancelButton);
+    statementCombo = MakeCombo(this, Control::Statement);
     // The letter case of a statement name decides its kind, so completion keeps what was typed.
-    Ze->completer()->setCaseSensitivity(Qt::CaseSensitive);
-    Go = MakeButton(this, {190, 10, 100, 28}, i18n::Tr("Go"), QStyle::SP_DialogApplyButton);
-    Go->setDefault(true);
-    Max = MakeCombo(this, {390, 50, 60, 30}, 12);
+    statementCombo->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    goButton = MakeButton(this, Control::Go, i18n::Tr("Go"), QStyle::SP_DialogApplyButton);
+    goButton->setDefault(true);
+    monthLimitCombo = MakeCombo(this, Control::MonthLimit);
 
-    setTabOrder(Fo, Pl);
-    setTabOrder(Pl, Ze);
-    setTabOrder(Ze, En);
-    setTabOrder(En, Go);
-    setTabOrder(Go, Max);
+    setTabOrder(firmCombo, ledgerCombo);
+    setTabOrder(ledgerCombo, statementCombo);
+    setTabOrder(statementCombo, theEndButton);
+    setTabOrder(theEndButton, goButton);
+    setTabOrder(goButton, monthLimitCombo);
 
-    connect(Fo, &QComboBox::activated, this, [this] { form_.FirmPicked(); });
-    connect(En, &QPushButton::clicked, this, [this] { form_.TheEndPressed(); });
-    connect(Go, &QPushButton::clicked, this, [this] { form_.GoPressed(); });
+    connect(firmCombo, &QComboBox::activated, this, [this] { form_.FirmPicked(); });
+    connect(theEndButton, &QPushButton::clicked, this, [this] { form_.TheEndPressed(); });
+    connect(goButton, &QPushButton::clicked, this, [this] { form_.GoPressed(); });
 
     form_.Created();
 }
 
-TF::~TF() = default;
+MainWindow::~MainWindow() = default;
 
-QComboBox* TF::ComboOf(Combo combo) const {
+QComboBox* MainWindow::ComboOf(Combo combo) const {
     switch (combo) {
-        case Combo::Fo:
-            return Fo;
-        case Combo::Pl:
-            return Pl;
-        case Combo::Ze:
-            return Ze;
-        case Combo::Max:
+        case Combo::Firm:
+            return firmCombo;
+        case Combo::Ledger:
+            return ledgerCombo;
+        case Combo::Statement:
+            return statementCombo;
+        case Combo::MonthLimit:
             break;
     }
-    return Max;
+    return monthLimitCombo;
 }
 
-void TF::SetItems(Combo combo, const std::vector<std::string>& items) {
+void MainWindow::SetItems(Combo combo, const std::vector<std::string>& items) {
     SetComboItems(ComboOf(combo), items);
 }
 
-void TF::Clear(Combo combo) { ClearCombo(ComboOf(combo)); }
+void MainWindow::Clear(Combo combo) { ClearCombo(ComboOf(combo)); }
 
-std::string TF::Text(Combo combo) const { return FromQString(ComboOf(combo)->currentText()); }
+std::string MainWindow::Text(Combo combo) const {
+    return FromQString(ComboOf(combo)->currentText());
+}
 
-void TF::SetText(Combo combo, const std::string& text) {
+void MainWindow::SetText(Combo combo, const std::string& text) {
     ComboOf(combo)->setEditText(ToQString(text));
 }
 
-std::string TF::ItemText(Combo combo, int index) const {
+std::string MainWindow::ItemText(Combo combo, int index) const {
     return FromQString(ComboOf(combo)->itemText(index));
 }
 
-int TF::Selection(Combo combo) const { return ComboOf(combo)->currentIndex(); }
+int MainWindow::Selection(Combo combo) const { return ComboOf(combo)->currentIndex(); }
 
-void TF::SetSelection(Combo combo, int index) { ComboOf(combo)->setCurrentIndex(index); }
+void MainWindow::SetSelection(Combo combo, int index) { ComboOf(combo)->setCurrentIndex(index); }
 
-void TF::MakeFixedList(Combo combo) { MakeComboFixedList(ComboOf(combo)); }
+void MainWindow::MakeFixedList(Combo combo) { MakeComboFixedList(ComboOf(combo)); }
 
-void TF::SetVisibleItems(Combo combo, int count) { ComboOf(combo)->setMaxVisibleItems(count); }
+void MainWindow::SetVisibleItems(Combo combo, int count) {
+    ComboOf(combo)->setMaxVisibleItems(count);
+}
 
-std::string TF::Caption() const { return FromQString(windowTitle()); }
+std::string MainWindow::Caption() const { return FromQString(windowTitle()); }
 
-void TF::SetCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
+void MainWindow::SetCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
 
-void TF::SetClientSize(int width, int height) { resize(width, height); }
+void MainWindow::SetClientSize(int width, int height) { resize(width, height); }
 
-void TF::SetInputsEnabled(bool enabled) {
-    for (QWidget* input : std::initializer_list<QWidget*>{Fo, Pl, Ze, Go, Max}) {
+void MainWindow::SetInputsEnabled(bool enabled) {
+    for (QWidget* input : std::initializer_list<QWidget*>{firmCombo, ledgerCombo, statementCombo,
+                                                          goButton, monthLimitCombo}) {
         input->setEnabled(enabled);
     }
 }
 
-void TF::Close() { close(); }
+void MainWindow::Close() { close(); }
 
-bool TF::IsOpen() const { return isVisible(); }
+bool MainWindow::IsOpen() const { return isVisible(); }
 
-bool TF::AnswerMeanwhile() {
+bool MainWindow::AnswerMeanwhile() {
     QCoreApplication::processEvents();
     return isVisible();
 }
 
-std::unique_ptr<ReadObserver> TF::WatchLedgerRead() {
-    return std::make_unique<ReadProgressView>(*this, *En);
+std::unique_ptr<ReadObserver> MainWindow::WatchLedgerRead(const std::string& versionText) {
+    return std::make_unique<ReadProgressView>(*this, *theEndButton, versionText);
 }
 
-void TF::ShowErrorBox(std::string_view message) { app::ShowErrorBox(this, message); }
+void MainWindow::ShowErrorBox(std::string_view message) { app::ShowErrorBox(this, message); }
 
-void TF::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (form_.CloseAsked()) {
         event->accept();
     } else {
         event->ignore();
     }
 }
-void TF::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     // Enter presses Go and Esc presses The End, as default and cancel buttons; a focused
     // button takes Enter itself, so with the focus on The End, Enter presses The End.
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            Go->click();
+            goButton->click();
             return;
         case Qt::Key_Escape:
-            En->click();
+            theEndButton->click();
             return;
         default:
             QWidget::keyPressEvent(event);

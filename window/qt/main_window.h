@@ -20,22 +20,23 @@ namespace txrv::app {
 
 // The main window in Qt: the designed layout and look, a thin view over MainForm, whose
 // handlers its controls' events call.
-class TF : public QWidget, public FormView {
+class MainWindow : public QWidget, public FormView {
     Q_OBJECT
 
   public:
-    // Builds the window as designed and runs FC; Go takes the spreadsheet application from source.
-    explicit TF(sheet::ApplicationSource& source, QWidget* parent = nullptr);
-    ~TF() override;
+    // Builds the window as designed and lets the form fill it; Go takes the spreadsheet
+    // application from source.
+    explicit MainWindow(sheet::ApplicationSource& source, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The controls, in declaration order.
-    QComboBox* Fo;  // firm
-    QComboBox* Pl;  // ledger file
-    QComboBox* Ze;  // statement workbook
-    QPushButton* Go;
-    QPushButton* En;  // The End
-    QLabel* Ldo;      // "Tylko do miesiąca"
-    QComboBox* Max;   // month limit
+    QComboBox* firmCombo;
+    QComboBox* ledgerCombo;     // ledger file
+    QComboBox* statementCombo;  // statement workbook
+    QPushButton* goButton;
+    QPushButton* theEndButton;
+    QLabel* monthLabel;  // "Tylko do miesiąca"
+    QComboBox* monthLimitCombo;
 
     // The window's logic, shared with the other toolkits' windows.
     MainForm& Form() { return form_; }
@@ -57,7 +58,7 @@ class TF : public QWidget, public FormView {
     void Close() override;
     bool IsOpen() const override;
     bool AnswerMeanwhile() override;
-    std::unique_ptr<ReadObserver> WatchLedgerRead() override;
+    std::unique_ptr<ReadObserver> WatchLedgerRead(const std::string& versionText) override;
     void ShowErrorBox(std::string_view message) override;
 
   protected:

@@ -4,17 +4,19 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <utility>
 
 #include "window/qt/qt_text.h"
 
 namespace txrv::app {
 
-ReadProgressView::ReadProgressView(QWidget& window, QAbstractButton& theEnd, ProgressPacer pacer)
+ReadProgressView::ReadProgressView(QWidget& window, QAbstractButton& theEnd,
+                                   std::string versionText, ProgressPacer pacer)
     : ReadProgressCaption(
           {[&window] { return FromQString(window.windowTitle()); },
            [&window](const std::string& caption) { window.setWindowTitle(ToQString(caption)); },
            [this] { return HandleEvents(); }},
-          pacer),
+          std::move(versionText), pacer),
       window_(window),
       theEnd_(theEnd) {}
 

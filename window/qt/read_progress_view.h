@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <string>
 
 #include "window/read_progress_caption.h"
 
@@ -14,7 +15,8 @@ namespace txrv::app {
 // so nothing else starts meanwhile.
 class ReadProgressView : public QObject, public ReadProgressCaption {
   public:
-    ReadProgressView(QWidget& window, QAbstractButton& theEnd,
+    // The caption shows the progress after versionText; theEnd is the window's The End.
+    ReadProgressView(QWidget& window, QAbstractButton& theEnd, std::string versionText,
                      ProgressPacer pacer = ProgressPacer());
 
   protected:

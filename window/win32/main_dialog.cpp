@@ -11,41 +11,46 @@
 #include "i18n/tr.h"
 #include "platform/io_error.h"
 #include "platform/win32/last_error.h"
+#include "text/wide_text.h"
+#include "window/form_layout.h"
 #include "window/read_progress_caption.h"
 #include "window/status_text.h"
+#include "window/win32/error_box.h"
 #include "window/win32/resource.h"
-#include "window/win32/wide_text.h"
 
 namespace txrv::app {
 namespace {
 
-constexpr int kItemHeight = 22;
-
-// Where each control stands, in pixels of the client area, as designed.
-struct Placement {
-    int id;
-    RECT box;  // left, top, width, height
-};
-constexpr Placement kPlacements[] = {
-    {IDC_LDO, {193, 53, 187, 22}}, {IDC_FO, {10, 10, 130, 30}}, {IDC_PL, {10, 50, 170, 30}},
-    {IDC_EN, {300, 10, 150, 28}},  {IDC_ZE, {10, 90, 440, 30}}, {IDC_GO, {190, 10, 100, 28}},
-    {IDC_MAX, {390, 50, 60, 30}},
+// The dialog's control for each designed one.
+constexpr std::pair<Control, int> kControlIds[] = {
+    {Control::MonthLabel, IDC_MONTH_LABEL}, {Control::Firm, IDC_FIRM},
+    {Control::Ledger, IDC_LEDGER},          {Control::TheEnd, IDC_THE_END},
+    {Control::Statement, IDC_STATEMENT},    {Control::Go, IDC_GO},
+    {Control::MonthLimit, IDC_MONTH_LIMIT},
 };
 
+int IdOf(Control control) {
+    for (const auto& [designed, id] : kControlIds) {
+        if (designed == control) return id;
+    }
+    return 0;
+}
+
+// Where the control of the id stands as designed: left, top, width, height.
 RECT PlacementOf(int id) {
-    for (const Placement& placement : kPlacements) {
-        if (placement.id == id) return placement.box;
+    for (const auto& [control, controlId] : kControlIds) {
+        if (controlId != id) continue;
+        const ControlBox box = DesignedPlacement(control).box;
+        return {box.left, box.top, box.width, box.height};
     }
     return {};
 }
 
-bool IsCombo(int id) { return id == IDC_FO || id == IDC_PL || id == IDC_ZE || id == IDC_MAX; }
-
-// Courier New bold, 19 pixels high, in the Central European character set.
+// The designed font, bold, in the Central European character set.
 HFONT DesignedFont() {
-    return CreateFontW(-19, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, EASTEUROPE_CHARSET,
+    return CreateFontW(-kFontPixels, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, EASTEUROPE_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       FIXED_PITCH | FF_MODERN, L"Courier New");
+                       FIXED_PITCH | FF_MODERN, Windows1250ToWide(kFontFace).c_str());
 }
 
 // A 16 x 16 glyph of thick lines in one colour: the tick of Go, the cross of The End.
@@ -133,22 +138,25 @@ void MainDialog::LayOut() {
     SendMessageW(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
     // The designed outer size at the top left corner of the screen.
-    SetWindowPos(dialog_, nullptr, 0, 0, 468, 157, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog_, nullptr, 0, 0, kDesignedWidth, kDesignedHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 
-    SetDlgItemTextW(dialog_, IDC_LDO, ToWide(i18n::Tr("Tylko do miesiąca")).c_str());
-    SetDlgItemTextW(dialog_, IDC_GO, ToWide(i18n::Tr("Go")).c_str());
-    SetDlgItemTextW(dialog_, IDC_EN, ToWide(i18n::Tr("The End")).c_str());
+    SetDlgItemTextW(dialog_, IDC_MONTH_LABEL,
+                    Windows1250ToWide(i18n::Tr("Tylko do miesiąca")).c_str());
+    SetDlgItemTextW(dialog_, IDC_GO, Windows1250ToWide(i18n::Tr("Go")).c_str());
+    SetDlgItemTextW(dialog_, IDC_THE_END, Windows1250ToWide(i18n::Tr("The End")).c_str());
     goGlyph_ = MakeGlyph(RGB(0, 128, 0), {{{3, 8}, {6, 12}, {13, 3}}});
     endGlyph_ = MakeGlyph(RGB(192, 0, 0), {{{3, 3}, {12, 12}}, {{12, 3}, {3, 12}}});
     SendDlgItemMessageW(dialog_, IDC_GO, BM_SETIMAGE, IMAGE_ICON,
                         reinterpret_cast<LPARAM>(goGlyph_));
-    SendDlgItemMessageW(dialog_, IDC_EN, BM_SETIMAGE, IMAGE_ICON,
+    SendDlgItemMessageW(dialog_, IDC_THE_END, BM_SETIMAGE, IMAGE_ICON,
                         reinterpret_cast<LPARAM>(endGlyph_));
 
-    for (const Placement& placement : kPlacements) {
-        HWND control = GetDlgItem(dialog_, placement.id);
-        RECT box = placement.box;
-        if (placement.id == IDC_LDO) {
+    for (const ControlPlacement& placement : kControlPlacements) {
+        const int id = IdOf(placement.control);
+        HWND control = GetDlgItem(dialog_, id);
+        RECT box = PlacementOf(id);
+        if (placement.control == Control::MonthLabel) {
             // The label sizes itself to its caption, so a font a pixel wider does not cut it.
             HDC dc = GetDC(control);
             HGDIOBJ before = SelectObject(dc, font_);
@@ -161,7 +169,8 @@ void MainDialog::LayOut() {
         }
         MoveWindow(control, box.left, box.top, box.right, box.bottom, TRUE);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-        if (IsCombo(placement.id)) StyleCombo(control, font_, placement.id == IDC_MAX ? 12 : 10);
+        // Only the combos list items.
+        if (placement.visibleItems > 0) StyleCombo(control, font_, placement.visibleItems);
     }
 }
 
@@ -197,10 +206,10 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 case IDC_GO:
                     if (HIWORD(wParam) == BN_CLICKED) form_.GoPressed();
                     return TRUE;
-                case IDC_EN:
+                case IDC_THE_END:
                     if (HIWORD(wParam) == BN_CLICKED) form_.TheEndPressed();
                     return TRUE;
-                case IDC_FO:
+                case IDC_FIRM:
                     if (HIWORD(wParam) == CBN_SELCHANGE) form_.FirmPicked();
                     return TRUE;
                 default:
@@ -219,7 +228,7 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             // The hand over the combos (their text fields included) and the buttons.
             const HWND under = reinterpret_cast<HWND>(wParam);
             const HWND control = GetParent(under) == dialog_ ? under : GetParent(under);
-            if (under != dialog_ && GetDlgCtrlID(control) != IDC_LDO &&
+            if (under != dialog_ && GetDlgCtrlID(control) != IDC_MONTH_LABEL &&
                 GetParent(control) == dialog_) {
                 SetCursor(LoadCursorW(nullptr, IDC_HAND));
                 SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, TRUE);
@@ -235,23 +244,24 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 HWND MainDialog::ComboOf(Combo combo) const {
     switch (combo) {
-        case Combo::Fo:
-            return GetDlgItem(dialog_, IDC_FO);
-        case Combo::Pl:
-            return GetDlgItem(dialog_, IDC_PL);
-        case Combo::Ze:
-            return GetDlgItem(dialog_, IDC_ZE);
-        case Combo::Max:
+        case Combo::Firm:
+            return GetDlgItem(dialog_, IDC_FIRM);
+        case Combo::Ledger:
+            return GetDlgItem(dialog_, IDC_LEDGER);
+        case Combo::Statement:
+            return GetDlgItem(dialog_, IDC_STATEMENT);
+        case Combo::MonthLimit:
             break;
     }
-    return GetDlgItem(dialog_, IDC_MAX);
+    return GetDlgItem(dialog_, IDC_MONTH_LIMIT);
 }
 
 void MainDialog::SetItems(Combo combo, const std::vector<std::string>& items) {
     HWND control = ComboOf(combo);
     SendMessageW(control, CB_RESETCONTENT, 0, 0);
     for (const std::string& item : items) {
-        SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
+        SendMessageW(control, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(Windows1250ToWide(item).c_str()));
     }
     SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
@@ -262,10 +272,12 @@ void MainDialog::Clear(Combo combo) {
     SetWindowTextW(control, L"");
 }
 
-std::string MainDialog::Text(Combo combo) const { return FromWide(WindowText(ComboOf(combo))); }
+std::string MainDialog::Text(Combo combo) const {
+    return WideToWindows1250(WindowText(ComboOf(combo)));
+}
 
 void MainDialog::SetText(Combo combo, const std::string& text) {
-    SetWindowTextW(ComboOf(combo), ToWide(text).c_str());
+    SetWindowTextW(ComboOf(combo), Windows1250ToWide(text).c_str());
 }
 
 std::string MainDialog::ItemText(Combo combo, int index) const {
@@ -276,7 +288,7 @@ std::string MainDialog::ItemText(Combo combo, int index) const {
     SendMessageW(control, CB_GETLBTEXT, static_cast<WPARAM>(index),
                  reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(length));
-    return FromWide(text);
+    return WideToWindows1250(text);
 }
 
 int MainDialog::Selection(Combo combo) const {
@@ -303,7 +315,7 @@ void MainDialog::MakeFixedList(Combo combo) {
     const int count = static_cast<int>(SendMessageW(old, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
         SendMessageW(fresh, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(ToWide(ItemText(combo, i)).c_str()));
+                     reinterpret_cast<LPARAM>(Windows1250ToWide(ItemText(combo, i)).c_str()));
     }
     SendMessageW(fresh, CB_SETCURSEL, SendMessageW(old, CB_GETCURSEL, 0, 0), 0);
     EnableWindow(fresh, IsWindowEnabled(old));
@@ -316,10 +328,10 @@ void MainDialog::MakeFixedList(Combo combo) {
 
 void MainDialog::SetVisibleItems(Combo combo, int count) { SetVisible(ComboOf(combo), count); }
 
-std::string MainDialog::Caption() const { return FromWide(WindowText(dialog_)); }
+std::string MainDialog::Caption() const { return WideToWindows1250(WindowText(dialog_)); }
 
 void MainDialog::SetCaption(const std::string& caption) {
-    SetWindowTextW(dialog_, ToWide(caption).c_str());
+    SetWindowTextW(dialog_, Windows1250ToWide(caption).c_str());
 }
 
 void MainDialog::SetClientSize(int width, int height) {
@@ -331,7 +343,7 @@ void MainDialog::SetClientSize(int width, int height) {
 }
 
 void MainDialog::SetInputsEnabled(bool enabled) {
-    for (int id : {IDC_FO, IDC_PL, IDC_ZE, IDC_GO, IDC_MAX}) {
+    for (int id : {IDC_FIRM, IDC_LEDGER, IDC_STATEMENT, IDC_GO, IDC_MONTH_LIMIT}) {
         EnableWindow(GetDlgItem(dialog_, id), enabled);
     }
 }
@@ -358,7 +370,7 @@ bool MainDialog::HandleWaitingMessages(bool stopOnly) {
             const bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
             const bool mouse = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
             if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) stopAsked_ = true;
-            if (msg.message == WM_LBUTTONUP && msg.hwnd == GetDlgItem(dialog_, IDC_EN)) {
+            if (msg.message == WM_LBUTTONUP && msg.hwnd == GetDlgItem(dialog_, IDC_THE_END)) {
                 stopAsked_ = true;
             }
             // Any other input waits: nothing else may start inside the read.
@@ -373,16 +385,15 @@ bool MainDialog::HandleWaitingMessages(bool stopOnly) {
     return stopAsked_;
 }
 
-std::unique_ptr<ReadObserver> MainDialog::WatchLedgerRead() {
+std::unique_ptr<ReadObserver> MainDialog::WatchLedgerRead(const std::string& versionText) {
     stopAsked_ = false;
-    return std::make_unique<ReadProgressCaption>(ReadProgressCaption::Window{
-        [this] { return Caption(); }, [this](const std::string& text) { SetCaption(text); },
-        [this] { return HandleWaitingMessages(true); }});
+    return std::make_unique<ReadProgressCaption>(
+        ReadProgressCaption::Window{[this] { return Caption(); },
+                                    [this](const std::string& text) { SetCaption(text); },
+                                    [this] { return HandleWaitingMessages(true); }},
+        versionText);
 }
 
-void MainDialog::ShowErrorBox(std::string_view message) {
-    MessageBoxW(dialog_, ToWide(ErrorBoxMessage(message)).c_str(),
-                ToWide(kApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
-}
+void MainDialog::ShowErrorBox(std::string_view message) { app::ShowErrorBox(dialog_, message); }
 
 }  // namespace txrv::app

@@ -19,8 +19,8 @@ namespace txrv::app {
 // layout and look, a thin view over MainForm, whose handlers its controls' events call.
 class MainDialog : public FormView {
   public:
-    // Makes the dialog as designed and runs FC; Go takes the spreadsheet application from
-    // source. Shown by Show.
+    // Makes the dialog as designed and lets the form fill it; Go takes the spreadsheet
+    // application from source. Shown by Show.
     explicit MainDialog(sheet::ApplicationSource& source);
     ~MainDialog() override;
     MainDialog(const MainDialog&) = delete;
@@ -49,7 +49,7 @@ class MainDialog : public FormView {
     void Close() override;
     bool IsOpen() const override;
     bool AnswerMeanwhile() override;
-    std::unique_ptr<ReadObserver> WatchLedgerRead() override;
+    std::unique_ptr<ReadObserver> WatchLedgerRead(const std::string& versionText) override;
     void ShowErrorBox(std::string_view message) override;
 
   private:

@@ -7,9 +7,9 @@
 #include <string>
 #include <system_error>
 
+#include "text/wide_text.h"
 #include "window/start_folder_choice.h"
-#include "window/status_text.h"
-#include "window/win32/wide_text.h"
+#include "window/win32/error_box.h"
 
 namespace txrv::app {
 
@@ -55,7 +55,7 @@ std::optional<fs::path> AskForFolder(const fs::path& startAt) {
     DWORD options = 0;
     dialog->GetOptions(&options);
     dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM);
-    dialog->SetTitle(ToWide(StartFolderDialogTitle()).c_str());
+    dialog->SetTitle(Windows1250ToWide(StartFolderDialogTitle()).c_str());
     IShellItem* start = nullptr;
     if (SUCCEEDED(SHCreateItemFromParsingName(startAt.wstring().c_str(), nullptr,
                                               IID_PPV_ARGS(&start)))) {
@@ -79,22 +79,17 @@ fs::path ProgramFolder() {
     return fs::path(path).parent_path();
 }
 
-void ShowError(std::string_view message) {
-    MessageBoxW(nullptr, ToWide(ErrorBoxMessage(message)).c_str(),
-                ToWide(kApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
-}
-
 }  // namespace
 
 std::optional<fs::path> WindowsStartFolder() {
     StartFolderQuestions ask;
     ask.chooseFolder = AskForFolder;
     ask.copyTemplates = [](const fs::path& dir, const std::vector<std::string>& missing) {
-        return MessageBoxW(nullptr, ToWide(CopyTemplatesQuestion(dir, missing)).c_str(),
-                           ToWide(kApplicationTitle).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+        return AskYesNo(nullptr, CopyTemplatesQuestion(dir, missing));
     };
     return ChooseStartFolder({ReadRemembered, WriteRemembered}, KnownFolder(FOLDERID_Documents),
-                             ProgramFolder() / "share" / "txrv" / "templates", ask, ShowError);
+                             ProgramFolder() / "share" / "txrv" / "templates", ask,
+                             [](std::string_view message) { ShowErrorBox(nullptr, message); });
 }
 
 }  // namespace txrv::app

@@ -19,19 +19,13 @@
 #include "platform/native_path.h"
 #include "platform/version.h"
 #include "platform/win32/last_error.h"
-#include "window/status_text.h"
+#include "window/win32/error_box.h"
 #include "window/win32/main_dialog.h"
 #include "window/win32/start_folder_win32.h"
-#include "window/win32/wide_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void ShowError(const std::string& message) {
-    MessageBoxW(nullptr, txrv::app::ToWide(txrv::app::ErrorBoxMessage(message)).c_str(),
-                txrv::app::ToWide(txrv::app::kApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
-}
 
 // The arguments as Windows splits the command line, without the program's name.
 std::vector<std::wstring> Arguments() {
@@ -56,7 +50,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     txrv::i18n::UseUserLanguage();
     if (arguments.size() > 1) {
-        ShowError(txrv::i18n::Tr("one working directory at most"));
+        txrv::app::ShowErrorBox(nullptr, txrv::i18n::Tr("one working directory at most"));
         return 2;
     }
     // The main thread is a single-threaded apartment, as the dialogs of the shell want.
@@ -67,9 +61,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         arguments.empty() ? txrv::app::WindowsStartFolder() : fs::path(arguments[0]);
     if (folder) {
         if (!SetCurrentDirectoryW(folder->c_str())) {
-            ShowError(txrv::i18n::Tr("Nie można pracować w folderze {1}: {2}",
-                                     txrv::ProgramName(*folder),
-                                     txrv::IoErrorText(txrv::IoCodeFromLastError())));
+            txrv::app::ShowErrorBox(
+                nullptr,
+                txrv::i18n::Tr("Nie można pracować w folderze {1}: {2}", txrv::ProgramName(*folder),
+                               txrv::IoErrorText(txrv::IoCodeFromLastError())));
             exitCode = 2;
         } else {
             try {
@@ -80,7 +75,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                 exitCode = dialog.Run();
             } catch (const std::exception& e) {
                 // Nothing may end the program without a word: the window could not be made.
-                ShowError(e.what());
+                txrv::app::ShowErrorBox(nullptr, e.what());
                 exitCode = 2;
             }
         }

@@ -1,6 +1,7 @@
 // The Excel backend against the stand-in automation object: in this apartment, in another
 // apartment of this process and as a local server. Texts in the tests are Windows-1250.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 // (the other Windows headers need windows.h first)
@@ -15,10 +16,11 @@
 #include <sstream>
 #include <thread>
 
-#include "office/excel/com_text.h"
 #include "office/excel/dispatch_call.h"
 #include "office/excel/excel_source.h"
+#include "support/thrown_message.h"
 #include "tests/office/excel/stand_in.h"
+#include "text/wide_text.h"
 
 namespace txrv::sheet::testing {
 namespace {
@@ -174,7 +176,7 @@ class ExcelBackendTest : public ::testing::TestWithParam<Where> {
     // The calls the stand-in took since last asked.
     std::vector<std::string> Calls() {
         const Variant log = Control(L"StandInCalls");
-        std::istringstream lines(excel::ProgramFromWide(excel::WideOf(*log).value_or(L"")));
+        std::istringstream lines(WideToWindows1250(excel::WideOf(*log).value_or(L"")));
         std::vector<std::string> calls;
         for (std::string line; std::getline(lines, line);) calls.push_back(line);
         return calls;
@@ -191,7 +193,7 @@ class ExcelBackendTest : public ::testing::TestWithParam<Where> {
         Calls();
         return workbook;
     }
-    std::string Narrow(const fs::path& path) { return excel::ProgramFromWide(path.wstring()); }
+    std::string Narrow(const fs::path& path) { return WideToWindows1250(path.wstring()); }
 
     std::unique_ptr<StandInHost> host_;
     std::unique_ptr<ApplicationSource> source_;
@@ -289,14 +291,14 @@ TEST_P(ExcelBackendTest, SavesAsTheOlderFormatWithoutAQuestionAndPutsTheAlertsBa
 TEST_P(ExcelBackendTest, RefusalCarriesExcelsOwnWordsWithPolishLetters) {
     Control(L"StandInFailOn", {Variant::Wide(L"SaveAs"), Variant::Wide(kRefusal)});
     auto workbook = app_->GetWorkbooks()->New();
-    try {
-        workbook->SaveAs(folder_ / L"a.xls");
-        FAIL() << "no refusal";
-    } catch (const OfficeNotAnswering&) {
-        FAIL() << "a refusal is no silence";
-    } catch (const SpreadsheetError& e) {
-        EXPECT_EQ(std::string(e.what()), kRefusal1250);
-    }
+    const std::string said = ::txrv::testing::ThrownMessage<SpreadsheetError>([&] {
+        try {
+            workbook->SaveAs(folder_ / L"a.xls");
+        } catch (const OfficeNotAnswering&) {
+            ADD_FAILURE() << "a refusal is no silence";
+        }
+    });
+    EXPECT_EQ(said, kRefusal1250);
     // The alerts are back on after the refusal too.
     EXPECT_EQ(Calls().back(), "Application.DisplayAlerts put(BOOL:-1)");
 }
@@ -344,12 +346,8 @@ TEST_P(ExcelBackendTest, ExcelThatStaysBusyIsNotWaitedForPastTheDeadline) {
     SetTimeout("1");
     auto app = Obtain(*source_);
     Control(L"StandInRejectNext", {Variant::Int(1000000)});
-    try {
-        app->SetVisible(true);
-        FAIL() << "no failure";
-    } catch (const OfficeNotAnswering& e) {
-        EXPECT_NE(std::string(e.what()).find("TXRV_OFFICE_TIMEOUT"), std::string::npos);
-    }
+    EXPECT_THAT(::txrv::testing::ThrownMessage<OfficeNotAnswering>([&] { app->SetVisible(true); }),
+                ::testing::HasSubstr("TXRV_OFFICE_TIMEOUT"));
     Control(L"StandInRejectNext", {Variant::Int(0)});
     app->SetVisible(true);  // busy is no reason to give the connection up
 }
@@ -357,29 +355,17 @@ TEST_P(ExcelBackendTest, ExcelThatStaysBusyIsNotWaitedForPastTheDeadline) {
 TEST_P(ExcelBackendTest, WorkbookHeldByAnotherUserIsClosedAgainAndTheHolderNamed) {
     const fs::path file = PutFile(L"PiR-2024.xls", MemoryWorkbook());
     Control(L"StandInHoldBy", {Variant::Wide(file.wstring()), Variant::Text("Jan Kowalski")});
-    try {
-        app_->GetWorkbooks()->Open(file);
-        FAIL() << "opened";
-    } catch (const SpreadsheetError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open " + Narrow(file) +
-                                             ": it is in use by Jan Kowalski; close it there "
-                                             "first");
-    }
+    EXPECT_THROW_MSG(
+        app_->GetWorkbooks()->Open(file), SpreadsheetError,
+        "Cannot open " + Narrow(file) + ": it is in use by Jan Kowalski; close it there first");
     EXPECT_EQ(app_->GetWorkbooks()->Count(), 0);
 }
 
 TEST_P(ExcelBackendTest, MissingFileIsNotOpened) {
     const fs::path file = folder_ / L"none.xls";
-    EXPECT_THROW(
-        {
-            try {
-                app_->GetWorkbooks()->Open(file);
-            } catch (const SpreadsheetError& e) {
-                EXPECT_EQ(std::string(e.what()).rfind("Cannot open " + Narrow(file) + ": ", 0), 0u);
-                throw;
-            }
-        },
-        SpreadsheetError);
+    EXPECT_THAT(
+        ::txrv::testing::ThrownMessage<SpreadsheetError>([&] { app_->GetWorkbooks()->Open(file); }),
+        ::testing::StartsWith("Cannot open " + Narrow(file) + ": "));
     for (const std::string& call : Calls()) EXPECT_EQ(call.find("Open"), std::string::npos);
 }
 

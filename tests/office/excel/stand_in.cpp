@@ -12,14 +12,12 @@
 #include <mutex>
 #include <sstream>
 
-#include "office/excel/com_text.h"
+#include "text/wide_text.h"
 
 namespace txrv::sheet::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using excel::ProgramFromWide;
-using excel::WideFromProgram;
 
 std::atomic<long> gLive{0};
 std::atomic<bool> gQuitting{false};
@@ -107,9 +105,9 @@ std::string Describe(const VARIANT& value) {
         case VT_BOOL:
             return "BOOL:" + std::to_string(value.boolVal);
         case VT_BSTR:
-            return "BSTR:" + ProgramFromWide(Wide(value));
+            return "BSTR:" + WideToWindows1250(Wide(value));
         case VT_BYREF | VT_BSTR:
-            return "&BSTR:" + ProgramFromWide(Wide(value));
+            return "&BSTR:" + WideToWindows1250(Wide(value));
         case VT_CY:
             return "CY:" + std::to_string(value.cyVal.int64);
         case VT_ERROR:
@@ -139,7 +137,7 @@ void SetCellValue(VARIANT* out, const CellValue* value) {
     switch (value->kind) {
         case CellValue::Kind::Text:
         case CellValue::Kind::TextByReference:
-            SetText(out, WideFromProgram(value->text));
+            SetText(out, Windows1250ToWide(value->text));
             return;
         case CellValue::Kind::Double:
             out->vt = VT_R8;
@@ -190,7 +188,7 @@ class StandInWorld {
         auto book = std::make_shared<Book>();
         book->sheet = ReadBook(file);
         book->fullName = file.wstring();
-        book->sheet.name = ProgramFromWide(file.filename().wstring());
+        book->sheet.name = WideToWindows1250(file.filename().wstring());
         book->readOnly = readOnly;
         if (auto held = holders.find(Lower(file.wstring())); held != holders.end()) {
             book->readOnly = true;
@@ -257,7 +255,7 @@ class StandInObject : public Counted<IDispatch> {
         const std::wstring name = Lower(names[0]);
         if (locale != 1033) {
             std::lock_guard lock(world_->mutex);
-            world_->calls.push_back(std::string(kind_) + "." + ProgramFromWide(names[0]) +
+            world_->calls.push_back(std::string(kind_) + "." + WideToWindows1250(names[0]) +
                                     " !locale");
             return DISP_E_UNKNOWNNAME;
         }
@@ -290,7 +288,7 @@ class StandInObject : public Counted<IDispatch> {
                               ? "read"
                           : (flags & DISPATCH_PROPERTYGET) ? "get"
                                                            : "call";
-        std::string line = std::string(kind_) + "." + ProgramFromWide(member) + " " + how + "(";
+        std::string line = std::string(kind_) + "." + WideToWindows1250(member) + " " + how + "(";
         for (size_t i = 0; i < arguments.size(); ++i) {
             line += (i ? "," : "") + Describe(*arguments[i]);
         }
@@ -392,7 +390,7 @@ class StandInRange : public StandInObject {
             ValueOf(result);
         } else if (name == L"text" && !put) {
             const CellValue* value = sheet.Find(area_.firstRow, area_.firstColumn);
-            SetText(result, value ? WideFromProgram(ValueText(*value)) : L"");
+            SetText(result, value ? Windows1250ToWide(ValueText(*value)) : L"");
         } else if (name == L"select") {
             sheet.selection = area_;
         } else if (name == L"entirecolumn") {
@@ -409,7 +407,7 @@ class StandInRange : public StandInObject {
             }
         } else if (name == L"numberformat" && put) {
             Need(args, 1);
-            sheet.numberFormats.emplace_back(area_, ProgramFromWide(Wide(*args[0])));
+            sheet.numberFormats.emplace_back(area_, WideToWindows1250(Wide(*args[0])));
         } else if (name == L"row") {
             SetLong(result, area_.firstRow);
         } else if (name == L"rows") {
@@ -496,7 +494,7 @@ class StandInProperty : public StandInObject {
     void Member(const std::wstring& member, bool put, const std::vector<VARIANT*>& args,
                 VARIANT* result) override {
         const std::wstring name = Lower(member);
-        const std::string key = ProgramFromWide(name_);
+        const std::string key = WideToWindows1250(name_);
         if (name == L"name") {
             SetText(result, name_);
         } else if (name == L"value" && put) {
@@ -504,11 +502,11 @@ class StandInProperty : public StandInObject {
             if (builtin_) {
                 book_->builtin[name_] = Wide(*args[0]);
             } else {
-                book_->sheet.notes[key] = ProgramFromWide(Wide(*args[0]));
+                book_->sheet.notes[key] = WideToWindows1250(Wide(*args[0]));
             }
         } else if (name == L"value") {
             SetText(result,
-                    builtin_ ? book_->builtin[name_] : WideFromProgram(book_->sheet.notes[key]));
+                    builtin_ ? book_->builtin[name_] : Windows1250ToWide(book_->sheet.notes[key]));
         } else if (name == L"delete" && !builtin_) {
             book_->sheet.notes.erase(key);
         } else {
@@ -541,7 +539,7 @@ class StandInProperties : public StandInObject {
             std::wstring key;
             if (args[0]->vt == VT_BSTR) {
                 key = Wide(*args[0]);
-                if (!builtin_ && !notes.count(ProgramFromWide(key))) {
+                if (!builtin_ && !notes.count(WideToWindows1250(key))) {
                     throw Refusal{E_INVALIDARG, {}};
                 }
             } else {
@@ -549,14 +547,14 @@ class StandInProperties : public StandInObject {
                 if (builtin_ || i < 1 || i > static_cast<long>(notes.size())) {
                     throw Refusal{E_INVALIDARG, {}};
                 }
-                key = WideFromProgram(std::next(notes.begin(), i - 1)->first);
+                key = Windows1250ToWide(std::next(notes.begin(), i - 1)->first);
             }
             Return(result, new StandInProperty(world_, book_, key, builtin_));
         } else if (name == L"add" && !builtin_) {
             Need(args, 4);
-            const std::string key = ProgramFromWide(Wide(*args[0]));
+            const std::string key = WideToWindows1250(Wide(*args[0]));
             if (notes.count(key)) throw Refusal{DISP_E_EXCEPTION, L"Nazwa ju\u017C jest"};
-            notes[key] = ProgramFromWide(Wide(*args[3]));
+            notes[key] = WideToWindows1250(Wide(*args[3]));
             Return(result, new StandInProperty(world_, book_, Wide(*args[0]), false));
         } else {
             Unknown();
@@ -578,10 +576,10 @@ class StandInWorkbook : public StandInObject {
                 VARIANT* result) override {
         const std::wstring name = Lower(member);
         if (name == L"name") {
-            SetText(result, WideFromProgram(book_->sheet.name));
+            SetText(result, Windows1250ToWide(book_->sheet.name));
         } else if (name == L"fullname") {
-            SetText(result,
-                    book_->fullName.empty() ? WideFromProgram(book_->sheet.name) : book_->fullName);
+            SetText(result, book_->fullName.empty() ? Windows1250ToWide(book_->sheet.name)
+                                                    : book_->fullName);
         } else if (name == L"activate") {
             world_->active = book_;
         } else if (name == L"saveas") {
@@ -593,7 +591,7 @@ class StandInWorkbook : public StandInObject {
             }
             WriteBook(file, book_->sheet);
             book_->fullName = file.wstring();
-            book_->sheet.name = ProgramFromWide(file.filename().wstring());
+            book_->sheet.name = WideToWindows1250(file.filename().wstring());
             book_->saved = true;
         } else if (name == L"close") {
             auto& open = world_->open;
@@ -613,7 +611,7 @@ class StandInWorkbook : public StandInObject {
         } else if (name == L"exportasfixedformat") {
             Need(args, 2);
             std::ofstream pdf(fs::path(Wide(*args[1])), std::ios::binary);
-            pdf << "%PDF stand-in " << ProgramFromWide(book_->builtin[L"Subject"]) << "\n";
+            pdf << "%PDF stand-in " << WideToWindows1250(book_->builtin[L"Subject"]) << "\n";
         } else {
             Unknown();
         }
@@ -694,7 +692,7 @@ class StandInApplication : public StandInObject {
         } else if (name == L"range" || name == L"columns") {
             Need(args, 1);
             try {
-                Return(result, Over(ParseAddress(ProgramFromWide(Wide(*args[0])))));
+                Return(result, Over(ParseAddress(WideToWindows1250(Wide(*args[0])))));
             } catch (const SpreadsheetError&) {
                 throw Refusal{DISP_E_EXCEPTION, L"Z\u0142y adres"};
             }
@@ -717,10 +715,10 @@ class StandInApplication : public StandInObject {
         CellValue cell;
         switch (value.vt) {
             case VT_BSTR:
-                cell = CellValue::Text(ProgramFromWide(Wide(value)));
+                cell = CellValue::Text(WideToWindows1250(Wide(value)));
                 break;
             case VT_BYREF | VT_BSTR:
-                cell = CellValue::TextByReference(ProgramFromWide(Wide(value)));
+                cell = CellValue::TextByReference(WideToWindows1250(Wide(value)));
                 break;
             case VT_R8:
                 cell = CellValue::Double(value.dblVal);
@@ -742,7 +740,7 @@ void StandInObject::Control(const std::wstring& member, const std::vector<VARIAN
     const std::wstring name = Lower(member);
     if (name == L"standincalls") {
         std::wstring text;
-        for (const std::string& line : world_->calls) text += WideFromProgram(line) + L"\n";
+        for (const std::string& line : world_->calls) text += Windows1250ToWide(line) + L"\n";
         world_->calls.clear();
         SetText(result, text);
     } else if (name == L"standinfailon") {

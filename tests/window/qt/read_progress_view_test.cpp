@@ -51,7 +51,8 @@ class ReadProgressViewTest : public ::testing::Test {
 
     // Reads the ledger under a view that shows progress at once; true when it was stopped.
     bool ReadWith(const std::function<void()>& userDoes) {
-        ReadProgressView view(window_, theEnd_, ProgressPacer(milliseconds(0), milliseconds(0)));
+        ReadProgressView view(window_, theEnd_, "2.2",
+                              ProgressPacer(milliseconds(0), milliseconds(0)));
         userDoes();
         try {
             ReadLedger(ledger_, [this](LedgerRecord&, bool) {

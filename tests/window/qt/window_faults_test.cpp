@@ -9,7 +9,6 @@
 #include "office/memory/memory_spreadsheet.h"
 #include "statements/statement_run.h"
 #include "support/work_dir.h"
-#include "window/form_state.h"
 #include "window/qt/error_box.h"
 #include "window/qt/main_window.h"
 
@@ -17,7 +16,6 @@ namespace txrv::app {
 namespace {
 
 TEST(WindowFaults, StatementNotSavedShowsInTheCaptionAndTheNextGoSavesIt) {
-    ResetUnitGlobals();
     QStringList errorBoxes;
     SetErrorBoxHook(
         [&](const QString& title, const QString& text) { errorBoxes << title + ": " + text; });
@@ -34,20 +32,21 @@ TEST(WindowFaults, StatementNotSavedShowsInTheCaptionAndTheNextGoSavesIt) {
     spreadsheet.AddFile((sheet::WorkDir() / "PiR-wPM.xls").string());
     spreadsheet.FailOn("SaveAs", "folder in the way");
     sheet::MemoryApplicationSource source(spreadsheet);
-    TF form(source);
-    form.Ze->setEditText("PiR-2024-Firma.xls");
-    form.Go->click();
+    MainWindow form(source);
+    form.statementCombo->setEditText("PiR-2024-Firma.xls");
+    form.goButton->click();
     EXPECT_EQ(form.windowTitle(),
               "   TXRV 2.2   PiR-2024-Firma.xls nie zapisany: folder in the way");
-    EXPECT_EQ(StatusText, "PiR-2024-Firma.xls nie zapisany: folder in the way");
+    EXPECT_EQ(form.Form().State().statusText, "PiR-2024-Firma.xls nie zapisany: folder in the way");
     EXPECT_TRUE(spreadsheet.Saves().empty());
 
     spreadsheet.Heal("SaveAs");
-    form.Go->click();
+    form.goButton->click();
     ASSERT_EQ(spreadsheet.Saves().size(), 1u);
     EXPECT_EQ(spreadsheet.Saves()[0].path, (sheet::WorkDir() / "PiR-2024-Firma.xls").string());
     // The caption says what this Go did: the old error is gone.
-    EXPECT_TRUE(StatusText.starts_with("Zapisano PiR-2024-Firma.xls")) << StatusText;
+    const std::string& status = form.Form().State().statusText;
+    EXPECT_TRUE(status.starts_with("Zapisano PiR-2024-Firma.xls")) << status;
     EXPECT_TRUE(form.windowTitle().startsWith("   TXRV 2.2   Zapisano PiR-2024-Firma.xls"));
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join("; ").toStdString();
     SetErrorBoxHook({});

@@ -18,7 +18,6 @@
 #include "office/spreadsheet.h"
 #include "statements/statement_run.h"
 #include "support/work_dir.h"
-#include "window/form_state.h"
 #include "window/qt/error_box.h"
 #include "window/qt/main_window.h"
 #include "window/window_fixture.h"
@@ -37,7 +36,6 @@ QStringList Items(const QComboBox* combo) {
 class Window : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetUnitGlobals();
         SetErrorBoxHook([this](const QString& title, const QString& text) {
             errorBoxes_ << title + ": " + text;
         });
@@ -45,7 +43,7 @@ class Window : public ::testing::Test {
     }
     void TearDown() override { SetErrorBoxHook({}); }
 
-    std::unique_ptr<TF> Open() { return std::make_unique<TF>(source_); }
+    std::unique_ptr<MainWindow> Open() { return std::make_unique<MainWindow>(source_); }
 
     WorkDir dir_;
     RefusingSource source_;
@@ -57,30 +55,31 @@ TEST_F(Window, WithoutSettingsFileOpensAsDesigned) {
     EXPECT_EQ(form->size(), QSize(468, 157));
     EXPECT_EQ(form->pos(), QPoint(0, 0));
     EXPECT_EQ(form->windowTitle(), "TXRV   Orvik-(Xervalo)");
-    EXPECT_EQ(Items(form->Fo), QStringList({" Alfa21", " WELDAN20"}));
-    EXPECT_FALSE(form->Fo->isEditable());
-    EXPECT_EQ(form->Fo->currentIndex(), -1);
-    EXPECT_EQ(form->Fo->currentText(), "");
-    EXPECT_EQ(form->Fo->maxVisibleItems(), 30);
-    EXPECT_EQ(form->Pl->currentText(), " INNY2010.DFX");
-    EXPECT_EQ(form->Ze->currentText(), "Zest");
-    EXPECT_FALSE(form->Max->isEditable());
-    EXPECT_EQ(form->Max->currentText(), "");
-    EXPECT_EQ(form->Max->count(), 12);
-    EXPECT_EQ(form->Ldo->text(), QString::fromUtf8("Tylko do miesiąca"));
-    EXPECT_EQ(form->Go->geometry(), QRect(190, 10, 100, 28));
-    EXPECT_EQ(form->Ze->geometry(), QRect(10, 90, 440, 30));
+    EXPECT_EQ(Items(form->firmCombo), QStringList({" Alfa21", " WELDAN20"}));
+    EXPECT_FALSE(form->firmCombo->isEditable());
+    EXPECT_EQ(form->firmCombo->currentIndex(), -1);
+    EXPECT_EQ(form->firmCombo->currentText(), "");
+    EXPECT_EQ(form->firmCombo->maxVisibleItems(), 30);
+    EXPECT_EQ(form->ledgerCombo->currentText(), " INNY2010.DFX");
+    EXPECT_EQ(form->statementCombo->currentText(), "Zest");
+    EXPECT_FALSE(form->monthLimitCombo->isEditable());
+    EXPECT_EQ(form->monthLimitCombo->currentText(), "");
+    EXPECT_EQ(form->monthLimitCombo->count(), 12);
+    EXPECT_EQ(form->monthLabel->text(), QString::fromUtf8("Tylko do miesiąca"));
+    EXPECT_EQ(form->goButton->geometry(), QRect(190, 10, 100, 28));
+    EXPECT_EQ(form->statementCombo->geometry(), QRect(10, 90, 440, 30));
     EXPECT_EQ(form->font().pixelSize(), 19);
     EXPECT_TRUE(form->font().bold());
-    EXPECT_EQ(VersionText, "2.2");
-    for (QWidget* control : std::initializer_list<QWidget*>{form->Fo, form->Pl, form->Ze, form->Max,
-                                                            form->Go, form->En}) {
+    EXPECT_EQ(form->Form().State().versionText, "2.2");
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             form->firmCombo, form->ledgerCombo, form->statementCombo, form->monthLimitCombo,
+             form->goButton, form->theEndButton}) {
         EXPECT_EQ(control->cursor().shape(), Qt::PointingHandCursor);
     }
-    EXPECT_FALSE(form->Go->icon().isNull());
-    EXPECT_FALSE(form->En->icon().isNull());
+    EXPECT_FALSE(form->goButton->icon().isNull());
+    EXPECT_FALSE(form->theEndButton->icon().isNull());
     EXPECT_FALSE(form->windowIcon().isNull());
-    EXPECT_TRUE(form->Go->isDefault());
+    EXPECT_TRUE(form->goButton->isDefault());
     EXPECT_TRUE(errorBoxes_.isEmpty());
 }
 
@@ -88,29 +87,30 @@ TEST_F(Window, PickedFirmFillsLedgersNameStatementsAndMonth) {
     WorkDir::File("TXRV.INI", " WELDAN20");
     WorkDir::File("PiR-2020-Firma-\xC5\x81\xC3\xB3\x64\xC5\xBA.xls");  // UTF-8 on disk
     auto form = Open();
-    EXPECT_EQ(Items(form->Pl), QStringList({" INNY2010.DFX", " MALY2010.DFX"}));
-    EXPECT_EQ(form->Pl->currentText(), " INNY2010.DFX");
-    EXPECT_FALSE(form->Pl->isEditable());
-    EXPECT_EQ(StatementYear, 2020);
-    EXPECT_EQ(EntityNip, "526-10-20-300");
-    EXPECT_EQ(EntityName, "Firma \xA3\xF3\x64\x9F ABC");
+    EXPECT_EQ(Items(form->ledgerCombo), QStringList({" INNY2010.DFX", " MALY2010.DFX"}));
+    EXPECT_EQ(form->ledgerCombo->currentText(), " INNY2010.DFX");
+    EXPECT_FALSE(form->ledgerCombo->isEditable());
+    const FormState& state = form->Form().State();
+    EXPECT_EQ(state.statementYear, 2020);
+    EXPECT_EQ(state.entityNip, "526-10-20-300");
+    EXPECT_EQ(state.entityName, "Firma \xA3\xF3\x64\x9F ABC");
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("   TXRV 2.2   Firma Łódź ABC"));
-    EXPECT_EQ(StatusText, EntityName);
-    EXPECT_TRUE(form->Ze->isEditable());
-    EXPECT_EQ(form->Ze->currentText(), QString::fromUtf8("KPiR-2020-Firma-Łódź.xls"));
-    EXPECT_EQ(Items(form->Ze),
+    EXPECT_EQ(state.statusText, state.entityName);
+    EXPECT_TRUE(form->statementCombo->isEditable());
+    EXPECT_EQ(form->statementCombo->currentText(), QString::fromUtf8("KPiR-2020-Firma-Łódź.xls"));
+    EXPECT_EQ(Items(form->statementCombo),
               QStringList({QString::fromUtf8("KPiR-2020-Firma-Łódź.xls"),
                            QString::fromUtf8("PiR-2020-Firma-Łódź.xls"),
                            QString::fromUtf8("PiR-2020-Firma-Łódź.xls"), "PiR-wPM.xls"}));
-    EXPECT_EQ(form->Max->currentText(), " 12");
+    EXPECT_EQ(form->monthLimitCombo->currentText(), " 12");
 
-    // Picking a firm without an entity file: defaults, the folder's name in Ze, caption kept.
-    form->Fo->setFocus();
-    QTest::keyClick(form->Fo, Qt::Key_Up);
-    EXPECT_EQ(form->Fo->currentText(), " Alfa21");
-    EXPECT_EQ(StatementYear, 2021);
-    EXPECT_EQ(EntityName, "Orvik-Soft Brenvica");
-    EXPECT_EQ(form->Ze->currentText(), "Alfa21");
+    // Picking a firm without an entity file: defaults, the folder's name as the statement, caption kept.
+    form->firmCombo->setFocus();
+    QTest::keyClick(form->firmCombo, Qt::Key_Up);
+    EXPECT_EQ(form->firmCombo->currentText(), " Alfa21");
+    EXPECT_EQ(state.statementYear, 2021);
+    EXPECT_EQ(state.entityName, "Orvik-Soft Brenvica");
+    EXPECT_EQ(form->statementCombo->currentText(), "Alfa21");
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("   TXRV 2.2   Firma Łódź ABC"));
     EXPECT_TRUE(errorBoxes_.isEmpty());
 }
@@ -118,20 +118,20 @@ TEST_F(Window, PickedFirmFillsLedgersNameStatementsAndMonth) {
 TEST_F(Window, TheEndAndEscCloseAndWriteTheSettingsFile) {
     auto form = Open();
     form->show();
-    form->Fo->setCurrentIndex(1);
-    form->En->click();
+    form->firmCombo->setCurrentIndex(1);
+    form->theEndButton->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(WorkDir::Read("TXRV.INI"), " WELDAN20");
 
     form->show();
-    form->Fo->setCurrentIndex(0);
-    form->Fo->setFocus();
-    QTest::keyClick(form->Fo, Qt::Key_Escape);
+    form->firmCombo->setCurrentIndex(0);
+    form->firmCombo->setFocus();
+    QTest::keyClick(form->firmCombo, Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(WorkDir::Read("TXRV.INI"), " Alfa21");
 
     form->show();
-    form->Fo->setCurrentIndex(-1);
+    form->firmCombo->setCurrentIndex(-1);
     EXPECT_TRUE(form->close());
     EXPECT_EQ(WorkDir::Read("TXRV.INI"), "");
     EXPECT_TRUE(errorBoxes_.isEmpty());
@@ -144,12 +144,12 @@ TEST_F(Window, SettingsFileThatCannotBeWrittenAbandonsOneCloseOnly) {
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
     // Picking a firm in between: the next close is again the first in a row.
-    form->Fo->setCurrentIndex(0);
-    form->Form().Ch();
-    form->En->click();
+    form->firmCombo->setCurrentIndex(0);
+    form->Form().FirmPicked();
+    form->theEndButton->click();
     EXPECT_TRUE(form->isVisible());
     // The second close in a row goes through, so the user can always quit.
-    QTest::keyClick(form->Fo, Qt::Key_Escape);
+    QTest::keyClick(form->firmCombo, Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(errorBoxes_, QStringList(3, "Orvik-XRV: File access denied."));
 }
@@ -158,15 +158,15 @@ TEST_F(Window, EnterPressesGoWhichGuardsTheTemplate) {
     WorkDir::File("TXRV.INI", " WELDAN20");
     auto form = Open();
     form->show();
-    form->Ze->setEditText("kpir-xrv.xls");
-    form->Ze->setFocus();
-    QTest::keyClick(form->Ze, Qt::Key_Return);
-    EXPECT_EQ(form->Ze->currentText(), "kpir-xrv-WELDAN20.xls");
+    form->statementCombo->setEditText("kpir-xrv.xls");
+    form->statementCombo->setFocus();
+    QTest::keyClick(form->statementCombo, Qt::Key_Return);
+    EXPECT_EQ(form->statementCombo->currentText(), "kpir-xrv-WELDAN20.xls");
     EXPECT_EQ(source_.calls, 0);
 
     // A real name reaches the spreadsheet source, whose refusal goes to the caption.
-    form->Ze->setEditText("KPiR-2020-Firma.xls");
-    form->Go->click();
+    form->statementCombo->setEditText("KPiR-2020-Firma.xls");
+    form->goButton->click();
     EXPECT_EQ(source_.calls, 2);
     EXPECT_EQ(form->windowTitle(),
               QString::fromUtf8("   TXRV 2.2   Nie ma żadnego Excela w systemie: none"));
@@ -178,15 +178,15 @@ TEST_F(Window, EnterPressesGoWhichGuardsTheTemplate) {
 // window with no error box.
 TEST_F(Window, GoWaitingForTheOfficeSaysSoAndTheEndStillCloses) {
     struct WaitingSource : sheet::ApplicationSource {
-        TF* form = nullptr;
+        MainWindow* form = nullptr;
         QString caption;
         bool goEnabled = true, endEnabled = false;
         std::unique_ptr<sheet::Application> ObtainRunning() override {
             form->Form().ShowOfficeWait("Waiting for another TXRV run to end");
             caption = form->windowTitle();
-            goEnabled = form->Go->isEnabled();
-            endEnabled = form->En->isEnabled();
-            form->En->click();  // the user, meanwhile
+            goEnabled = form->goButton->isEnabled();
+            endEnabled = form->theEndButton->isEnabled();
+            form->theEndButton->click();  // the user, meanwhile
             if (!form->Form().ShowOfficeWait("Waiting for another TXRV run to end")) {
                 form->Form().ShowOfficeWait("");
                 throw sheet::OfficeNotAnswering("given up");
@@ -196,17 +196,17 @@ TEST_F(Window, GoWaitingForTheOfficeSaysSoAndTheEndStillCloses) {
         std::unique_ptr<sheet::Application> StartNew() override { return ObtainRunning(); }
     } waiting;
     WorkDir::File("TXRV.INI", " WELDAN20");
-    TF form(waiting);
+    MainWindow form(waiting);
     waiting.form = &form;
     form.show();
-    form.Ze->setEditText("KPiR-2020-Firma.xls");
-    form.Go->click();
+    form.statementCombo->setEditText("KPiR-2020-Firma.xls");
+    form.goButton->click();
     EXPECT_TRUE(waiting.caption.contains("Waiting for another TXRV run to end"))
         << waiting.caption.toStdString();
     EXPECT_FALSE(waiting.goEnabled);
     EXPECT_TRUE(waiting.endEnabled);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.Go->isEnabled());
+    EXPECT_TRUE(form.goButton->isEnabled());
     EXPECT_TRUE(errorBoxes_.isEmpty()) << errorBoxes_.join("\n").toStdString();
 }
 
@@ -215,13 +215,13 @@ TEST_F(Window, TypedStatementNameIsKeptAsTypedAndEditableCombosShowTheHand) {
     WorkDir::File("PiR-2020-Firma-Handlowa.xls");
     auto form = Open();
     form->show();
-    ASSERT_TRUE(form->Ze->findText("PiR-2020-Firma-Handlowa.xls") >= 0);
-    form->Ze->clearEditText();
-    form->Ze->setFocus();
-    QTest::keyClicks(form->Ze, "pir-2020-firma-handlowa.xls");
-    QTest::keyClick(form->Ze, Qt::Key_Return);
-    EXPECT_EQ(form->Ze->currentText(), "pir-2020-firma-handlowa.xls");
-    EXPECT_EQ(form->Ze->lineEdit()->cursor().shape(), Qt::PointingHandCursor);
+    ASSERT_TRUE(form->statementCombo->findText("PiR-2020-Firma-Handlowa.xls") >= 0);
+    form->statementCombo->clearEditText();
+    form->statementCombo->setFocus();
+    QTest::keyClicks(form->statementCombo, "pir-2020-firma-handlowa.xls");
+    QTest::keyClick(form->statementCombo, Qt::Key_Return);
+    EXPECT_EQ(form->statementCombo->currentText(), "pir-2020-firma-handlowa.xls");
+    EXPECT_EQ(form->statementCombo->lineEdit()->cursor().shape(), Qt::PointingHandCursor);
 }
 
 // Under a Polish locale the window speaks Polish: its captions and the file error of its box.
@@ -230,7 +230,8 @@ TEST_F(Window, UnderAPolishLocaleCaptionsAndErrorBoxesArePolish) {
         << "the locale pl_PL.UTF-8 is missing: tools/install-deps.sh generates it";
     WorkDir::Folder("TXRV.INI");
     auto form = Open();
-    const QStringList captions = {form->En->text(), form->Go->text(), form->Ldo->text()};
+    const QStringList captions = {form->theEndButton->text(), form->goButton->text(),
+                                  form->monthLabel->text()};
     EXPECT_FALSE(form->close());
     std::setlocale(LC_MESSAGES, "");
     EXPECT_EQ(captions, QStringList({"Koniec", "Wykonaj", QString::fromUtf8("Tylko do miesiąca")}));

@@ -168,26 +168,27 @@ TEST_F(DialogTest, ControlsStandAsDesignedAndTheDialogClosesRememberingTheFirm) 
         EXPECT_EQ(box.right - box.left, c.size.cx);
         EXPECT_EQ(box.bottom - box.top, c.size.cy);
         EXPECT_EQ(TextOf(dialog), c.caption);
-        EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_FO)), c.firm);
-        EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_PL)), c.ledger);
-        EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_ZE)), c.statement);
-        EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_MAX)), c.month);
-        EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_FO, CB_GETCOUNT, 0, 0), 2);
-        EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_MAX, CB_GETCOUNT, 0, 0), 12);
-        // Fo and Max are fixed lists; Ze stays editable.
-        EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, IDC_FO), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
-        EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, IDC_MAX), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
-        EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, IDC_ZE), GWL_STYLE) & 3, CBS_DROPDOWN);
+        EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_FIRM)), c.firm);
+        EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_LEDGER)), c.ledger);
+        EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_STATEMENT)), c.statement);
+        EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_MONTH_LIMIT)), c.month);
+        EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_FIRM, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(SendDlgItemMessageW(dialog, IDC_MONTH_LIMIT, CB_GETCOUNT, 0, 0), 12);
+        // The firm and month limit are fixed lists; the statement stays editable.
+        EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, IDC_FIRM), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+        EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, IDC_MONTH_LIMIT), GWL_STYLE) & 3,
+                  CBS_DROPDOWNLIST);
+        EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, IDC_STATEMENT), GWL_STYLE) & 3, CBS_DROPDOWN);
         EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_GO)), L"Go");
-        EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_EN)), L"The End");
-        EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_LDO)), L"Tylko do miesi\u0105ca");
+        EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_THE_END)), L"The End");
+        EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_MONTH_LABEL)), L"Tylko do miesi\u0105ca");
         const struct {
             int id;
             RECT place;
         } places[] = {
-            {IDC_FO, {10, 10, 130, 30}},  {IDC_PL, {10, 50, 170, 30}},
-            {IDC_ZE, {10, 90, 440, 30}},  {IDC_MAX, {390, 50, 60, 30}},
-            {IDC_GO, {190, 10, 100, 28}}, {IDC_EN, {300, 10, 150, 28}},
+            {IDC_FIRM, {10, 10, 130, 30}},      {IDC_LEDGER, {10, 50, 170, 30}},
+            {IDC_STATEMENT, {10, 90, 440, 30}}, {IDC_MONTH_LIMIT, {390, 50, 60, 30}},
+            {IDC_GO, {190, 10, 100, 28}},       {IDC_THE_END, {300, 10, 150, 28}},
         };
         for (const auto& [id, place] : places) {
             SCOPED_TRACE(id);
@@ -197,18 +198,18 @@ TEST_F(DialogTest, ControlsStandAsDesignedAndTheDialogClosesRememberingTheFirm) 
             EXPECT_EQ(actual.right, place.right);
             EXPECT_EQ(actual.bottom, place.bottom);
         }
-        const RECT label = PlaceOf(dialog, IDC_LDO);
+        const RECT label = PlaceOf(dialog, IDC_MONTH_LABEL);
         EXPECT_EQ(label.left, 193);
         EXPECT_EQ(label.top, 53);
         EXPECT_GE(label.right, 187);
 
         switch (c.closing) {
             case Closing::TheEnd:
-                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_EN, BN_CLICKED),
-                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_EN)));
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_THE_END, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_THE_END)));
                 break;
             case Closing::Esc:
-                PostMessageW(GetDlgItem(dialog, IDC_FO), WM_KEYDOWN, VK_ESCAPE, 0);
+                PostMessageW(GetDlgItem(dialog, IDC_FIRM), WM_KEYDOWN, VK_ESCAPE, 0);
                 break;
             case Closing::CloseBox:
                 PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -225,11 +226,11 @@ TEST_F(DialogTest, EnterPressesGo) {
     WriteFile(dir_ / "TXRV.INI", " WELDAN20");
     HWND dialog = Start();
     ASSERT_NE(dialog, nullptr) << "no dialog of txrv.exe appeared";
-    HWND statement = GetDlgItem(dialog, IDC_ZE);
+    HWND statement = GetDlgItem(dialog, IDC_STATEMENT);
     SendMessageW(statement, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"KPiR-XRV.xls"));
     PostMessageW(GetWindow(statement, GW_CHILD), WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_TRUE(WaitFor([&] { return TextOf(statement) == L"KPiR-XRV-WELDAN20.xls"; }))
-        << "Ze shows " << TextOf(statement).size() << " characters";
+        << "The statement shows " << TextOf(statement).size() << " characters";
     EXPECT_EQ(TextOf(dialog).rfind(L"   TXRV 2.2   To nazwa pliku wzorcowego", 0), 0u);
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(Ended(), 0);
