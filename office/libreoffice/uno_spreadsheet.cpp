@@ -74,6 +74,7 @@
 #include "office/libreoffice/save_interaction.h"
 #include "office/libreoffice/uno_properties.h"
 #include "office/libreoffice/uno_text.h"
+#include "office/pdf_file.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 
@@ -542,12 +543,7 @@ class UnoWorkbook : public Workbook {
     }
 
     void ExportPdf(const std::filesystem::path& fullPath, const std::string& subject) override {
-        // Written under a temporary name beside it and renamed over the name: a PDF is never
-        // seen half-written, and a failed export leaves the old one whole.
-        const std::filesystem::path temp =
-            fullPath.parent_path() / (".~txrv." + fullPath.filename().string() + ".tmp");
-        unlink(temp.c_str());  // left by an earlier run that was killed
-        try {
+        WritePdfFile(fullPath, [&](const std::filesystem::path& temporary) {
             Uno([&] {
                 const Reference<css::document::XDocumentProperties> info =
                     Reference<css::document::XDocumentPropertiesSupplier>(model_, UNO_QUERY_THROW)
@@ -564,7 +560,7 @@ class UnoWorkbook : public Workbook {
                 try {
                     Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
                     storable->storeToURL(
-                        FileUrlOf(temp),
+                        FileUrlOf(temporary),
                         Properties({Property("FilterName", uno::Any(rtl::OUString::createFromAscii(
                                                                "calc_pdf_Export"))),
                                     Property("Overwrite", uno::Any(true))}));
@@ -574,18 +570,8 @@ class UnoWorkbook : public Workbook {
                 }
                 restore();
             });
-        } catch (...) {
-            unlink(temp.c_str());
-            throw;
-        }
-        GiveNewFileTheUsersMode(temp);
-        if (rename(temp.c_str(), fullPath.c_str()) != 0) {
-            const int error = errno;
-            unlink(temp.c_str());
-            throw SpreadsheetError(i18n::Tr("cannot write {1}: {2}",
-                                            ProgramName(fullPath.filename()),
-                                            i18n::SystemErrorText(error)));
-        }
+            GiveNewFileTheUsersMode(temporary);
+        });
     }
 
     void Close() override {
