@@ -7,8 +7,10 @@
 
 namespace txrv::app {
 
+bool IsRevenueStatement(std::string_view statementName) { return statementName.starts_with("PiR"); }
+
 std::string TemplateName(std::string_view statementText) {
-    return statementText.starts_with("PiR") ? kRevenueTemplate : kTaxBookTemplate;
+    return IsRevenueStatement(statementText) ? kRevenueTemplate : kTaxBookTemplate;
 }
 
 StatementNames ProposeStatementNames(std::uint16_t statementYear, std::string_view entityName) {

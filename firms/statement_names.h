@@ -11,8 +11,12 @@ namespace txrv::app {
 inline constexpr const char* kTaxBookTemplate = "KPiR-XRV.xls";
 inline constexpr const char* kRevenueTemplate = "PiR-wPM.xls";
 
-// The template for a statement combo text: the revenue register's when the
-// text begins with "PiR" (letter case exact), else the tax book's.
+// True when the statement name is a revenue register's: it begins with "PiR" (letter case
+// exact); every other name is a tax book's.
+bool IsRevenueStatement(std::string_view statementName);
+
+// The template for a statement combo text: the revenue register's when IsRevenueStatement,
+// else the tax book's.
 std::string TemplateName(std::string_view statementText);
 
 // The proposed statement workbook names, Windows-1250.

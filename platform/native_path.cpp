@@ -35,6 +35,11 @@ fs::path ResolveCase(const fs::path& path) {
     return base / found.value_or(name);
 }
 
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\*?\0", 5)) == std::string_view::npos;
+}
+
 fs::path NativePath(std::string_view name) { return ResolveCase(NativeSpelling(name)); }
 
 fs::path PathFromUtf8(std::string_view utf8) {

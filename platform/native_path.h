@@ -12,6 +12,11 @@ namespace txrv {
 // Missing parts are found as ResolveCase finds them.
 std::filesystem::path NativePath(std::string_view name);
 
+// True when the name (as the program holds it) names an entry of the working directory and
+// nothing else: not empty, not "." or "..", no folder separator ("/" or "\\"), no wildcard
+// ("*", "?") and no NUL, which the file layer would take for a path, a pattern or an end.
+bool IsPlainFileName(std::string_view name);
+
 // The same conversion without the look-up on disk.
 std::filesystem::path NativeSpelling(std::string_view name);
 

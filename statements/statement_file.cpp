@@ -15,12 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A name the file layer would take for a path, a pattern or a folder of its own.
-bool IsPlainFileName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/\\*?\0", 5)) == std::string_view::npos;
-}
-
 bool HasLedgerExtension(std::string_view name) {
     return name.size() >= 4 && SameIgnoringCase(name.substr(name.size() - 4), ".DFX");
 }

@@ -8,6 +8,7 @@
 
 #include "i18n/tr.h"
 #include "office/excel/excel_objects.h"
+#include "office/pdf_file.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "text/wide_text.h"
@@ -60,44 +61,32 @@ class ExcelWorkbook : public Workbook {
     }
 
     void ExportPdf(const fs::path& fullPath, const std::string& subject) override {
-        // Written under a temporary name beside it and renamed over the name: a PDF is never
-        // seen half-written, and a failed export leaves the old one whole. The temporary name
-        // ends in the name itself, so in ".pdf", which Excel would add to a name without it.
-        const fs::path temp = fullPath.parent_path() / (L".~txrv-" + fullPath.filename().wstring());
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        const Remote property =
-            state_->ReadObject(state_->ReadObject(workbook_, L"BuiltinDocumentProperties"), L"Item",
-                               {Variant::Wide(L"Subject")});
-        const Variant ownSubject = state_->Read(property, L"Value");
-        const bool wasSaved = Saved();
-        // The export takes the subject from the workbook; the workbook keeps its own.
-        const auto restore = [&] {
-            state_->Put(property, L"Value", {ownSubject});
-            state_->Put(workbook_, L"Saved", {Variant::Bool(wasSaved)});
-        };
-        try {
-            state_->Put(property, L"Value", {Variant::Text(subject)});
-            state_->Call(workbook_, L"ExportAsFixedFormat",
-                         {Variant::Int(kPdfType), PathValue(temp), Variant::Int(0),
-                          Variant::Bool(true), Variant::Bool(false)});
-        } catch (...) {
-            fs::remove(temp, ignored);
+        WritePdfFile(fullPath, [&](const fs::path& temporary) {
+            const Remote property =
+                state_->ReadObject(state_->ReadObject(workbook_, L"BuiltinDocumentProperties"),
+                                   L"Item", {Variant::Wide(L"Subject")});
+            const Variant ownSubject = state_->Read(property, L"Value");
+            const bool wasSaved = Saved();
+            // The export takes the subject from the workbook; the workbook keeps its own.
+            const auto restore = [&] {
+                state_->Put(property, L"Value", {ownSubject});
+                state_->Put(workbook_, L"Saved", {Variant::Bool(wasSaved)});
+            };
             try {
-                restore();
+                state_->Put(property, L"Value", {Variant::Text(subject)});
+                state_->Call(workbook_, L"ExportAsFixedFormat",
+                             {Variant::Int(kPdfType), PathValue(temporary), Variant::Int(0),
+                              Variant::Bool(true), Variant::Bool(false)});
             } catch (...) {
-                // The first failure is the one worth telling.
+                try {
+                    restore();
+                } catch (...) {
+                    // The first failure is the one worth telling.
+                }
+                throw;
             }
-            throw;
-        }
-        restore();
-        std::error_code error;
-        fs::rename(temp, fullPath, error);
-        if (error) {
-            fs::remove(temp, ignored);
-            throw SpreadsheetError(i18n::Tr("cannot write {1}: {2}",
-                                            ProgramName(fullPath.filename()), error.message()));
-        }
+            restore();
+        });
     }
 
     void Close() override {

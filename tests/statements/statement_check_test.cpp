@@ -16,6 +16,7 @@
 #include "ledger/tax_book_totals.h"
 #include "statement_fixture.h"
 #include "statements/title_search.h"
+#include "support/work_dir.h"
 
 namespace txrv::sheet::testing {
 namespace {
@@ -183,6 +184,52 @@ TEST_F(StatementCheckTest, WhatIsNoSavedStatementIsSaidForWhatItIs) {
     }
     EXPECT_EQ(asked, 0);
     std::filesystem::current_path(previous);
+}
+
+// Only a plain name of the working directory is checked: a path, a pattern, a NUL or a dot
+// folder is refused with the check's own words, before the disk or the office is asked.
+TEST_F(StatementCheckTest, OnlyAPlainFileNameIsChecked) {
+    const WorkDir work;
+    const struct {
+        std::string name;
+        bool plain;
+    } cases[] = {
+        {"KPiR-2024-Kowalski.xls", true},
+        {"PiR 2024 \xAF"
+         "abka.xls",
+         true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"sub/KPiR.xls", false},
+        {"sub\\KPiR.xls", false},
+        {"*.xls", false},
+        {"KPiR-202?.xls", false},
+        {std::string("KPiR.xls\0.txt", 13), false},
+    };
+    int asked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckRequest request;
+        request.firmFolder = folder_;
+        request.ledgerFile = "LEDGER.DFX";
+        request.statementName = c.name;
+        request.statementYear = 2024;
+        const CheckOutcome outcome = CheckStatement(
+            [&]() -> Application& {
+                ++asked;
+                return *app_;
+            },
+            request);
+        if (c.plain) {
+            EXPECT_EQ(outcome.status, CheckStatus::Missing) << outcome.message;
+        } else {
+            EXPECT_EQ(outcome.status, CheckStatus::Error);
+            EXPECT_EQ(outcome.message,
+                      "\"" + c.name + "\" is not a file name of the working directory");
+        }
+    }
+    EXPECT_EQ(asked, 0);
 }
 
 }  // namespace

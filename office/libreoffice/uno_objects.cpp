@@ -1,0 +1,123 @@
+#include "office/libreoffice/uno_objects.h"
+
+#include <charconv>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <utility>
+
+#include "office/libreoffice/lock_file_owner.h"
+#include "platform/native_path.h"
+
+namespace txrv::sheet {
+namespace {
+
+// The office whose document is held for cell writes, if any. Every call but a cell write
+// gives the locks back before it runs, so nothing else ever meets a held document. One for
+// the process, not a member of each office: the office is one process however many
+// application objects speak to it, and a call through any of them, also one made before an
+// application exists, must find and give back what another holds.
+UnoOffice* gWriting = nullptr;
+
+}  // namespace
+
+std::string NumberText(double number) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return std::string(buffer, result.ptr);
+}
+
+UnoOffice::~UnoOffice() {
+    // `writing` gives its locks back quietly as it goes.
+    if (gWriting == this) gWriting = nullptr;
+}
+
+void EndWrites() {
+    if (gWriting == nullptr) return;
+    UnoOffice& office = *std::exchange(gWriting, nullptr);
+    const std::unique_ptr<WriteLocks> locks = std::move(office.writing);
+    if (locks) locks->Release();
+}
+
+// Holds the active document for cell writes until the next call of another kind.
+void HoldForWrites(UnoOffice& office) {
+    office.block = {};
+    if (gWriting == &office) return;
+    EndWrites();
+    office.writing = std::make_unique<WriteLocks>(ActiveModel(office));
+    gWriting = &office;
+}
+
+bool HoldsWrites(const UnoOffice& office) { return gWriting == &office; }
+
+// The open spreadsheet documents, in the Desktop's order.
+std::vector<Reference<css::frame::XModel>> SpreadsheetDocuments(UnoOffice& office) {
+    std::vector<Reference<css::frame::XModel>> documents;
+    Reference<css::container::XEnumeration> components =
+        office.desktop->getComponents()->createEnumeration();
+    while (components->hasMoreElements()) {
+        Reference<css::sheet::XSpreadsheetDocument> document(components->nextElement(), UNO_QUERY);
+        if (document.is()) documents.emplace_back(document, UNO_QUERY);
+    }
+    return documents;
+}
+
+Reference<css::frame::XModel> ActiveModel(UnoOffice& office) {
+    if (office.current.is()) return office.current;
+    Reference<css::sheet::XSpreadsheetDocument> front(office.desktop->getCurrentComponent(),
+                                                      UNO_QUERY);
+    if (front.is()) return Reference<css::frame::XModel>(front, UNO_QUERY_THROW);
+    // A hidden document that was never activated does not come to the front.
+    const auto documents = SpreadsheetDocuments(office);
+    if (documents.empty()) throw SpreadsheetError(i18n::Tr("No spreadsheet document is open"));
+    return documents.back();
+}
+
+Reference<css::frame::XController> ControllerOf(const Reference<css::frame::XModel>& model) {
+    Reference<css::frame::XController> controller = model->getCurrentController();
+    if (!controller.is()) {
+        throw SpreadsheetError(i18n::Tr("The spreadsheet document has no view"));
+    }
+    return controller;
+}
+
+Reference<css::sheet::XSpreadsheet> ActiveSheet(UnoOffice& office) {
+    if (!office.sheet.is() || !office.current.is()) {
+        const Reference<css::frame::XModel> model = ActiveModel(office);
+        Reference<css::sheet::XSpreadsheetView> view(ControllerOf(model), UNO_QUERY_THROW);
+        office.sheet = view->getActiveSheet();
+        office.current = model;
+    }
+    return office.sheet;
+}
+
+void MakeCurrent(UnoOffice& office, const Reference<css::frame::XModel>& model) {
+    office.current = model;
+    office.sheet.clear();
+    office.block = {};
+}
+
+// Refuses a document whose lock file is there but is no ordinary file, before the office is
+// asked anything about it: the office reads that file on opening and saving, and a FIFO
+// would keep it waiting for good. The reason, without the document's name.
+void RefuseLockFileNotPlain(const std::filesystem::path& document) {
+    if (const std::optional<std::string> kind = LockFileNotPlain(document)) {
+        throw SpreadsheetError(
+            i18n::Tr("its lock file {1} is {2}, not an ordinary file, and "
+                     "LibreOffice would wait on it for ever; delete it, then "
+                     "run again",
+                     ProgramName(LockFileOf(document).filename()), *kind));
+    }
+}
+
+// Why a document that someone else holds cannot be written: the holder its lock file names,
+// else the reason given.
+std::string InUse(const std::filesystem::path& document, const std::string& unnamed) {
+    const auto owner = LockFileOwner(document);
+    return owner ? i18n::Tr("it is in use by {1}; close it there first", *owner) : unnamed;
+}
+
+}  // namespace txrv::sheet
