@@ -11,6 +11,7 @@
 #include "cli/exit_status.h"
 #include "cli/firm_argument.h"
 #include "cli/firm_fill.h"
+#include "cli/kind_option.h"
 #include "cli/lazy_office.h"
 #include "cli/output_text.h"
 #include "cli/record_text.h"
@@ -56,6 +57,29 @@ CheckedStatement Unchecked(const std::string& firm, std::string message) {
     return checked;
 }
 
+// The proposed statements of the chosen kinds, in their order; with keptOnly, a kind the
+// firm keeps no figure of is marked skipped, with why.
+std::vector<CheckedStatement> ProposedStatements(const app::FirmItem& item,
+                                                 const app::StatementNames& names,
+                                                 const CheckOptions& options) {
+    const std::vector<StatementKind> kinds = KindsOf(options.keptOnly ? kBothKinds : options.kind);
+    const sheet::KeptBooks books = options.keptOnly ? sheet::ChooseKeptBooks(item.folder, kinds)
+                                                    : sheet::KeptBooks{kinds, {}, 0};
+    std::vector<CheckedStatement> planned;
+    for (const StatementKind kind : kinds) {
+        CheckedStatement& statement = planned.emplace_back();
+        statement.firm = app::ComboText(item.item);
+        statement.statement = kind == StatementKind::TaxBook ? names.taxBook : names.revenue;
+        statement.skipped = books.Skips(kind);
+        if (statement.skipped) {
+            statement.outcome.message = i18n::Tr(
+                "the ledger holds no figure of it in {1}; --kind {2} checks it all the same",
+                books.statementYear, std::string(KindName(kind)));
+        }
+    }
+    return planned;
+}
+
 // Checks the firm's statements of the chosen kinds, or the one named, with the window's
 // choices after picking the firm unless the options name their own.
 std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const app::FirmItem& item,
@@ -73,8 +97,8 @@ std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const app::FirmItem&
         }
         if (!options.ledger.empty()) {
             request.ledgerFile = options.ledger;  // a name on disk, as typed
-        } else if (described.ledgers->selected) {
-            request.ledgerFile = described.ledgers->files[*described.ledgers->selected].native;
+        } else if (const auto preselected = app::PreselectedFile(*described.ledgers)) {
+            request.ledgerFile = preselected->native;
         } else {
             return {Unchecked(
                 firm, i18n::Tr("the firm's ledger files are all empty; name one with --ledger"))};
@@ -86,24 +110,7 @@ std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const app::FirmItem&
             return {Unchecked(firm, i18n::Tr("the firm has no Podmiot1.TXT, so no statement name "
                                              "is proposed; name one with --statement"))};
         } else {
-            const std::vector<StatementKind> kinds =
-                KindsOf(options.keptOnly ? "both" : options.kind);
-            const sheet::KeptBooks books = options.keptOnly
-                                               ? sheet::ChooseKeptBooks(item.folder, kinds)
-                                               : sheet::KeptBooks{kinds, {}, 0};
-            for (const StatementKind kind : kinds) {
-                const bool taxBook = kind == StatementKind::TaxBook;
-                CheckedStatement& statement = planned.emplace_back();
-                statement.firm = firm;
-                statement.statement = taxBook ? described.names->taxBook : described.names->revenue;
-                statement.skipped = books.Skips(kind);
-                if (statement.skipped) {
-                    statement.outcome.message = i18n::Tr(
-                        "the ledger holds no figure of it in {1}; --kind {2} checks it "
-                        "all the same",
-                        books.statementYear, std::string(taxBook ? "kpir" : "pir"));
-                }
-            }
+            planned = ProposedStatements(item, *described.names, options);
         }
     } catch (const std::exception& e) {
         return {Unchecked(firm, e.what())};
@@ -306,10 +313,8 @@ void AddCheckCommand(CLI::App& app) {
         check->add_option("--statement", options->statement,
                           i18n::TrUtf8("the statement workbook's name (default: the proposed "
                                        "name of the kind)"));
-    CLI::Option* kind = check
-                            ->add_option("--kind", options->kind,
-                                         i18n::TrUtf8("the statement kind when no name is given"))
-                            ->check(CLI::IsMember({"kpir", "pir", "both"}));
+    CLI::Option* kind = AddKindOption(*check, options->kind, KindNames::kOneOrBoth,
+                                      i18n::TrUtf8("the statement kind when no name is given"));
     check
         ->add_option("--month", options->month,
                      i18n::TrUtf8("the last month the tax book counted when it was filled "

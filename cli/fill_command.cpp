@@ -14,6 +14,7 @@
 #include "cli/exit_status.h"
 #include "cli/firm_argument.h"
 #include "cli/firm_fill.h"
+#include "cli/kind_option.h"
 #include "cli/output_text.h"
 #include "firms/combo_items.h"
 #include "firms/firm_description.h"
@@ -72,67 +73,75 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The statement run of Go for the firm as picking it describes it, with the window's
-// choices unless the request names its own. Throws what the run throws.
-FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillRequest& request,
-                              const app::FirmDescription& firm, TakenNames* taken) {
-    if (!firm.ledgers) {
-        return Failed(i18n::Tr("W folderze firmy {1} nie ma pliku księgi (*.DFX)", firm.firm));
-    }
+// Why a statement is not filled, found before the office is asked (Windows-1250); FillFirm
+// makes it the outcome's message as it does every failure.
+struct FillRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
-    sheet::StatementRequest run;
-    run.firm = firm.firm;
-    run.firmFolder = firm.folder;
+// The ledger the run reads, in the firm folder: the one the request names, else the
+// preselected one.
+std::filesystem::path LedgerToFill(const FillRequest& request, const app::FirmDescription& firm) {
     if (request.ledgerFile) {
-        run.ledgerFile =
-            ResolveCase(firm.folder / *request.ledgerFile).lexically_relative(firm.folder);
-    } else if (firm.ledgers->selected) {
-        run.ledgerFile = firm.ledgers->files[*firm.ledgers->selected].native;
-    } else {
-        return Failed(
-            i18n::Tr("W folderze firmy {1} są tylko puste pliki księgi; wskaż plik "
-                     "opcją --ledger",
-                     firm.firm));
+        return ResolveCase(firm.folder / *request.ledgerFile).lexically_relative(firm.folder);
     }
-    if (request.statementName) {
-        run.statementName = *request.statementName;
-    } else if (!firm.statements) {
+    if (const std::optional<app::LedgerFile> preselected = app::PreselectedFile(*firm.ledgers)) {
+        return preselected->native;
+    }
+    throw FillRefused(i18n::Tr(
+        "W folderze firmy {1} są tylko puste pliki księgi; wskaż plik opcją --ledger", firm.firm));
+}
+
+// The statement the run fills: the one the request names, else the proposed one of its kind.
+std::string StatementToFill(const FillRequest& request, const app::FirmDescription& firm) {
+    if (request.statementName) return *request.statementName;
+    if (!firm.statements) {
         // Without an entity file the window's statement box shows the folder name, and
         // saving under it always fails on the folder: better to ask for a name at once.
-        return Failed(
+        throw FillRefused(
             i18n::Tr("W folderze firmy {1} nie ma pliku Podmiot1.TXT; podaj nazwę "
                      "zestawienia opcją --statement",
                      firm.firm));
-    } else if (!firm.statements->templateFound) {
-        return Failed(Trimmed(firm.statements->text));
-    } else if (request.kind == StatementKind::Revenue) {
-        run.statementName = firm.names->revenue;
-    } else {
-        run.statementName = firm.statements->text;
     }
+    if (!firm.statements->templateFound) throw FillRefused(Trimmed(firm.statements->text));
+    if (request.kind == StatementKind::Revenue) return firm.names->revenue;
+    return firm.statements->text;
+}
+
+// What the run is asked for: the window's choices unless the request names its own.
+sheet::StatementRequest RunRequest(const FillRequest& request, const app::FirmDescription& firm) {
+    if (!firm.ledgers) {
+        throw FillRefused(i18n::Tr("W folderze firmy {1} nie ma pliku księgi (*.DFX)", firm.firm));
+    }
+    sheet::StatementRequest run;
+    run.firm = firm.firm;
+    run.firmFolder = firm.folder;
+    run.ledgerFile = LedgerToFill(request, firm);
+    run.statementName = StatementToFill(request, firm);
     run.monthIndex = request.month - 1;
     run.statementYear = firm.statementYear;
     run.entityName = firm.entity.name;
     run.entityNip = firm.entity.nip;
     run.closeWhenDone = request.closeWhenDone;
     run.exportPdf = request.pdf;
-    // A name is taken by the firm that saved under it: one refused as another firm's statement
-    // leaves the name to its owner, who may come later in the batch.
-    if (taken) {
-        if (const auto first = taken->find(run.statementName); first != taken->end()) {
-            return Failed(
-                i18n::Tr("Zestawienie {1} ma już firma {2} (ta sama nazwa pliku); nic "
-                         "nie zapisano",
-                         run.statementName, first->second));
-        }
-    }
+    return run;
+}
 
-    std::string status;
-    const sheet::StatementOutcome outcome =
-        sheet::RunStatement(source, run, [&](const std::string& message) { status = message; });
+// A name is taken by the firm that saved under it: one refused as another firm's statement
+// leaves the name to its owner, who may come later in the batch.
+void RefuseTakenName(const sheet::StatementRequest& run, const TakenNames& taken) {
+    if (const auto first = taken.find(run.statementName); first != taken.end()) {
+        throw FillRefused(
+            i18n::Tr("Zestawienie {1} ma już firma {2} (ta sama nazwa pliku); nic nie zapisano",
+                     run.statementName, first->second));
+    }
+}
+
+// How the run ended, as the fill tells it; `status` is the last message the run showed.
+FillOutcome OutcomeOf(const sheet::StatementRequest& run, const sheet::StatementOutcome& outcome,
+                      const std::string& status) {
     switch (outcome.ending) {
         case sheet::StatementOutcome::Ending::Saved: {
-            if (taken) taken->emplace(run.statementName, run.firm);
             FillOutcome saved;
             saved.saved = true;
             saved.savedPath = outcome.savedPath;
@@ -152,6 +161,22 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
             return Failed(sheet::EndingCaption(run, outcome));
     }
     return Failed(status);
+}
+
+// The statement run of Go for the firm as picking it describes it, with the window's
+// choices unless the request names its own. Throws FillRefused before the run, and what
+// the run throws.
+FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillRequest& request,
+                              const app::FirmDescription& firm, TakenNames* taken) {
+    const sheet::StatementRequest run = RunRequest(request, firm);
+    if (taken) RefuseTakenName(run, *taken);
+    std::string status;
+    const sheet::StatementOutcome outcome =
+        sheet::RunStatement(source, run, [&](const std::string& message) { status = message; });
+    if (outcome.ending == sheet::StatementOutcome::Ending::Saved && taken) {
+        taken->emplace(run.statementName, run.firm);
+    }
+    return OutcomeOf(run, outcome, status);
 }
 
 // The statement run of Go for one firm, with the window's choices after picking it
@@ -227,14 +252,22 @@ bool FillAllFirms(const BatchChoice& choice) {
     return progress.Failed() == 0;
 }
 
-}  // namespace
-
-std::vector<StatementKind> KindsOf(const std::string& kind) {
-    std::vector<StatementKind> kinds;
-    if (kind != "pir") kinds.push_back(StatementKind::TaxBook);
-    if (kind != "kpir") kinds.push_back(StatementKind::Revenue);
-    return kinds;
+// Fills the one statement asked for and prints the files saved; throws StatementsNotDone
+// with the reason when it was not saved, or saved without its PDF.
+void FillOneFirm(const FillRequest& request) {
+    const auto source = sheet::MakeSystemSource();
+    const FillOutcome outcome = FillFirm(*source, request);
+    if (!outcome.saved) throw StatementsNotDone(Windows1250ToUtf8(outcome.message));
+    std::cout << TerminalUtf8(PathUtf8(outcome.savedPath)) << '\n';
+    if (!outcome.pdfPath.empty()) std::cout << TerminalUtf8(PathUtf8(outcome.pdfPath)) << '\n';
+    // Stdout stays the paths alone, for scripts.
+    if (!outcome.notes.empty()) std::cerr << TerminalText(outcome.notes) << '\n';
+    if (!outcome.pdfFailure.empty()) {
+        throw StatementsNotDone(Windows1250ToUtf8(outcome.pdfFailure));
+    }
 }
+
+}  // namespace
 
 FirmFillEnd FillFirmOfBatch(sheet::ApplicationSource& source, const app::FirmItem& firm,
                             const BatchChoice& choice, BatchProgress& progress, TakenNames& taken) {
@@ -247,11 +280,10 @@ FirmFillEnd FillFirmOfBatch(sheet::ApplicationSource& source, const app::FirmIte
         const bool taxBook = kind == StatementKind::TaxBook;
         const char* label = taxBook ? "KPiR" : "PiR";
         if (books.Skips(kind)) {
-            progress.Skipped(
-                shown, label,
-                i18n::TrUtf8("księga nie ma w roku {1} żadnej kwoty tego "
-                             "zestawienia; --kind {2} wypełni je mimo to",
-                             books.statementYear, std::string(taxBook ? "kpir" : "pir")));
+            progress.Skipped(shown, label,
+                             i18n::TrUtf8("księga nie ma w roku {1} żadnej kwoty tego "
+                                          "zestawienia; --kind {2} wypełni je mimo to",
+                                          books.statementYear, std::string(KindName(kind))));
             continue;
         }
         FillRequest request;
@@ -295,12 +327,10 @@ void AddFillCommand(CLI::App& app) {
         "--statement", *statement,
         i18n::TrUtf8("the statement workbook's name; one beginning with PiR is the revenue "
                      "register (default: the proposed name of the kind)"));
-    CLI::Option* kindOption =
-        fill->add_option("--kind", *kind,
-                         i18n::TrUtf8("the statement kind when no name is given (default: kpir; "
-                                      "with --all, the books each firm keeps, a kind all zero in "
-                                      "the year skipped)"))
-            ->check(CLI::IsMember({"kpir", "pir", "both"}));
+    CLI::Option* kindOption = AddKindOption(
+        *fill, *kind, KindNames::kOneOrBoth,
+        i18n::TrUtf8("the statement kind when no name is given (default: kpir; with --all, the "
+                     "books each firm keeps, a kind all zero in the year skipped)"));
     fill->add_flag(
         "--pdf", request->pdf,
         i18n::TrUtf8("also export each saved statement as a PDF beside it (same name, .pdf)"));
@@ -316,33 +346,23 @@ void AddFillCommand(CLI::App& app) {
             // Without --kind, the books each firm keeps.
             const bool kept = !fill->count("--kind");
             if (!FillAllFirms(
-                    {KindsOf(kept ? "both" : *kind), kept, request->month, request->pdf})) {
+                    {KindsOf(kept ? kBothKinds : *kind), kept, request->month, request->pdf})) {
                 throw StatementsNotDone(i18n::TrUtf8("not every statement was saved"));
             }
             return;
         }
         if (!fill->count("--firm")) throw CLI::RequiredError("--firm or --all");
-        if (*kind == "both") {
+        if (*kind == kBothKinds) {
             throw std::runtime_error(
                 i18n::TrUtf8("--kind both goes with --all; fill one kind at a time"));
         }
         // The firm and ledger on the command line are names on disk; the statement's name
         // is a text of the program's (Windows-1250), as typed into the window.
         request->firmFolder = FirmFolderArgument(*firm);
-        request->kind = *kind == "pir" ? StatementKind::Revenue : StatementKind::TaxBook;
+        request->kind = KindOf(*kind);
         if (fill->count("--ledger")) request->ledgerFile = *ledger;
         if (fill->count("--statement")) request->statementName = Utf8ToWindows1250(*statement);
-
-        const auto source = sheet::MakeSystemSource();
-        const FillOutcome outcome = FillFirm(*source, *request);
-        if (!outcome.saved) throw StatementsNotDone(Windows1250ToUtf8(outcome.message));
-        std::cout << TerminalUtf8(PathUtf8(outcome.savedPath)) << '\n';
-        if (!outcome.pdfPath.empty()) std::cout << TerminalUtf8(PathUtf8(outcome.pdfPath)) << '\n';
-        // Stdout stays the paths alone, for scripts.
-        if (!outcome.notes.empty()) std::cerr << TerminalText(outcome.notes) << '\n';
-        if (!outcome.pdfFailure.empty()) {
-            throw StatementsNotDone(Windows1250ToUtf8(outcome.pdfFailure));
-        }
+        FillOneFirm(*request);
     });
 }
 

@@ -45,9 +45,6 @@ struct IgnoringCase {
 // The statement names that firms of a batch have taken, with the firm that took each.
 using TakenNames = std::map<std::string, std::string, IgnoringCase>;
 
-// The kinds of kpir, pir or both.
-std::vector<StatementKind> KindsOf(const std::string& kind);
-
 // Fills the chosen statements of the firm, each closed once saved, a line each through the
 // progress (a skipped one too). Statement names in `taken` (Windows-1250, with the firm that saved
 // under each) are refused, and those saved are added; pass a map of its own for a firm filled

@@ -54,7 +54,7 @@ std::string FirmJson(const ListedFirm& listed) {
             out += (i ? "," : "") + std::string("{\"name\":") + JsonString(file.name) +
                    ",\"size\":" + std::to_string(file.size) + "}";
         }
-        if (d.ledgers->selected) selected = d.ledgers->files[*d.ledgers->selected].name;
+        if (const auto file = app::PreselectedFile(*d.ledgers)) selected = file->name;
     }
     out += "],\"selected_ledger\":" + JsonOptional(selected);
     out += ",\"year\":" + std::to_string(d.statementYear);
@@ -95,10 +95,11 @@ void PrintFirmLine(const ListedFirm& listed) {
     if (d.ledgers) {
         line += " | " + std::to_string(d.statementYear) + " | ";
         const std::size_t files = d.ledgers->files.size();
-        if (!d.ledgers->selected) {
+        const std::optional<app::LedgerFile> preselected = app::PreselectedFile(*d.ledgers);
+        if (!preselected) {
             line += i18n::TrUtf8("ledger files all empty ({1})", files);
         } else {
-            line += TerminalText(d.ledgers->files[*d.ledgers->selected].name);
+            line += TerminalText(preselected->name);
             if (files > 1) line += " (+" + std::to_string(files - 1) + ")";
         }
     }

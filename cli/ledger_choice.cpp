@@ -51,12 +51,13 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
         }
         std::filesystem::path ledger = PathFromUtf8(choice.ledger);
         if (ledger.empty()) {
-            if (!ledgers->selected) {
+            const std::optional<app::LedgerFile> preselected = app::PreselectedFile(*ledgers);
+            if (!preselected) {
                 throw std::runtime_error(i18n::TrUtf8(
                     "the ledger files of the firm {1} are all empty; name one with --ledger",
                     choice.firm));
             }
-            ledger = ledgers->files[*ledgers->selected].native;
+            ledger = preselected->native;
         }
         choice.ledger = PathUtf8(ResolveCase(folder / ledger));
         if (choice.year == 0) choice.year = app::DeriveStatementYear(ProgramName(folder));

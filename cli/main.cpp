@@ -44,21 +44,10 @@ std::optional<std::string> UnknownCommand(CLI::App& app, int argc, char** argv) 
         shown, list);
 }
 
-}  // namespace
-
-int main(int argc, char** narrowArgv) {
-    using txrv::cli::kExitError;
-    txrv::UseSystemTextOutput();
-    std::vector<std::string> arguments = txrv::ProgramArguments(argc, narrowArgv);
-    std::vector<char*> argumentPointers;
-    for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
-    argc = static_cast<int>(argumentPointers.size());
-    char** argv = argumentPointers.data();
-    txrv::i18n::UseUserLanguage();
-    CLI::App app{
-        txrv::i18n::TrUtf8("txrv-cli: the ledger's totals and statements without a window")};
+// CLI11's own words of --help in the user's language, and the version flag.
+void UseOwnWords(CLI::App& app) {
     app.require_subcommand(1);
-    // CLI11's own words of --help, in the user's language too; subcommands take them over.
+    // Subcommands take these over.
     app.option_defaults()->group(txrv::i18n::TrUtf8("Options"));
     app.set_help_flag("-h,--help", txrv::i18n::TrUtf8("Print this help message and exit"));
     for (const char* label : {txrv::i18n::TrMark("Usage"), txrv::i18n::TrMark("OPTIONS"),
@@ -68,6 +57,10 @@ int main(int argc, char** narrowArgv) {
     }
     app.set_version_flag("--version", std::string("txrv-cli ") + txrv::kProgramVersion,
                          txrv::i18n::TrUtf8("Print the version and exit"));
+}
+
+// Every command, each with the exit statuses in its help.
+void AddCommands(CLI::App& app) {
     txrv::cli::AddTotalsCommand(app);
     txrv::cli::AddFirmsCommand(app);
     txrv::cli::AddFillCommand(app);
@@ -81,23 +74,22 @@ int main(int argc, char** narrowArgv) {
         command->get_help_ptr()->group(txrv::i18n::TrUtf8("Options"));
         command->footer(txrv::i18n::TrUtf8(txrv::cli::kExitStatusHelp));
     }
-    if (const auto unknown = UnknownCommand(app, argc, argv)) {
-        std::cerr << "txrv-cli: " << *unknown << '\n';
-        return kExitError;
-    }
-    // A long ledger read shows how far it got, on a terminal only: a log keeps no such
-    // line. Not for records, whose own lines stream out while it reads.
-    txrv::cli::ReadProgressLine progress(std::cerr);
-    std::optional<txrv::ScopedReadObserver> watching;
-    if (txrv::IsTerminal(txrv::Stream::kError)) watching.emplace(progress);
-    app.get_subcommand("records")->preparse_callback([&](std::size_t) { watching.reset(); });
-    // A run that has to wait for another says so at once, once.
+}
+
+// A run that has to wait for another office user says so at once, once.
+void SayOfficeWaits() {
     txrv::sheet::SetOfficeWaitHook([told = std::string()](const std::string& waitingFor) mutable {
         if (!waitingFor.empty() && waitingFor != told)
             std::cerr << "txrv-cli: " << txrv::cli::TerminalText(waitingFor) << '\n';
         told = waitingFor;
         return true;
     });
+}
+
+// Parses the command line and runs its command; what it ends with, said on stderr and
+// mapped to the exit status.
+int RunCommand(CLI::App& app, int argc, char** argv, txrv::cli::ReadProgressLine& progress) {
+    using txrv::cli::kExitError;
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -123,4 +115,32 @@ int main(int argc, char** narrowArgv) {
         return kExitError;
     }
     return txrv::cli::kExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** narrowArgv) {
+    txrv::UseSystemTextOutput();
+    std::vector<std::string> arguments = txrv::ProgramArguments(argc, narrowArgv);
+    std::vector<char*> argumentPointers;
+    for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
+    argc = static_cast<int>(argumentPointers.size());
+    char** argv = argumentPointers.data();
+    txrv::i18n::UseUserLanguage();
+    CLI::App app{
+        txrv::i18n::TrUtf8("txrv-cli: the ledger's totals and statements without a window")};
+    UseOwnWords(app);
+    AddCommands(app);
+    if (const auto unknown = UnknownCommand(app, argc, argv)) {
+        std::cerr << "txrv-cli: " << *unknown << '\n';
+        return txrv::cli::kExitError;
+    }
+    // A long ledger read shows how far it got, on a terminal only: a log keeps no such
+    // line. Not for records, whose own lines stream out while it reads.
+    txrv::cli::ReadProgressLine progress(std::cerr);
+    std::optional<txrv::ScopedReadObserver> watching;
+    if (txrv::IsTerminal(txrv::Stream::kError)) watching.emplace(progress);
+    app.get_subcommand("records")->preparse_callback([&](std::size_t) { watching.reset(); });
+    SayOfficeWaits();
+    return RunCommand(app, argc, argv, progress);
 }

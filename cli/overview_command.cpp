@@ -11,10 +11,12 @@
 
 #include "cli/commands.h"
 #include "cli/firm_argument.h"
+#include "cli/kind_option.h"
 #include "cli/lazy_office.h"
 #include "cli/output_text.h"
 #include "firms/firm_list.h"
 #include "i18n/tr.h"
+#include "platform/local_time.h"
 #include "platform/native_path.h"
 #include "statements/firm_overview.h"
 #include "statements/overview_workbook.h"
@@ -27,7 +29,7 @@ namespace {
 
 struct OverviewOptions {
     std::optional<int> month;  // none: the month each tax book's file notes, else December
-    std::string kind = "both";
+    std::string kind = kBothKinds;
     bool keptOnly = false;  // no --kind: the books each firm keeps, as fill --all takes them
     bool json = false;
     std::string workbook;  // UTF-8; empty: none
@@ -52,18 +54,11 @@ struct OverviewSummary {
     }
 };
 
-const char* KindName(StatementKind kind) { return kind == StatementKind::TaxBook ? "kpir" : "pir"; }
-
 // When the file last changed, in local time: "2024-12-31 17:05:09".
 std::string ChangeTime(std::filesystem::file_time_type changed) {
     const std::time_t time =
         std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(changed));
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &time);
-#else
-    localtime_r(&time, &local);
-#endif
+    const std::tm local = LocalTime(time);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;
@@ -163,9 +158,7 @@ void RunOverview(const OverviewOptions& options) {
         }
     }
     const std::vector<app::FirmItem> firms = WorkingDirectoryFirms();
-    std::vector<StatementKind> kinds;
-    if (options.kind != "pir") kinds.push_back(StatementKind::TaxBook);
-    if (options.kind != "kpir") kinds.push_back(StatementKind::Revenue);
+    const std::vector<StatementKind> kinds = KindsOf(options.kind);
     std::optional<std::uint16_t> month;
     if (options.month) month = static_cast<std::uint16_t>(*options.month);
 
@@ -221,11 +214,9 @@ void AddOverviewCommand(CLI::App& app) {
                      i18n::TrUtf8("the last month the tax book counts (default: the month its "
                                   "statement's file notes, else 12)"))
         ->check(CLI::Range(1, 12));
-    overview
-        ->add_option("--kind", options->kind,
-                     i18n::TrUtf8("the statement kinds to look at (default: the books each "
-                                  "firm keeps)"))
-        ->check(CLI::IsMember({"kpir", "pir", "both"}));
+    AddKindOption(*overview, options->kind, KindNames::kOneOrBoth,
+                  i18n::TrUtf8("the statement kinds to look at (default: the books each firm "
+                               "keeps)"));
     overview->add_flag("--json", options->json, i18n::TrUtf8("Print JSON"));
     overview->add_option("--workbook", options->workbook,
                          i18n::TrUtf8("also save the overview as a workbook of that name in the "

@@ -8,6 +8,7 @@
 
 #include "calendar/month_ends.h"
 #include "cli/commands.h"
+#include "cli/kind_option.h"
 #include "cli/ledger_choice.h"
 #include "cli/output_text.h"
 #include "cli/record_text.h"
@@ -35,8 +36,7 @@ struct RecordsOptions {
 // to close, with the records array open.
 void PrintJson(const std::filesystem::path& ledger, StatementKind kind, int year,
                const MonthEnds& monthEnds, const RecordFilter& filter) {
-    std::cout << "{\"kind\":\"" << (kind == StatementKind::TaxBook ? "kpir" : "pir")
-              << "\",\"year\":" << year << ",\"records\":[";
+    std::cout << "{\"kind\":\"" << KindName(kind) << "\",\"year\":" << year << ",\"records\":[";
     bool first = true;
     ForEachCountedRecord(ledger, kind, monthEnds, 12, [&](const CountedRecord& counted) {
         if (!filter.Admits(counted)) return;
@@ -78,8 +78,7 @@ void PrintTable(const std::filesystem::path& ledger, StatementKind kind, int yea
 
 void RunRecords(const RecordsOptions& asked) {
     const LedgerChoice choice = ResolveLedgerChoice(asked.choice);
-    const StatementKind kind =
-        asked.kind == "pir" ? StatementKind::Revenue : StatementKind::TaxBook;
+    const StatementKind kind = KindOf(asked.kind);
     RecordFilter filter;
     filter.month = asked.month;
     if (!asked.column.empty()) filter.column = ColumnOfText(kind, asked.column);
@@ -116,10 +115,8 @@ void AddRecordsCommand(CLI::App& app) {
         app.add_subcommand("records", i18n::TrUtf8("List the ledger records that each monthly "
                                                    "total is made of"));
     AddLedgerChoiceOptions(*command, options->choice);
-    command
-        ->add_option("--kind", options->kind,
-                     i18n::TrUtf8("kpir (tax book, default) or pir (revenue register)"))
-        ->check(CLI::IsMember({"kpir", "pir"}));
+    AddKindOption(*command, options->kind, KindNames::kOne,
+                  i18n::TrUtf8("kpir (tax book, default) or pir (revenue register)"));
     command
         ->add_option("--month", options->month,
                      i18n::TrUtf8("Only the records of this month, 1 to 12"))

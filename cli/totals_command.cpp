@@ -8,6 +8,7 @@
 
 #include "calendar/month_ends.h"
 #include "cli/commands.h"
+#include "cli/kind_option.h"
 #include "cli/ledger_choice.h"
 #include "cli/output_text.h"
 #include "i18n/tr.h"
@@ -74,8 +75,8 @@ double SheetSum(const long double (&month)[8], int first) {
 
 void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBookTotals& totals) {
     if (options.json) {
-        out << "{\"kind\":\"kpir\",\"year\":" << options.choice.year
-            << ",\"month_limit\":" << options.month << ',';
+        out << "{\"kind\":\"" << KindName(StatementKind::TaxBook)
+            << "\",\"year\":" << options.choice.year << ",\"month_limit\":" << options.month << ',';
         PrintJsonMonths(out, totals.at, 8);
         out << ",\"sums_9_14\":[";
         for (int m = 0; m < 12; ++m) {
@@ -116,7 +117,8 @@ void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBook
 
 void PrintRevenue(std::ostream& out, const TotalsOptions& options, const RevenueTotals& totals) {
     if (options.json) {
-        out << "{\"kind\":\"pir\",\"year\":" << options.choice.year << ',';
+        out << "{\"kind\":\"" << KindName(StatementKind::Revenue)
+            << "\",\"year\":" << options.choice.year << ',';
         PrintJsonMonths(out, totals.at, 6);
         PrintJsonTally(out, totals.tally);
         out << "}\n";
@@ -141,7 +143,7 @@ void RunTotals(const TotalsOptions& asked) {
         if (!notes.empty()) std::cerr << TerminalText(notes) << '\n';
     };
     try {
-        if (options.kind == "pir") {
+        if (KindOf(options.kind) == StatementKind::Revenue) {
             const RevenueTotals totals = AddUpRevenue(ledger, monthEnds);
             PrintRevenue(std::cout, options, totals);
             sayNotes(totals.tally);
@@ -170,10 +172,8 @@ void AddTotalsCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "totals", i18n::TrUtf8("Print a ledger's monthly totals (tax book or revenue register)"));
     AddLedgerChoiceOptions(*command, options->choice);
-    command
-        ->add_option("--kind", options->kind,
-                     i18n::TrUtf8("kpir (tax book, default) or pir (revenue register)"))
-        ->check(CLI::IsMember({"kpir", "pir"}));
+    AddKindOption(*command, options->kind, KindNames::kOne,
+                  i18n::TrUtf8("kpir (tax book, default) or pir (revenue register)"));
     command
         ->add_option("--month", options->month,
                      i18n::TrUtf8("The tax book's last month, 0 to 12 (default 12)"))

@@ -16,6 +16,7 @@
 #include "cli/fill_schedule.h"
 #include "cli/firm_argument.h"
 #include "cli/firm_fill.h"
+#include "cli/kind_option.h"
 #include "cli/output_text.h"
 #include "firms/firm_list.h"
 #include "i18n/tr.h"
@@ -175,8 +176,8 @@ void AddWatchCommand(CLI::App& app) {
         "watch",
         i18n::TrUtf8("Stay running and fill a firm's statements again whenever its ledger changed "
                      "and went quiet"));
-    watch->add_option("--kind", *kind, i18n::TrUtf8("the statement kinds to fill"))
-        ->check(CLI::IsMember({"kpir", "pir", "both"}));
+    AddKindOption(*watch, *kind, KindNames::kOneOrBoth,
+                  i18n::TrUtf8("the statement kinds to fill"));
     watch
         ->add_option("--month", choice->month,
                      i18n::TrUtf8("the last month counted in the tax book, 0 to 12"))

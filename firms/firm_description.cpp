@@ -20,4 +20,11 @@ FirmDescription DescribeFirm(const std::filesystem::path& folder) {
     return description;
 }
 
+std::optional<std::filesystem::path> PreselectedLedger(const FirmDescription& firm) {
+    if (!firm.ledgers) return std::nullopt;
+    const std::optional<LedgerFile> file = PreselectedFile(*firm.ledgers);
+    if (!file) return std::nullopt;
+    return firm.folder / file->native;
+}
+
 }  // namespace txrv::app

@@ -28,4 +28,8 @@ struct FirmDescription {
 // on disk, found in another letter case as ResolveCase finds it.
 FirmDescription DescribeFirm(const std::filesystem::path& folder);
 
+// The firm's preselected ledger as a path on disk: its file in the folder as the disk spells
+// both. nullopt without a ledger file or when every one is empty.
+std::optional<std::filesystem::path> PreselectedLedger(const FirmDescription& firm);
+
 }  // namespace txrv::app

@@ -33,14 +33,12 @@ KeptBooks ChooseKeptBooks(const std::filesystem::path& firmFolder,
     try {
         const app::FirmDescription firm = app::DescribeFirm(firmFolder);
         books.statementYear = firm.statementYear;
-        if (firm.ledgers && firm.ledgers->selected) {
-            const std::filesystem::path ledger =
-                firm.folder / firm.ledgers->files[*firm.ledgers->selected].native;
+        if (const std::optional<std::filesystem::path> ledger = app::PreselectedLedger(firm)) {
             const MonthEnds monthEnds = BuildMonthEnds(firm.statementYear);
             for (const StatementKind kind : kinds) {
                 const bool figures = kind == StatementKind::TaxBook
-                                         ? HasFigures(AddUpTaxBook(ledger, monthEnds, 12))
-                                         : HasFigures(AddUpRevenue(ledger, monthEnds));
+                                         ? HasFigures(AddUpTaxBook(*ledger, monthEnds, 12))
+                                         : HasFigures(AddUpRevenue(*ledger, monthEnds));
                 (figures ? books.kept : books.skipped).push_back(kind);
             }
             return books;

@@ -35,6 +35,11 @@ std::optional<LedgerList> ListLedgers(const std::filesystem::path& firmFolder) {
     return list;
 }
 
+std::optional<LedgerFile> PreselectedFile(const LedgerList& ledgers) {
+    if (!ledgers.selected) return std::nullopt;
+    return ledgers.files.at(*ledgers.selected);
+}
+
 std::uint16_t DeriveStatementYear(std::string_view firm) {
     const std::string t = "0" + std::string(firm);
     std::string digits;

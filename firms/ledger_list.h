@@ -32,6 +32,9 @@ struct LedgerList {
 // out of the working directory.
 std::optional<LedgerList> ListLedgers(const std::filesystem::path& firmFolder);
 
+// The file picking the firm preselects (`selected`); nullopt when every file is empty.
+std::optional<LedgerFile> PreselectedFile(const LedgerList& ledgers);
+
 // The statement year from the firm folder's name: its digits read as a number
 // (the longest leading part that fits 2147483647), low 16 bits, plus 2000 when below 2000.
 std::uint16_t DeriveStatementYear(std::string_view firm);

@@ -154,78 +154,131 @@ std::vector<StatementKind> KeptOf(const std::vector<StatementKind>& kinds,
 
 }  // namespace
 
+namespace {
+
+// The ledger's year, read once when first needed, for every kind and statement; a read that
+// failed fails each of them alike.
+class LedgerYearOnce {
+  public:
+    LedgerYearOnce(std::filesystem::path ledger, std::uint16_t statementYear)
+        : ledger_(std::move(ledger)), statementYear_(statementYear) {}
+
+    const LedgerYear& operator()() {
+        if (!year_ && !readFailure_) {
+            try {
+                year_.emplace(ledger_, BuildMonthEnds(statementYear_));
+            } catch (...) {
+                readFailure_ = std::current_exception();
+            }
+        }
+        if (readFailure_) std::rethrow_exception(readFailure_);
+        return *year_;
+    }
+
+  private:
+    std::filesystem::path ledger_;
+    std::uint16_t statementYear_;
+    std::optional<LedgerYear> year_;
+    std::exception_ptr readFailure_;
+};
+
+// What picking the firm tells of it: its name, NIP and statement year.
+void TakeFirm(FirmOverview& firm, const app::FirmDescription& described) {
+    firm.firm = described.firm;
+    firm.statementYear = described.statementYear;
+    if (!described.entityFileRead) return;
+    firm.name = described.entity.name;
+    firm.nip = described.entity.nip;
+    firm.nipValid = app::IsValidNip(firm.nip);
+}
+
+// Why the firm has no ledger to look at, or nothing when it has one.
+std::optional<std::string> LedgerMissing(const app::FirmDescription& described) {
+    if (!described.ledgers) return i18n::Tr("the firm has no ledger file (*.DFX)");
+    if (!app::PreselectedFile(*described.ledgers)) {
+        return i18n::Tr("the firm's ledger files are all empty");
+    }
+    return std::nullopt;
+}
+
+// The preselected ledger's name, size and last change.
+void TakeLedger(FirmOverview& firm, const app::LedgerFile& ledger,
+                const std::filesystem::path& onDisk) {
+    firm.ledger = ledger.name;
+    firm.ledgerSize = ledger.size;
+    std::error_code error;
+    const auto changed = std::filesystem::last_write_time(onDisk, error);
+    if (!error) firm.ledgerChanged = changed;
+}
+
+// Checks the proposed statement of each kind, taking the figures of those read.
+void LookAtStatements(FirmOverview& firm, const std::function<Application&()>& office,
+                      CheckRequest request, const app::StatementNames& names,
+                      const std::vector<StatementKind>& kinds) {
+    for (const StatementKind kind : kinds) {
+        request.statementName = kind == StatementKind::TaxBook ? names.taxBook : names.revenue;
+        const CheckOutcome outcome = CheckStatement(office, request);
+        firm.statements.push_back(StandingOf(outcome, firm, request.statementName));
+        if (outcome.taxBookTotals) firm.taxBook = TaxBookYearOf(*outcome.taxBookTotals);
+        if (outcome.revenueTotals) firm.revenue = RevenueYearOf(*outcome.revenueTotals);
+    }
+}
+
+// A statement not read leaves the figures to come from the ledger read here.
+void FiguresFromLedger(FirmOverview& firm, const std::vector<StatementKind>& kinds,
+                       const std::function<const LedgerYear&()>& addedUp,
+                       std::optional<std::uint16_t> month) {
+    for (const StatementKind kind : kinds) {
+        if (kind == StatementKind::TaxBook && !firm.taxBook) {
+            firm.taxBook = TaxBookYearOf(addedUp().TaxBook(month.value_or(12)));
+        } else if (kind == StatementKind::Revenue && !firm.revenue) {
+            firm.revenue = RevenueYearOf(addedUp().Revenue());
+        }
+    }
+}
+
+// OverviewFirm once the firm is described; throws what reading its ledger throws.
+void OverviewDescribedFirm(FirmOverview& firm, const std::function<Application&()>& office,
+                           const app::FirmDescription& described, std::vector<StatementKind> kinds,
+                           std::optional<std::uint16_t> month, bool keptOnly) {
+    TakeFirm(firm, described);
+    if (const std::optional<std::string> missing = LedgerMissing(described)) {
+        firm.error = *missing;
+        return;
+    }
+    const app::LedgerFile ledger = *app::PreselectedFile(*described.ledgers);
+    const std::filesystem::path ledgerFile = *app::PreselectedLedger(described);
+    TakeLedger(firm, ledger, ledgerFile);
+    LedgerYearOnce readOnce(ledgerFile, described.statementYear);
+    const std::function<const LedgerYear&()> addedUp = [&]() -> const LedgerYear& {
+        return readOnce();
+    };
+    CheckRequest request;
+    request.firm = firm.firm;
+    request.firmFolder = described.folder;
+    request.ledgerFile = ledger.native;
+    request.statementYear = described.statementYear;
+    request.monthLimit = month;
+    request.ledgerYear = addedUp;
+    if (keptOnly) kinds = KeptOf(kinds, addedUp);
+    if (!described.names) {
+        firm.error = i18n::Tr("the firm has no Podmiot1.TXT, so no statement name is proposed");
+    } else {
+        LookAtStatements(firm, office, request, *described.names, kinds);
+    }
+    FiguresFromLedger(firm, kinds, addedUp, month);
+}
+
+}  // namespace
+
 FirmOverview OverviewFirm(const std::function<Application&()>& office,
                           const std::filesystem::path& folder, std::vector<StatementKind> kinds,
                           std::optional<std::uint16_t> month, bool keptOnly) {
     FirmOverview firm;
     firm.folder = folder;
-    CheckRequest request;
     try {
-        const app::FirmDescription described = app::DescribeFirm(folder);
-        firm.firm = described.firm;
-        firm.statementYear = described.statementYear;
-        if (described.entityFileRead) {
-            firm.name = described.entity.name;
-            firm.nip = described.entity.nip;
-            firm.nipValid = app::IsValidNip(firm.nip);
-        }
-        if (!described.ledgers) {
-            firm.error = i18n::Tr("the firm has no ledger file (*.DFX)");
-            return firm;
-        }
-        if (!described.ledgers->selected) {
-            firm.error = i18n::Tr("the firm's ledger files are all empty");
-            return firm;
-        }
-        const app::LedgerFile& ledger = described.ledgers->files[*described.ledgers->selected];
-        firm.ledger = ledger.name;
-        firm.ledgerSize = ledger.size;
-        std::error_code error;
-        const auto changed = std::filesystem::last_write_time(folder / ledger.native, error);
-        if (!error) firm.ledgerChanged = changed;
-        // The ledger is read once, when first needed, for every kind and statement; a read
-        // that failed fails each of them alike.
-        const std::filesystem::path ledgerFile = folder / ledger.native;
-        std::optional<LedgerYear> year;
-        std::exception_ptr readFailure;
-        const auto addedUp = [&]() -> const LedgerYear& {
-            if (!year && !readFailure) {
-                try {
-                    year.emplace(ledgerFile, BuildMonthEnds(described.statementYear));
-                } catch (...) {
-                    readFailure = std::current_exception();
-                }
-            }
-            if (readFailure) std::rethrow_exception(readFailure);
-            return *year;
-        };
-        request.firm = firm.firm;
-        request.firmFolder = folder;
-        request.ledgerFile = ledger.native;
-        request.statementYear = described.statementYear;
-        request.monthLimit = month;
-        request.ledgerYear = addedUp;
-        if (keptOnly) kinds = KeptOf(kinds, addedUp);
-        if (!described.names) {
-            firm.error = i18n::Tr("the firm has no Podmiot1.TXT, so no statement name is proposed");
-        } else {
-            for (const StatementKind kind : kinds) {
-                request.statementName = kind == StatementKind::TaxBook ? described.names->taxBook
-                                                                       : described.names->revenue;
-                const CheckOutcome outcome = CheckStatement(office, request);
-                firm.statements.push_back(StandingOf(outcome, firm, request.statementName));
-                if (outcome.taxBookTotals) firm.taxBook = TaxBookYearOf(*outcome.taxBookTotals);
-                if (outcome.revenueTotals) firm.revenue = RevenueYearOf(*outcome.revenueTotals);
-            }
-        }
-        // A statement not read leaves the figures to come from the ledger read here.
-        for (const StatementKind kind : kinds) {
-            if (kind == StatementKind::TaxBook && !firm.taxBook) {
-                firm.taxBook = TaxBookYearOf(addedUp().TaxBook(month.value_or(12)));
-            } else if (kind == StatementKind::Revenue && !firm.revenue) {
-                firm.revenue = RevenueYearOf(addedUp().Revenue());
-            }
-        }
+        OverviewDescribedFirm(firm, office, app::DescribeFirm(folder), std::move(kinds), month,
+                              keptOnly);
     } catch (const std::exception& e) {
         firm.error = e.what();
     }

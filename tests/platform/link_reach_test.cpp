@@ -50,8 +50,7 @@ void PickAndRead(const char* firm) {
     ASSERT_TRUE(described.ledgers && described.ledgers->selected);
     EXPECT_EQ(described.entity.name, "Firma Handlowa");
     int records = 0;
-    ReadLedger(described.folder / described.ledgers->files[*described.ledgers->selected].native,
-               [&](LedgerRecord&, bool) { ++records; });
+    ReadLedger(*PreselectedLedger(described), [&](LedgerRecord&, bool) { ++records; });
     EXPECT_EQ(records, 1);
 }
 

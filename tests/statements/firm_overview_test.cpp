@@ -14,6 +14,7 @@
 #include "statements/statement_run.h"
 #include "support/read_counter.h"
 #include "support/temp_folder.h"
+#include "support/work_dir.h"
 #include "tools/ledger_writer.h"
 
 namespace txrv::sheet::testing {
@@ -197,6 +198,24 @@ TEST(OverviewFirm, ReadsTheLedgerOnceForEveryKind) {
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(temp);
+}
+
+// A firm named in another letter case is found as picking it finds it: the overview reads
+// its preselected ledger where the disk has it, as fill and check do.
+TEST(OverviewFirm, ReadsThePreselectedLedgerWhereTheDiskHasIt) {
+    ::WorkDir work;
+    ::WorkDir::Folder("Firma2024");
+    WriteLedger("Firma2024/LEDGER.DFX", {EntryOn("-07", "150124", 1000.5)});
+    ::WorkDir::File("Firma2024/Podmiot1.TXT", "NIP    =526-000\r\nPNa=Firma\r\n");
+    MemorySpreadsheet spreadsheet;
+    const std::unique_ptr<Application> app = spreadsheet.MakeApplication();
+    const FirmOverview firm = OverviewFirm([&]() -> Application& { return *app; }, "FIRMA2024",
+                                           {StatementKind::TaxBook}, std::nullopt);
+    EXPECT_EQ(firm.error, "");
+    EXPECT_EQ(firm.ledger, "LEDGER.DFX");
+    EXPECT_TRUE(firm.ledgerChanged);
+    ASSERT_TRUE(firm.taxBook);
+    EXPECT_EQ(firm.taxBook->revenue, 1000.5L);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include "cli/kind_option.h"
+
+namespace txrv::cli {
+
+CLI::Option* AddKindOption(CLI::App& command, std::string& kind, KindNames names,
+                           const std::string& description) {
+    std::vector<std::string> allowed{KindName(StatementKind::TaxBook),
+                                     KindName(StatementKind::Revenue)};
+    if (names == KindNames::kOneOrBoth) allowed.emplace_back(kBothKinds);
+    return command.add_option("--kind", kind, description)->check(CLI::IsMember(allowed));
+}
+
+std::vector<StatementKind> KindsOf(const std::string& kind) {
+    std::vector<StatementKind> kinds;
+    if (kind != KindName(StatementKind::Revenue)) kinds.push_back(StatementKind::TaxBook);
+    if (kind != KindName(StatementKind::TaxBook)) kinds.push_back(StatementKind::Revenue);
+    return kinds;
+}
+
+StatementKind KindOf(const std::string& kind) {
+    return kind == KindName(StatementKind::Revenue) ? StatementKind::Revenue
+                                                    : StatementKind::TaxBook;
+}
+
+const char* KindName(StatementKind kind) { return kind == StatementKind::TaxBook ? "kpir" : "pir"; }
+
+}  // namespace txrv::cli
