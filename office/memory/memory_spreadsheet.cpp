@@ -6,6 +6,15 @@
 namespace txrv::sheet {
 namespace {
 
+// The cell, refused as the real applications refuse one outside the sheet.
+CellArea SheetCell(int row, int column) {
+    if (row < 1 || row > kMemoryRows || column < 1 || column > kMemoryColumns) {
+        throw SpreadsheetError("Invalid cell: row " + std::to_string(row) + ", column " +
+                               std::to_string(column));
+    }
+    return CellAt(row, column);
+}
+
 std::string NameOfPath(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -168,6 +177,7 @@ class MemoryWorkbooks : public Workbooks, Counted {
     std::unique_ptr<Workbook> New() override {
         spreadsheet_.Call("New", {});
         spreadsheet_.AddOpenWorkbook("Untitled", "");
+        spreadsheet_.OpenWorkbooks().back()->path.clear();  // no file until it is saved
         return std::make_unique<MemoryWorkbookObject>(spreadsheet_,
                                                       spreadsheet_.OpenWorkbooks().back());
     }
@@ -191,11 +201,12 @@ class MemoryApplication : public Application, Counted {
     }
     std::unique_ptr<Range> Cells(int row, int column) override {
         spreadsheet_.Call("Cells", std::to_string(row) + "," + std::to_string(column));
-        return On(CellAt(row, column));
+        return On(SheetCell(row, column));
     }
     void SetCell(int row, int column, const CellValue& value) override {
         spreadsheet_.Call("SetCell", std::to_string(row) + "," + std::to_string(column) + "," +
                                          CellValueLog(value));
+        SheetCell(row, column);
         MemoryWorkbook& active = spreadsheet_.RequireActive();
         active.Set(row, column, value);
         active.modified = true;
@@ -318,7 +329,7 @@ std::map<std::string, MemoryWorkbook>::iterator MemorySpreadsheet::FindFile(
 
 std::shared_ptr<MemoryWorkbook> MemorySpreadsheet::OpenFile(const std::string& fullPath) {
     const auto it = FindFile(fullPath);
-    if (it == files_.end()) throw SpreadsheetError("Cannot open " + fullPath);
+    if (it == files_.end()) throw SpreadsheetError("Cannot open " + fullPath + ": File not found");
     auto workbook = std::make_shared<MemoryWorkbook>(it->second);
     workbook->modified = false;
     workbook->name = NameOfPath(it->first);

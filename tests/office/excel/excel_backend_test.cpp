@@ -1,5 +1,6 @@
 // The Excel backend against the stand-in automation object: in this apartment, in another
-// apartment of this process and as a local server. Texts in the tests are Windows-1250.
+// apartment of this process and as a local server. The office contract first, then what is
+// Excel's own. Texts in the tests are Windows-1250.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <oleauto.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,7 +20,9 @@
 
 #include "office/excel/dispatch_call.h"
 #include "office/excel/excel_source.h"
+#include "support/temp_folder.h"
 #include "support/thrown_message.h"
+#include "tests/office/contract/office_contract.h"
 #include "tests/office/excel/stand_in.h"
 #include "text/wide_text.h"
 
@@ -207,6 +211,68 @@ INSTANTIATE_TEST_SUITE_P(Everywhere, ExcelBackendTest,
                                            Where::LocalServer),
                          WhereName);
 
+// The stand-in for the contract, reached as the run reaches Excel from where it is offered.
+template <Where where>
+class StandInOffice {
+  public:
+    StandInOffice() : folder_(MakeTempFolder("txrv-excel-")) {
+        SetTimeout("20");
+        if (where != Where::LocalServer) {
+            host_ = std::make_unique<StandInHost>(where == Where::OtherApartment);
+        }
+        source_ = excel::MakeExcelSource(kStandInProgId);
+        if (where == Where::LocalServer) {
+            app_ = source_->StartNew();
+            ResetServer();
+        } else {
+            app_ = source_->ObtainRunning();
+        }
+    }
+    ~StandInOffice() {
+        app_.reset();
+        source_.reset();
+        host_.reset();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    Application& App() { return *app_; }
+    fs::path PathOf(const std::string& name) { return folder_ / Windows1250ToWide(name); }
+    fs::path PutWorkbook(const std::string& name) {
+        WriteBook(PathOf(name), MemoryWorkbook());
+        return PathOf(name);
+    }
+    std::string SavedText(const fs::path& file, int row, int column) {
+        return ReadBook(file).Text(row, column);
+    }
+    std::int64_t Stamp(const fs::path& file) {
+        return fs::last_write_time(file).time_since_epoch().count();
+    }
+    std::string Shown(const fs::path& file) { return WideToWindows1250(file.wstring()); }
+
+  private:
+    // The local server's world outlives a test: its workbooks are closed first.
+    void ResetServer() {
+        IDispatch* control = nullptr;
+        if (FAILED(CoCreateInstance(kStandInClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                    reinterpret_cast<void**>(&control)))) {
+            throw std::runtime_error("the stand-in's local server does not answer");
+        }
+        excel::Invoke(*control, {L"StandInReset", CallKind::Method, {}});
+        control->Release();
+    }
+
+    fs::path folder_;
+    std::unique_ptr<StandInHost> host_;
+    std::unique_ptr<ApplicationSource> source_;
+    std::unique_ptr<Application> app_;
+};
+
+using StandInOffices =
+    ::testing::Types<StandInOffice<Where::ThisApartment>, StandInOffice<Where::OtherApartment>,
+                     StandInOffice<Where::LocalServer>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(StandIn, OfficeContract, StandInOffices);
+INSTANTIATE_TYPED_TEST_SUITE_P(StandIn, DiskOfficeContract, StandInOffices);
+
 // Each member of the interface: the calls Excel gets, by name, argument order and type.
 TEST_P(ExcelBackendTest, MembersAreCalledByNameWithTheirArgumentsInOrder) {
     struct Case {
@@ -324,18 +390,6 @@ TEST_P(ExcelBackendTest, CellsAreReadABlockAtATimeAndNotTransposed) {
     EXPECT_EQ(app_->Cells(2, 3)->Value(), "new");
 }
 
-TEST_P(ExcelBackendTest, TextIsToldFromNumbersAndTheLastUsedRowFound) {
-    MemoryWorkbook book;
-    auto workbook = OpenFile(L"empty.xls", book);
-    EXPECT_EQ(app_->LastUsedRow(), 0);
-    app_->SetCell(17, 2, CellValue::Text("12"));
-    app_->SetCell(5, 1, CellValue::Double(12));
-    EXPECT_EQ(app_->LastUsedRow(), 17);
-    EXPECT_TRUE(app_->GetRange("B17")->HoldsText());
-    EXPECT_FALSE(app_->GetRange("A5")->HoldsText());
-    EXPECT_FALSE(app_->GetRange("A6")->HoldsText());
-}
-
 TEST_P(ExcelBackendTest, BusyExcelIsAskedAgainUntilItTakesTheCall) {
     Control(L"StandInRejectNext", {Variant::Int(3)});
     app_->SetVisible(true);
@@ -367,33 +421,6 @@ TEST_P(ExcelBackendTest, MissingFileIsNotOpened) {
         ::txrv::testing::ThrownMessage<SpreadsheetError>([&] { app_->GetWorkbooks()->Open(file); }),
         ::testing::StartsWith("Cannot open " + Narrow(file) + ": "));
     for (const std::string& call : Calls()) EXPECT_EQ(call.find("Open"), std::string::npos);
-}
-
-TEST_P(ExcelBackendTest, ReadOnlyOpenReadsTheFileOnDiskNotTheOpenChangedWorkbook) {
-    MemoryWorkbook book;
-    book.SetText(1, 1, "on disk");
-    auto open = OpenFile(L"KPiR.xls", book);
-    app_->SetCell(1, 1, CellValue::Text("changed"));
-    auto copy = app_->GetWorkbooks()->OpenReadOnly(folder_ / L"KPiR.xls");
-    copy->Activate();
-    EXPECT_EQ(app_->Cells(1, 1)->Value(), "on disk");
-    copy->Close();
-    open->Activate();
-    EXPECT_EQ(app_->Cells(1, 1)->Value(), "changed");
-    EXPECT_EQ(open->FullName(), folder_ / L"KPiR.xls");
-}
-
-TEST_P(ExcelBackendTest, FileNotesAreKeptOverwrittenAndMissingOnesAreNone) {
-    auto workbook = app_->GetWorkbooks()->New();
-    EXPECT_EQ(workbook->FileNote("TXRV.MonthsCounted"), std::nullopt);
-    EXPECT_FALSE(workbook->Modified());
-    workbook->SetFileNote("TXRV.MonthsCounted", "6");
-    workbook->SetFileNote("TXRV.MonthsCounted", "12");
-    workbook->SetFileNote("Inna", kLodz);
-    EXPECT_EQ(workbook->FileNote("TXRV.MonthsCounted"), "12");
-    EXPECT_EQ(workbook->FileNote("Inna"), kLodz);
-    EXPECT_TRUE(workbook->Modified());
-    EXPECT_EQ(workbook->FullName(), fs::path());  // never saved
 }
 
 TEST_P(ExcelBackendTest, PdfGetsTheSubjectAndTheWorkbookKeepsItsOwnAndItsSavedMark) {

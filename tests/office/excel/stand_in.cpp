@@ -156,6 +156,14 @@ struct Refusal {
     std::wstring description;
 };
 
+// One cell of the sheet; Excel refuses one outside it.
+CellArea SheetCell(int row, int column) {
+    if (row < 1 || row > kMemoryRows || column < 1 || column > kMemoryColumns) {
+        throw Refusal{DISP_E_EXCEPTION, L"Nieprawid\u0142owa kom\u00F3rka"};
+    }
+    return CellAt(row, column);
+}
+
 // One open workbook.
 struct Book {
     MemoryWorkbook sheet;
@@ -589,6 +597,9 @@ class StandInWorkbook : public StandInObject {
             if (fs::exists(file) && world_->displayAlerts) {
                 throw Refusal{DISP_E_EXCEPTION, L"Pytanie o zast\u0105pienie pliku"};
             }
+            if (fs::is_directory(file)) {  // Excel cannot write a file where a folder stands
+                throw Refusal{DISP_E_EXCEPTION, L"Brak dost\u0119pu do pliku"};
+            }
             WriteBook(file, book_->sheet);
             book_->fullName = file.wstring();
             book_->sheet.name = WideToWindows1250(file.filename().wstring());
@@ -685,8 +696,8 @@ class StandInApplication : public StandInObject {
             Need(args, 3);
             PutCell(static_cast<int>(Whole(*args[0])), static_cast<int>(Whole(*args[1])), *args[2]);
         } else if (name == L"cells" && args.size() == 2) {
-            Return(result, Over(CellAt(static_cast<int>(Whole(*args[0])),
-                                       static_cast<int>(Whole(*args[1])))));
+            Return(result, Over(SheetCell(static_cast<int>(Whole(*args[0])),
+                                          static_cast<int>(Whole(*args[1])))));
         } else if (name == L"cells") {
             Return(result, Over({1, 1, kMemoryRows, kMemoryColumns}));
         } else if (name == L"range" || name == L"columns") {
@@ -711,6 +722,7 @@ class StandInApplication : public StandInObject {
     }
 
     void PutCell(int row, int column, const VARIANT& value) {
+        SheetCell(row, column);
         const auto book = world_->Require();
         CellValue cell;
         switch (value.vt) {

@@ -1,12 +1,13 @@
-// The spreadsheet members against a real headless LibreOffice, and the statement run's
-// frame on it. Every test works in a folder of its own and closes its documents again,
-// since the office (shared by the whole test run) would otherwise keep them open.
+// The office contract on a real headless LibreOffice, what is this office's own (lock files,
+// formats on disk, the statement run's frame on it). Every test works in a folder of its own and
+// closes its documents again, since the office (shared by the whole test run) would otherwise keep
+// them open.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,18 +23,65 @@
 #include "statements/statement_run.h"
 #include "statements/title_search.h"
 #include "support/scoped_env.h"
+#include "support/temp_folder.h"
+#include "support/thrown_message.h"
+#include "tests/office/contract/office_contract.h"
 
 namespace txrv::sheet {
 namespace {
 
 namespace fs = std::filesystem;
 
+// The office of the test run for the contract; every test works in a folder of its own and
+// closes its documents again, since the shared office would otherwise keep them open.
+class LibreOffice {
+  public:
+    LibreOffice()
+        : folder_(MakeTempFolder("txrv-office-")),
+          source_(MakeLibreOfficeSource()),
+          app_(source_->ObtainRunning()) {}
+    ~LibreOffice() {
+        app_.reset();
+        try {
+            CloseWorkbooksIn(folder_);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    Application& App() { return *app_; }
+    fs::path PathOf(const std::string& name) { return folder_ / NativeSpelling(name); }
+    fs::path PutWorkbook(const std::string& name) {
+        CreateEmptyWorkbook(PathOf(name));
+        return PathOf(name);
+    }
+    // Read through a copy of its own, as the office has no other reader.
+    std::string SavedText(const fs::path& file, int row, int column) {
+        auto saved = app_->GetWorkbooks()->OpenReadOnly(file);
+        saved->Activate();
+        const std::string text = app_->Cells(row, column)->Value();
+        saved->Close();
+        return text;
+    }
+    std::int64_t Stamp(const fs::path& file) {
+        return fs::last_write_time(file).time_since_epoch().count();
+    }
+    std::string Shown(const fs::path& file) { return ProgramName(file); }
+
+  private:
+    fs::path folder_;
+    std::unique_ptr<ApplicationSource> source_;
+    std::unique_ptr<Application> app_;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(LibreOffice, OfficeContract, LibreOffice);
+INSTANTIATE_TYPED_TEST_SUITE_P(LibreOffice, DiskOfficeContract, LibreOffice);
+
 class LibreOfficeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "txrv-office-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = MakeTempFolder("txrv-office-");
         folder_ = dir_;
         source_ = MakeLibreOfficeSource();
         app_ = source_->ObtainRunning();
@@ -75,93 +123,22 @@ TEST_F(LibreOfficeTest, RunningOfficeIsReusedAndStartingAnotherGivesTheSameOne) 
     EXPECT_TRUE(found);
 }
 
-TEST_F(LibreOfficeTest, CellsAreWrittenSavedAsXlsAndReadBackFromDisk) {
-    const std::string polish = "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1";  // Zażółć gęślą jaźń
-    auto workbook = OpenNew("input.xls");
-    EXPECT_EQ(workbook->Name(), "input.xls");
-    app_->SetCell(1, 16, CellValue::Text(polish));
-    app_->SetCell(3, 16, CellValue::TextByReference("NIP: 123"));
-    app_->SetCell(8, 3, CellValue::Double(1234.5));
-    app_->SetCell(9, 3, CellValue::Double(-0.01));
-    app_->SetCell(10, 3, CellValue::Text("to be emptied"));
-    app_->SetCell(10, 3, CellValue::Text(""));
-    app_->SetCell(11, 3, CellValue::CurrencyZero());
-    EXPECT_EQ(app_->Cells(1, 16)->Value(), polish);
-    EXPECT_EQ(app_->GetRange("H3")->Value(), "");
-    EXPECT_EQ(app_->GetRange("P3")->Value(), "NIP: 123");
-
-    const std::string saved = "KPiR-2024-\xAF\xF3\xB3w.xls";  // Żółw
-    workbook->SaveAs(folder_ / NativeSpelling(saved));
-    EXPECT_EQ(workbook->Name(), saved);
-    EXPECT_EQ(workbook->FullName(), folder_ / NativeSpelling(saved));
-    ASSERT_TRUE(fs::exists(folder_ / NativeSpelling(saved)));
-    CloseWorkbooksIn(dir_);
-
-    auto reopened = app_->GetWorkbooks()->Open(folder_ / NativeSpelling(saved));
-    reopened->Activate();
-    EXPECT_EQ(reopened->Name(), saved);
-    EXPECT_EQ(app_->Cells(1, 16)->Value(), polish);
-    EXPECT_EQ(app_->Cells(3, 16)->Value(), "NIP: 123");
-    EXPECT_EQ(app_->Cells(8, 3)->Value(), "1234.5");
-    EXPECT_EQ(app_->Cells(9, 3)->Value(), "-0.01");
-    EXPECT_EQ(app_->Cells(10, 3)->Value(), "");
-    EXPECT_EQ(app_->Cells(11, 3)->Value(), "0");
-    EXPECT_EQ(app_->LastUsedRow(), 11);
-}
-
-TEST_F(LibreOfficeTest, SelectionColumnsAndLastUsedRow) {
-    OpenNew("layout.xls");
-    EXPECT_EQ(app_->LastUsedRow(), 0);
-    app_->SetCell(1, 16, CellValue::Text("P1"));
-    app_->SetCell(7, 20, CellValue::Text("T7"));
-    EXPECT_EQ(app_->LastUsedRow(), 7);
-
-    app_->AllCells()->Select();
-    app_->AllCells()->EntireColumn()->AutoFit();
-    app_->Columns("T:AA")->Select();
-    app_->Selection()->EntireColumn()->SetHidden(true);
-    app_->Cells(1, 16)->Select();
-    EXPECT_EQ(app_->Selection()->Value(), "P1");
-    // Hidden columns keep their content.
-    EXPECT_EQ(app_->Columns("T:AA")->EntireColumn()->Value(), "");
-    EXPECT_EQ(app_->Cells(7, 20)->Value(), "T7");
-}
-
+// The office's own reason comes with the file it could not open (the contract checks the
+// file), and a cell outside the sheet is refused at once.
 TEST_F(LibreOfficeTest, RejectedCallsCarryTheOfficesDescription) {
     OpenNew("errors.xls");
-    try {
-        app_->GetWorkbooks()->Open(folder_ / "missing.xls");
-        ADD_FAILURE() << "opened a missing file";
-    } catch (const SpreadsheetError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot open " + ProgramName(folder_ / "missing.xls") + ": File not found");
-    }
-    EXPECT_THROW(app_->GetRange("not an address"), SpreadsheetError);
     EXPECT_THROW(app_->Cells(0, 1), SpreadsheetError);
-    EXPECT_THROW(app_->GetWorkbooks()->Item(100000), SpreadsheetError);
-    fs::create_directory(folder_ / "folder.xls");
-    auto workbook = app_->GetWorkbooks()->Item(app_->GetWorkbooks()->Count());
-    EXPECT_THROW(workbook->SaveAs(folder_ / "folder.xls"), SpreadsheetError);
+    EXPECT_THROW_MSG(app_->GetWorkbooks()->Open(folder_ / "missing.xls"), SpreadsheetError,
+                     "Cannot open " + ProgramName(folder_ / "missing.xls") + ": File not found");
 }
 
-TEST_F(LibreOfficeTest, ReadOnlyOpenReadsTheFileAndCloseLeavesItUnchanged) {
-    auto written = OpenNew("read.xls");
-    app_->SetCell(2, 3, CellValue::Double(12.5));
-    written->SaveAs(folder_ / "read.xls");
-    written->Close();
-    const auto before = fs::last_write_time(folder_ / "read.xls");
-    const int open = app_->GetWorkbooks()->Count();
-
-    auto reading = app_->GetWorkbooks()->OpenReadOnly(folder_ / "read.xls");
-    reading->Activate();
-    EXPECT_EQ(app_->Cells(2, 3)->Value(), "12.5");
-    app_->SetCell(2, 3, CellValue::Double(1));
-    reading->Close();
-
-    EXPECT_EQ(app_->GetWorkbooks()->Count(), open);
-    EXPECT_EQ(fs::last_write_time(folder_ / "read.xls"), before);
-    app_->GetWorkbooks()->Open(folder_ / "read.xls")->Activate();
-    EXPECT_EQ(app_->Cells(2, 3)->Value(), "12.5");
+// Whole columns read as their first cell, hidden or not.
+TEST_F(LibreOfficeTest, WholeColumnsReadAsTheirFirstCell) {
+    OpenNew("layout.xls");
+    app_->SetCell(7, 20, CellValue::Text("T7"));
+    app_->Columns("T:AA")->EntireColumn()->SetHidden(true);
+    EXPECT_EQ(app_->Columns("T:AA")->EntireColumn()->Value(), "");
+    EXPECT_EQ(app_->Cells(7, 20)->Value(), "T7");
 }
 
 // SaveAs picks the format from the extension, whatever the workbook was opened from.
@@ -189,22 +166,6 @@ TEST_F(LibreOfficeTest, SaveAsFormatFollowsTheExtension) {
         EXPECT_EQ(app_->Cells(2, 2)->Value(), "7.25");
         CloseWorkbooksIn(dir_);
     }
-}
-
-// A file note is shown nowhere in the sheet and comes back from the saved .xls file.
-TEST_F(LibreOfficeTest, FileNoteSurvivesTheExcel97File) {
-    auto workbook = OpenNew("note.xls");
-    EXPECT_EQ(workbook->FileNote(kCountedMonthsNote), std::nullopt);
-    workbook->SetFileNote(kCountedMonthsNote, "5");
-    workbook->SetFileNote(kCountedMonthsNote, "6");  // a second fill writes over the first
-    EXPECT_TRUE(workbook->Modified());
-    workbook->SaveAs(folder_ / "saved.xls");
-    EXPECT_EQ(app_->LastUsedRow(), 0);
-    CloseWorkbooksIn(dir_);
-
-    auto saved = app_->GetWorkbooks()->OpenReadOnly(folder_ / "saved.xls");
-    EXPECT_EQ(saved->FileNote(kCountedMonthsNote), "6");
-    EXPECT_EQ(saved->FileNote("another"), std::nullopt);
 }
 
 // Check reads the file on disk, never the copy the office holds open, and a figure kept as
@@ -414,9 +375,7 @@ std::string BytesOf(int fd) {
 // template, a file outside the folder) keeps its bytes, and the old file stays whole until
 // the new one takes its name, so a save that dies half-way leaves the old statement.
 TEST_F(LibreOfficeTest, SaveReplacesTheNameAndNeverWritesThroughTheFileBehindIt) {
-    std::string pattern = (fs::temp_directory_path() / "txrv-outside-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path outside = pattern;
+    const fs::path outside = MakeTempFolder("txrv-outside-");
     CreateEmptyWorkbook(folder_ / "template.xls");
     CreateEmptyWorkbook(outside / "elsewhere.xls");
     const struct {

@@ -1,11 +1,50 @@
-// The in-memory spreadsheet itself: the statement tests rely on it recording and failing
-// faithfully.
+// The in-memory spreadsheet itself: the statement tests rely on it doing what every office
+// does, and recording and failing faithfully.
 #include "office/memory/memory_spreadsheet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+
+#include "support/thrown_message.h"
+#include "tests/office/contract/office_contract.h"
+
 namespace txrv::sheet {
 namespace {
+
+// The in-memory office for the contract: its fake disk holds names as the program does.
+class MemoryOffice {
+  public:
+    MemoryOffice() : app_(memory_.MakeApplication()) {}
+    Application& App() { return *app_; }
+    std::filesystem::path PathOf(const std::string& name) { return "/contract/" + name; }
+    std::filesystem::path PutWorkbook(const std::string& name) {
+        memory_.AddFile(PathOf(name).string());
+        return PathOf(name);
+    }
+    std::string SavedText(const std::filesystem::path& file, int row, int column) {
+        const MemoryWorkbook* saved = memory_.File(file.string());
+        if (!saved) throw std::runtime_error("no file " + file.string());
+        return saved->Text(row, column);
+    }
+    // The saves to the file so far.
+    std::int64_t Stamp(const std::filesystem::path& file) {
+        return std::count_if(memory_.Saves().begin(), memory_.Saves().end(),
+                             [&](const auto& save) { return save.path == file.string(); });
+    }
+    std::string Shown(const std::filesystem::path& file) { return file.string(); }
+
+  private:
+    MemorySpreadsheet memory_;
+    std::unique_ptr<Application> app_;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Memory, OfficeContract, MemoryOffice);
+// Its fake disk keeps names as the program gives them: there is no spelling on disk to tell.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DiskOfficeContract);
 
 TEST(MemorySpreadsheetTest, CellsAreWrittenReadAndLogged) {
     MemorySpreadsheet memory;
@@ -73,12 +112,7 @@ TEST(MemorySpreadsheetTest, OpenSaveAsAndFailures) {
         EXPECT_EQ(book->Name(), "KPiR-XRV.xls");
         EXPECT_EQ(books->Count(), 1);
         app->SetCell(1, 1, CellValue::Text("x"));
-        try {
-            app->SetCell(1, 2, CellValue::Text("y"));
-            FAIL() << "no failure";
-        } catch (const SpreadsheetError& e) {
-            EXPECT_STREQ(e.what(), "locked");
-        }
+        EXPECT_THROW_MSG(app->SetCell(1, 2, CellValue::Text("y")), SpreadsheetError, "locked");
         book->SaveAs("/w/KPiR-2024-X.xls");
         EXPECT_EQ(book->Name(), "KPiR-2024-X.xls");
         EXPECT_GT(memory.LiveObjects(), 0);
