@@ -15,6 +15,7 @@
 #include "platform/native_path.h"
 #include "statements/statement_pdf.h"
 #include "support/temp_folder.h"
+#include "support/thrown_message.h"
 
 namespace txrv::sheet {
 namespace {
@@ -289,12 +290,7 @@ TEST_F(StatementRunTest, UnguardedFailuresThrowAndReportNothing) {
         memory.AddOpenWorkbook("KPiR-XRV.xls");
         memory.FailOn(member, "refused: " + member);
         std::vector<std::string> statuses;
-        try {
-            RunOn(source, statuses);
-            ADD_FAILURE() << "no exception";
-        } catch (const SpreadsheetError& e) {
-            EXPECT_EQ(e.what(), "refused: " + member);
-        }
+        EXPECT_THROW_MSG(RunOn(source, statuses), SpreadsheetError, "refused: " + member);
         EXPECT_TRUE(statuses.empty());
         EXPECT_TRUE(memory.Saves().empty());
         EXPECT_EQ(memory.LiveObjects(), 0);
