@@ -37,6 +37,22 @@ class StatementCheckTest : public StatementTest {
         workbook_.SetText(4, 2, "Zestawienie za rok 2019");
     }
 
+    // Checks the statement of that name against LEDGER.DFX for 2024, counting in `asked` each
+    // time the check asks for the office.
+    CheckOutcome CheckNamed(const std::string& name, int& asked) {
+        CheckRequest request;
+        request.firmFolder = folder_;
+        request.ledgerFile = "LEDGER.DFX";
+        request.statementName = name;
+        request.statementYear = 2024;
+        return CheckStatement(
+            [&]() -> Application& {
+                ++asked;
+                return *app_;
+            },
+            request);
+    }
+
     std::vector<FigureValue> TaxBookNow(std::uint16_t monthLimit = 12) const {
         return TaxBookFigures(AddUpTaxBook(context_.ledgerFile, BuildMonthEnds(2024), monthLimit));
     }
@@ -168,17 +184,7 @@ TEST_F(StatementCheckTest, WhatIsNoSavedStatementIsSaidForWhatItIs) {
     int asked = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CheckRequest request;
-        request.firmFolder = folder_;
-        request.ledgerFile = "LEDGER.DFX";
-        request.statementName = c.name;
-        request.statementYear = 2024;
-        const CheckOutcome outcome = CheckStatement(
-            [&]() -> Application& {
-                ++asked;
-                return *app_;
-            },
-            request);
+        const CheckOutcome outcome = CheckNamed(c.name, asked);
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_NE(outcome.message.find(c.says), std::string::npos) << outcome.message;
     }
@@ -210,17 +216,7 @@ TEST_F(StatementCheckTest, OnlyAPlainFileNameIsChecked) {
     int asked = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CheckRequest request;
-        request.firmFolder = folder_;
-        request.ledgerFile = "LEDGER.DFX";
-        request.statementName = c.name;
-        request.statementYear = 2024;
-        const CheckOutcome outcome = CheckStatement(
-            [&]() -> Application& {
-                ++asked;
-                return *app_;
-            },
-            request);
+        const CheckOutcome outcome = CheckNamed(c.name, asked);
         if (c.plain) {
             EXPECT_EQ(outcome.status, CheckStatus::Missing) << outcome.message;
         } else {
