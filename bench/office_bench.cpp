@@ -14,7 +14,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using txrv::sheet::CellValue;
+using txrv::office::CellValue;
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     const std::filesystem::path& folder = dir;
     try {
-        auto source = txrv::sheet::MakeLibreOfficeSource();
+        auto source = txrv::office::MakeLibreOfficeSource();
         auto start = Clock::now();
-        std::unique_ptr<txrv::sheet::Application> app;
+        std::unique_ptr<txrv::office::Application> app;
         try {
             app = source->ObtainRunning();
             std::printf("obtain the running office: %8.1f ms\n", MillisecondsSince(start));
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
             app = source->StartNew();
             std::printf("start a new office:        %8.1f ms\n", MillisecondsSince(start));
         }
-        txrv::sheet::CreateEmptyWorkbook(folder / "bench.xls");
+        txrv::office::CreateEmptyWorkbook(folder / "bench.xls");
         auto workbook = app->GetWorkbooks()->Open(folder / "bench.xls");
         workbook->Activate();
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         start = Clock::now();
         workbook->SaveAs(folder / "bench-saved.xls");
         std::printf("save as .xls:              %8.1f ms\n", MillisecondsSince(start));
-        txrv::sheet::CloseWorkbooksIn(txrv::ProgramName(dir));
+        txrv::office::CloseWorkbooksIn(txrv::ProgramName(dir));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -45,30 +45,30 @@ struct CheckOptions {
 struct CheckedStatement {
     std::string firm;
     std::string statement;
-    sheet::CheckOutcome outcome;
+    statements::CheckOutcome outcome;
     bool skipped = false;  // not checked: the firm keeps no such book (outcome.message says so)
 };
 
 // A firm whose statements could not even be looked for.
 CheckedStatement Unchecked(const std::string& firm, std::string message) {
     CheckedStatement checked{firm, {}, {}};
-    checked.outcome.status = sheet::CheckStatus::Error;
+    checked.outcome.status = statements::CheckStatus::Error;
     checked.outcome.message = std::move(message);
     return checked;
 }
 
 // The proposed statements of the chosen kinds, in their order; with keptOnly, a kind the
 // firm keeps no figure of is marked skipped, with why.
-std::vector<CheckedStatement> ProposedStatements(const app::FirmItem& item,
-                                                 const app::StatementNames& names,
+std::vector<CheckedStatement> ProposedStatements(const firms::FirmItem& item,
+                                                 const firms::StatementNames& names,
                                                  const CheckOptions& options) {
     const std::vector<StatementKind> kinds = KindsOf(options.keptOnly ? kBothKinds : options.kind);
-    const sheet::KeptBooks books = options.keptOnly ? sheet::ChooseKeptBooks(item.folder, kinds)
-                                                    : sheet::KeptBooks{kinds, {}, 0};
+    const firms::KeptBooks books = options.keptOnly ? firms::ChooseKeptBooks(item.folder, kinds)
+                                                    : firms::KeptBooks{kinds, {}, 0};
     std::vector<CheckedStatement> planned;
     for (const StatementKind kind : kinds) {
         CheckedStatement& statement = planned.emplace_back();
-        statement.firm = app::ComboText(item.item);
+        statement.firm = firms::ComboText(item.item);
         statement.statement = kind == StatementKind::TaxBook ? names.taxBook : names.revenue;
         statement.skipped = books.Skips(kind);
         if (statement.skipped) {
@@ -82,22 +82,22 @@ std::vector<CheckedStatement> ProposedStatements(const app::FirmItem& item,
 
 // Checks the firm's statements of the chosen kinds, or the one named, with the window's
 // choices after picking the firm unless the options name their own.
-std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const app::FirmItem& item,
+std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const firms::FirmItem& item,
                                         const CheckOptions& options) {
-    const std::string firm = app::ComboText(item.item);
+    const std::string firm = firms::ComboText(item.item);
     std::vector<CheckedStatement> planned;  // in the order of the kinds, skipped ones too
-    sheet::CheckRequest request;
+    statements::CheckRequest request;
     request.firm = firm;
     request.firmFolder = item.folder;
     if (options.month) request.monthLimit = static_cast<std::uint16_t>(*options.month);
     try {
-        const app::FirmDescription described = app::DescribeFirm(item.folder);
+        const firms::FirmDescription described = firms::DescribeFirm(item.folder);
         if (!described.ledgers) {
             return {Unchecked(firm, i18n::Tr("the firm has no ledger file (*.DFX)"))};
         }
         if (!options.ledger.empty()) {
             request.ledgerFile = options.ledger;  // a name on disk, as typed
-        } else if (const auto preselected = app::PreselectedFile(*described.ledgers)) {
+        } else if (const auto preselected = firms::PreselectedFile(*described.ledgers)) {
             request.ledgerFile = preselected->native;
         } else {
             return {Unchecked(
@@ -118,31 +118,31 @@ std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const app::FirmItem&
     for (CheckedStatement& statement : planned) {
         if (statement.skipped) continue;
         request.statementName = statement.statement;
-        statement.outcome =
-            sheet::CheckStatement([&]() -> sheet::Application& { return office.Get(); }, request);
+        statement.outcome = statements::CheckStatement(
+            [&]() -> office::Application& { return office.Get(); }, request);
     }
     return planned;
 }
 
-const char* StatusName(sheet::CheckStatus status) {
+const char* StatusName(statements::CheckStatus status) {
     switch (status) {
-        case sheet::CheckStatus::Same:
+        case statements::CheckStatus::Same:
             return i18n::TrMark("same");
-        case sheet::CheckStatus::Different:
+        case statements::CheckStatus::Different:
             return i18n::TrMark("different");
-        case sheet::CheckStatus::Missing:
+        case statements::CheckStatus::Missing:
             return i18n::TrMark("missing");
-        case sheet::CheckStatus::Error:
+        case statements::CheckStatus::Error:
             break;
     }
     return i18n::TrMark("error");
 }
 
-std::string MonthJson(const sheet::FigureCell& cell) {
+std::string MonthJson(const statements::FigureCell& cell) {
     return cell.month == 0 ? "null" : std::to_string(cell.month);
 }
 
-std::string ColumnJson(StatementKind kind, const sheet::FigureCell& cell) {
+std::string ColumnJson(StatementKind kind, const statements::FigureCell& cell) {
     const std::string text = ColumnText(kind, cell.ledgerColumn);
     const bool named = kind == StatementKind::TaxBook && cell.ledgerColumn > 14;
     return named ? "\"" + text + "\"" : text;
@@ -153,7 +153,7 @@ const char* StatusName(const CheckedStatement& checked) {
 }
 
 void PrintJson(const CheckedStatement& checked) {
-    const sheet::CheckOutcome& outcome = checked.outcome;
+    const statements::CheckOutcome& outcome = checked.outcome;
     std::cout << "{\"firm\":" << JsonString(checked.firm) << ",\"statement\":"
               << (checked.statement.empty() ? "null" : JsonString(checked.statement))
               << ",\"status\":\"" << StatusName(checked) << "\",\"message\":"
@@ -163,25 +163,26 @@ void PrintJson(const CheckedStatement& checked) {
               << ",\"notes\":" << (outcome.notes.empty() ? "null" : JsonString(outcome.notes))
               << ",\"differences\":[";
     bool firstDifference = true;
-    for (const sheet::CellDifference& difference : outcome.differences) {
+    for (const statements::CellDifference& difference : outcome.differences) {
         std::cout << (firstDifference ? "" : ",") << "{\"cell\":\""
-                  << sheet::CellAddress(difference.cell.row, difference.cell.column)
+                  << statements::CellAddress(difference.cell.row, difference.cell.column)
                   << "\",\"month\":" << MonthJson(difference.cell)
                   << ",\"column\":" << ColumnJson(outcome.kind, difference.cell)
                   << ",\"saved\":" << (difference.saved ? JsonNumber(*difference.saved) : "null");
         if (!difference.saved) std::cout << ",\"saved_text\":" << JsonString(difference.savedText);
         std::cout << ",\"now\":" << JsonNumber(difference.now) << ",\"records\":[";
         bool firstRecord = true;
-        sheet::ForEachRecordBehind(outcome, difference.cell, [&](const CountedRecord& counted) {
-            std::cout << (firstRecord ? "" : ",") << RecordJson(outcome.kind, counted);
-            firstRecord = false;
-        });
+        statements::ForEachRecordBehind(
+            outcome, difference.cell, [&](const CountedRecord& counted) {
+                std::cout << (firstRecord ? "" : ",") << RecordJson(outcome.kind, counted);
+                firstRecord = false;
+            });
         std::cout << "]}";
         firstDifference = false;
     }
     std::cout << "],\"uncounted\":[";
     bool firstUncounted = true;
-    sheet::ForEachUncountedRecord(outcome, [&](const CountedRecord& counted) {
+    statements::ForEachUncountedRecord(outcome, [&](const CountedRecord& counted) {
         std::cout << (firstUncounted ? "" : ",") << RecordJson(outcome.kind, counted);
         firstUncounted = false;
     });
@@ -189,10 +190,10 @@ void PrintJson(const CheckedStatement& checked) {
 }
 
 void PrintTable(const CheckedStatement& checked) {
-    const sheet::CheckOutcome& outcome = checked.outcome;
+    const statements::CheckOutcome& outcome = checked.outcome;
     std::cout << TerminalText(checked.firm) << "  " << TerminalText(checked.statement) << "  "
               << i18n::TrUtf8(StatusName(checked));
-    if (outcome.status == sheet::CheckStatus::Different) {
+    if (outcome.status == statements::CheckStatus::Different) {
         std::cout << (outcome.differences.size() == 1
                           ? i18n::TrUtf8(" (1 cell)")
                           : i18n::TrUtf8(" ({1} cells)", outcome.differences.size()));
@@ -200,9 +201,9 @@ void PrintTable(const CheckedStatement& checked) {
     std::cout << '\n';
     if (!outcome.message.empty()) std::cout << "  " << TerminalText(outcome.message) << '\n';
     if (!outcome.notes.empty()) std::cout << "  " << TerminalText(outcome.notes) << '\n';
-    for (const sheet::CellDifference& difference : outcome.differences) {
-        const sheet::FigureCell& cell = difference.cell;
-        std::cout << "  " << sheet::CellAddress(cell.row, cell.column);
+    for (const statements::CellDifference& difference : outcome.differences) {
+        const statements::FigureCell& cell = difference.cell;
+        std::cout << "  " << statements::CellAddress(cell.row, cell.column);
         if (cell.month != 0) std::cout << i18n::TrUtf8("  month {1}", cell.month);
         std::cout << (outcome.kind == StatementKind::Revenue
                           ? i18n::TrUtf8("  rate {1}", ColumnText(outcome.kind, cell.ledgerColumn))
@@ -218,7 +219,7 @@ void PrintTable(const CheckedStatement& checked) {
                                       JsonNumber(difference.now - *difference.saved));
         std::cout << '\n';
         bool any = false;
-        sheet::ForEachRecordBehind(outcome, cell, [&](const CountedRecord& counted) {
+        statements::ForEachRecordBehind(outcome, cell, [&](const CountedRecord& counted) {
             if (!any) std::cout << RecordTableHeader() << '\n';
             any = true;
             std::cout << RecordTableLine(outcome.kind, counted) << '\n';
@@ -227,7 +228,7 @@ void PrintTable(const CheckedStatement& checked) {
             std::cout << i18n::TrUtf8("    no record of the ledger is counted there now") << '\n';
     }
     bool anyUncounted = false;
-    sheet::ForEachUncountedRecord(outcome, [&](const CountedRecord& counted) {
+    statements::ForEachUncountedRecord(outcome, [&](const CountedRecord& counted) {
         if (!anyUncounted)
             std::cout << i18n::TrUtf8("  not counted (no column)") << '\n'
                       << RecordTableHeader() << '\n';
@@ -237,7 +238,7 @@ void PrintTable(const CheckedStatement& checked) {
 }
 
 void RunCheck(const CheckOptions& options) {
-    std::vector<app::FirmItem> firms;
+    std::vector<firms::FirmItem> firms;
     if (options.all) {
         firms = WorkingDirectoryFirms();
     } else {
@@ -246,11 +247,11 @@ void RunCheck(const CheckOptions& options) {
         firms.push_back({" " + ProgramName(folder), folder});
     }
     LazyOffice office;
-    std::map<sheet::CheckStatus, int> counts;
+    std::map<statements::CheckStatus, int> counts;
     int skippedCount = 0;
     bool first = true;
     if (options.json) std::cout << "{\"statements\":[";
-    for (const app::FirmItem& firm : firms) {
+    for (const firms::FirmItem& firm : firms) {
         for (const CheckedStatement& checked : CheckFirm(office, firm, options)) {
             if (checked.skipped) {
                 ++skippedCount;
@@ -268,9 +269,9 @@ void RunCheck(const CheckOptions& options) {
         }
     }
     std::string summary;
-    for (const sheet::CheckStatus status :
-         {sheet::CheckStatus::Same, sheet::CheckStatus::Different, sheet::CheckStatus::Missing,
-          sheet::CheckStatus::Error}) {
+    for (const statements::CheckStatus status :
+         {statements::CheckStatus::Same, statements::CheckStatus::Different,
+          statements::CheckStatus::Missing, statements::CheckStatus::Error}) {
         if (options.json) {
             summary += std::string(summary.empty() ? "" : ",") + "\"" + StatusName(status) +
                        "\":" + std::to_string(counts[status]);
@@ -287,8 +288,8 @@ void RunCheck(const CheckOptions& options) {
     }
     std::cout.flush();
     // Each statement has said what it is; a script learns that one is not the same.
-    if (counts[sheet::CheckStatus::Different] + counts[sheet::CheckStatus::Missing] +
-            counts[sheet::CheckStatus::Error] >
+    if (counts[statements::CheckStatus::Different] + counts[statements::CheckStatus::Missing] +
+            counts[statements::CheckStatus::Error] >
         0) {
         throw StatementsNotDone("");
     }

@@ -81,11 +81,12 @@ struct FillRefused : std::runtime_error {
 
 // The ledger the run reads, in the firm folder: the one the request names, else the
 // preselected one.
-std::filesystem::path LedgerToFill(const FillRequest& request, const app::FirmDescription& firm) {
+std::filesystem::path LedgerToFill(const FillRequest& request, const firms::FirmDescription& firm) {
     if (request.ledgerFile) {
         return ResolveCase(firm.folder / *request.ledgerFile).lexically_relative(firm.folder);
     }
-    if (const std::optional<app::LedgerFile> preselected = app::PreselectedFile(*firm.ledgers)) {
+    if (const std::optional<firms::LedgerFile> preselected =
+            firms::PreselectedFile(*firm.ledgers)) {
         return preselected->native;
     }
     throw FillRefused(i18n::Tr(
@@ -93,7 +94,7 @@ std::filesystem::path LedgerToFill(const FillRequest& request, const app::FirmDe
 }
 
 // The statement the run fills: the one the request names, else the proposed one of its kind.
-std::string StatementToFill(const FillRequest& request, const app::FirmDescription& firm) {
+std::string StatementToFill(const FillRequest& request, const firms::FirmDescription& firm) {
     if (request.statementName) return *request.statementName;
     if (!firm.statements) {
         // Without an entity file the window's statement box shows the folder name, and
@@ -109,11 +110,12 @@ std::string StatementToFill(const FillRequest& request, const app::FirmDescripti
 }
 
 // What the run is asked for: the window's choices unless the request names its own.
-sheet::StatementRequest RunRequest(const FillRequest& request, const app::FirmDescription& firm) {
+statements::StatementRequest RunRequest(const FillRequest& request,
+                                        const firms::FirmDescription& firm) {
     if (!firm.ledgers) {
         throw FillRefused(i18n::Tr("W folderze firmy {1} nie ma pliku księgi (*.DFX)", firm.firm));
     }
-    sheet::StatementRequest run;
+    statements::StatementRequest run;
     run.firm = firm.firm;
     run.firmFolder = firm.folder;
     run.ledgerFile = LedgerToFill(request, firm);
@@ -129,7 +131,7 @@ sheet::StatementRequest RunRequest(const FillRequest& request, const app::FirmDe
 
 // A name is taken by the firm that saved under it: one refused as another firm's statement
 // leaves the name to its owner, who may come later in the batch.
-void RefuseTakenName(const sheet::StatementRequest& run, const TakenNames& taken) {
+void RefuseTakenName(const statements::StatementRequest& run, const TakenNames& taken) {
     if (const auto first = taken.find(run.statementName); first != taken.end()) {
         throw FillRefused(
             i18n::Tr("Zestawienie {1} ma już firma {2} (ta sama nazwa pliku); nic nie zapisano",
@@ -138,27 +140,27 @@ void RefuseTakenName(const sheet::StatementRequest& run, const TakenNames& taken
 }
 
 // How the run ended, as the fill tells it; `status` is the last message the run showed.
-FillOutcome OutcomeOf(const sheet::StatementRequest& run, const sheet::StatementOutcome& outcome,
-                      const std::string& status) {
+FillOutcome OutcomeOf(const statements::StatementRequest& run,
+                      const statements::StatementOutcome& outcome, const std::string& status) {
     switch (outcome.ending) {
-        case sheet::StatementOutcome::Ending::Saved: {
+        case statements::StatementOutcome::Ending::Saved: {
             FillOutcome saved;
             saved.saved = true;
             saved.savedPath = outcome.savedPath;
-            saved.notes = sheet::TallyNotes(outcome.tally, run.statementYear);
+            saved.notes = statements::TallyNotes(outcome.tally, run.statementYear);
             saved.pdfPath = outcome.pdfPath;
             saved.pdfFailure = outcome.pdfFailure;
             return saved;
         }
-        case sheet::StatementOutcome::Ending::Renamed:
+        case statements::StatementOutcome::Ending::Renamed:
             return Failed(
                 i18n::Tr("{1} to nazwa pliku wzorcowego; nic nie zapisano. Proponowana "
                          "nazwa zestawienia: {2}",
                          run.statementName, outcome.statementName));
-        case sheet::StatementOutcome::Ending::Reported:
+        case statements::StatementOutcome::Ending::Reported:
             return Failed(status);
-        case sheet::StatementOutcome::Ending::TitleElsewhere:
-            return Failed(sheet::EndingCaption(run, outcome));
+        case statements::StatementOutcome::Ending::TitleElsewhere:
+            return Failed(statements::EndingCaption(run, outcome));
     }
     return Failed(status);
 }
@@ -166,14 +168,14 @@ FillOutcome OutcomeOf(const sheet::StatementRequest& run, const sheet::Statement
 // The statement run of Go for the firm as picking it describes it, with the window's
 // choices unless the request names its own. Throws FillRefused before the run, and what
 // the run throws.
-FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillRequest& request,
-                              const app::FirmDescription& firm, TakenNames* taken) {
-    const sheet::StatementRequest run = RunRequest(request, firm);
+FillOutcome FillDescribedFirm(office::ApplicationSource& source, const FillRequest& request,
+                              const firms::FirmDescription& firm, TakenNames* taken) {
+    const statements::StatementRequest run = RunRequest(request, firm);
     if (taken) RefuseTakenName(run, *taken);
     std::string status;
-    const sheet::StatementOutcome outcome =
-        sheet::RunStatement(source, run, [&](const std::string& message) { status = message; });
-    if (outcome.ending == sheet::StatementOutcome::Ending::Saved && taken) {
+    const statements::StatementOutcome outcome = statements::RunStatement(
+        source, run, [&](const std::string& message) { status = message; });
+    if (outcome.ending == statements::StatementOutcome::Ending::Saved && taken) {
         taken->emplace(run.statementName, run.firm);
     }
     return OutcomeOf(run, outcome, status);
@@ -183,7 +185,7 @@ FillOutcome FillDescribedFirm(sheet::ApplicationSource& source, const FillReques
 // unless the request names its own. Every failure becomes the outcome's message, so
 // a caller that fills many firms goes on with the next. With `taken`, a statement name
 // that another firm of the batch took already is refused: both would be saved into one file.
-FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& request,
+FillOutcome FillFirm(office::ApplicationSource& source, const FillRequest& request,
                      TakenNames* taken = nullptr) {
     FillOutcome outcome;
     std::optional<std::string> suspiciousNip;
@@ -192,13 +194,13 @@ FillOutcome FillFirm(sheet::ApplicationSource& source, const FillRequest& reques
         if (request.firmFolder.empty()) {
             return Failed(i18n::Tr("Nie wybrano firmy: podaj jej folder opcją --firm"));
         }
-        const app::FirmDescription firm = app::DescribeFirm(request.firmFolder);
+        const firms::FirmDescription firm = firms::DescribeFirm(request.firmFolder);
         // A warning only: the statement carries the NIP as the entity file writes it.
-        if (firm.entityFileRead && !app::IsValidNip(firm.entity.nip)) {
+        if (firm.entityFileRead && !firms::IsValidNip(firm.entity.nip)) {
             suspiciousNip = firm.entity.nip;
         }
         outcome = FillDescribedFirm(source, request, firm, taken);
-    } catch (const sheet::OfficeNotAnswering& e) {
+    } catch (const office::OfficeNotAnswering& e) {
         outcome = Failed(e.what());
         outcome.officeGone = true;
     } catch (const std::exception& e) {
@@ -223,14 +225,14 @@ std::string SavedText(const FillOutcome& outcome) {
 // after another in the same office, with their progress and a summary (see BatchProgress).
 // Returns whether every one was saved.
 bool FillAllFirms(const BatchChoice& choice) {
-    const std::vector<app::FirmItem> firms = WorkingDirectoryFirms();
+    const std::vector<firms::FirmItem> firms = WorkingDirectoryFirms();
     // One source, so one connection to the office, for the whole batch.
-    const auto source = sheet::MakeSystemSource();
+    const auto source = office::MakeSystemSource();
     BatchProgress progress(std::cout, IsTerminal(Stream::kOutput),
                            static_cast<int>(firms.size() * choice.kinds.size()));
     TakenNames taken;
     std::string suspicious;
-    for (const app::FirmItem& item : firms) {
+    for (const firms::FirmItem& item : firms) {
         const FirmFillEnd end = FillFirmOfBatch(*source, item, choice, progress, taken);
         if (end.officeGone) {
             // Every further firm would wait for it as long again.
@@ -240,7 +242,7 @@ bool FillAllFirms(const BatchChoice& choice) {
         }
         if (end.suspiciousNip) {
             suspicious += (suspicious.empty() ? "" : ", ") +
-                          TerminalText(app::ComboText(item.item)) + " (" +
+                          TerminalText(firms::ComboText(item.item)) + " (" +
                           TerminalText(*end.suspiciousNip) + ")";
         }
     }
@@ -255,7 +257,7 @@ bool FillAllFirms(const BatchChoice& choice) {
 // Fills the one statement asked for and prints the files saved; throws StatementsNotDone
 // with the reason when it was not saved, or saved without its PDF.
 void FillOneFirm(const FillRequest& request) {
-    const auto source = sheet::MakeSystemSource();
+    const auto source = office::MakeSystemSource();
     const FillOutcome outcome = FillFirm(*source, request);
     if (!outcome.saved) throw StatementsNotDone(Windows1250ToUtf8(outcome.message));
     std::cout << TerminalUtf8(PathUtf8(outcome.savedPath)) << '\n';
@@ -269,13 +271,13 @@ void FillOneFirm(const FillRequest& request) {
 
 }  // namespace
 
-FirmFillEnd FillFirmOfBatch(sheet::ApplicationSource& source, const app::FirmItem& firm,
+FirmFillEnd FillFirmOfBatch(office::ApplicationSource& source, const firms::FirmItem& firm,
                             const BatchChoice& choice, BatchProgress& progress, TakenNames& taken) {
-    const std::string shown = TerminalText(app::ComboText(firm.item));
+    const std::string shown = TerminalText(firms::ComboText(firm.item));
     FirmFillEnd end;
-    const sheet::KeptBooks books = choice.keptOnly
-                                       ? sheet::ChooseKeptBooks(firm.folder, choice.kinds)
-                                       : sheet::KeptBooks{choice.kinds, {}, 0};
+    const firms::KeptBooks books = choice.keptOnly
+                                       ? firms::ChooseKeptBooks(firm.folder, choice.kinds)
+                                       : firms::KeptBooks{choice.kinds, {}, 0};
     for (StatementKind kind : choice.kinds) {
         const bool taxBook = kind == StatementKind::TaxBook;
         const char* label = taxBook ? "KPiR" : "PiR";

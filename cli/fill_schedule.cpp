@@ -1,6 +1,6 @@
 #include "cli/fill_schedule.h"
 
-namespace txrv::app {
+namespace txrv::cli {
 
 void FillSchedule::Changed(const std::filesystem::path& firmFolder, Clock::time_point now) {
     lastChange_[firmFolder] = now;
@@ -26,4 +26,4 @@ std::optional<FillSchedule::Clock::time_point> FillSchedule::NextDue() const {
     return next;
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::cli

@@ -9,7 +9,7 @@
 #include <map>
 #include <optional>
 
-namespace txrv::app {
+namespace txrv::cli {
 
 class FillSchedule {
   public:
@@ -32,4 +32,4 @@ class FillSchedule {
     std::map<std::filesystem::path, Clock::time_point> lastChange_;
 };
 
-}  // namespace txrv::app
+}  // namespace txrv::cli

@@ -65,8 +65,9 @@ fs::path FirmFolderArgument(const std::string& given) {
     return name ? ResolveCase(PathFromUtf8(*name)) : asGiven;
 }
 
-std::vector<app::FirmItem> WorkingDirectoryFirms() {
-    std::vector<app::FirmItem> firms = app::ListFirms().value_or(std::vector<app::FirmItem>{});
+std::vector<firms::FirmItem> WorkingDirectoryFirms() {
+    std::vector<firms::FirmItem> firms =
+        firms::ListFirms().value_or(std::vector<firms::FirmItem>{});
     if (firms.empty()) {
         throw std::runtime_error(
             i18n::TrUtf8("W katalogu roboczym nie ma folderu firmy z plikiem księgi (*.DFX); "

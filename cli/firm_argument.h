@@ -20,6 +20,6 @@ std::filesystem::path FirmFolderArgument(const std::string& given);
 
 // The firm folders of the working directory, in the order of the firm list; throws when it
 // holds none, with what to do.
-std::vector<app::FirmItem> WorkingDirectoryFirms();
+std::vector<firms::FirmItem> WorkingDirectoryFirms();
 
 }  // namespace txrv::cli

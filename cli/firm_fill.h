@@ -22,7 +22,7 @@ using txrv::StatementKind;
 struct BatchChoice {
     std::vector<StatementKind> kinds;
     // Only those of the kinds that the firm keeps: a kind all zero in the year is skipped with
-    // a line that says so (sheet::ChooseKeptBooks).
+    // a line that says so (firms::ChooseKeptBooks).
     bool keptOnly = false;
     int month = 12;    // the month limit, 0 to 12
     bool pdf = false;  // also each saved statement's PDF
@@ -49,7 +49,7 @@ using TakenNames = std::map<std::string, std::string, IgnoringCase>;
 // progress (a skipped one too). Statement names in `taken` (Windows-1250, with the firm that saved
 // under each) are refused, and those saved are added; pass a map of its own for a firm filled
 // alone.
-FirmFillEnd FillFirmOfBatch(sheet::ApplicationSource& source, const app::FirmItem& firm,
+FirmFillEnd FillFirmOfBatch(office::ApplicationSource& source, const firms::FirmItem& firm,
                             const BatchChoice& choice, BatchProgress& progress, TakenNames& taken);
 
 }  // namespace txrv::cli

@@ -21,7 +21,7 @@ namespace {
 
 // A firm as listed: what picking it works out, or why that failed.
 struct ListedFirm {
-    app::FirmDescription description;
+    firms::FirmDescription description;
     std::optional<std::string> error;  // Windows-1250
 };
 
@@ -31,12 +31,12 @@ std::string JsonOptional(const std::optional<std::string>& text) {
 
 // The firm's statements as the statement box lists them, but never a template: a template
 // is no firm's statement.
-std::vector<std::string> StatementsOf(const app::FirmDescription& d) {
+std::vector<std::string> StatementsOf(const firms::FirmDescription& d) {
     std::vector<std::string> statements;
     if (!d.statements) return statements;
     for (const std::string& item : d.statements->items) {
-        if (!SameIgnoringCase(item, app::kTaxBookTemplate) &&
-            !SameIgnoringCase(item, app::kRevenueTemplate)) {
+        if (!SameIgnoringCase(item, firms::kTaxBookTemplate) &&
+            !SameIgnoringCase(item, firms::kRevenueTemplate)) {
             statements.push_back(item);
         }
     }
@@ -44,7 +44,7 @@ std::vector<std::string> StatementsOf(const app::FirmDescription& d) {
 }
 
 std::string FirmJson(const ListedFirm& listed) {
-    const app::FirmDescription& d = listed.description;
+    const firms::FirmDescription& d = listed.description;
     std::string out = "{\"firm\":" + JsonString(d.firm) +
                       ",\"folder\":" + JsonUtf8String(FolderText(d.folder)) + ",\"ledgers\":[";
     std::optional<std::string> selected;
@@ -54,7 +54,7 @@ std::string FirmJson(const ListedFirm& listed) {
             out += (i ? "," : "") + std::string("{\"name\":") + JsonString(file.name) +
                    ",\"size\":" + std::to_string(file.size) + "}";
         }
-        if (const auto file = app::PreselectedFile(*d.ledgers)) selected = file->name;
+        if (const auto file = firms::PreselectedFile(*d.ledgers)) selected = file->name;
     }
     out += "],\"selected_ledger\":" + JsonOptional(selected);
     out += ",\"year\":" + std::to_string(d.statementYear);
@@ -62,7 +62,7 @@ std::string FirmJson(const ListedFirm& listed) {
     out += ",\"entity_nip\":" + JsonString(d.entity.nip);
     // Without an entity file the NIP is the window's default, not the firm's.
     out += std::string(",\"nip_valid\":") +
-           (d.entityFileRead ? (app::IsValidNip(d.entity.nip) ? "true" : "false") : "null");
+           (d.entityFileRead ? (firms::IsValidNip(d.entity.nip) ? "true" : "false") : "null");
     out +=
         ",\"kpir_name\":" + JsonOptional(d.names ? std::optional(d.names->taxBook) : std::nullopt);
     out +=
@@ -80,7 +80,7 @@ std::string FirmJson(const ListedFirm& listed) {
 // One line: the folder, the firm's name and NIP, the year and the ledger a fill takes (with
 // how many other ledger files lie beside it).
 void PrintFirmLine(const ListedFirm& listed) {
-    const app::FirmDescription& d = listed.description;
+    const firms::FirmDescription& d = listed.description;
     std::string line = TerminalUtf8(FolderText(d.folder));
     if (listed.error) {
         std::cout << line << i18n::TrUtf8(" | error: {1}", TerminalText(*listed.error)) << '\n';
@@ -88,14 +88,14 @@ void PrintFirmLine(const ListedFirm& listed) {
     }
     if (d.entityFileRead) {
         line += " | " + TerminalText(d.entity.name) + " | NIP " + TerminalText(d.entity.nip) +
-                (app::IsValidNip(d.entity.nip) ? "" : i18n::TrUtf8(" (check digit fails)"));
+                (firms::IsValidNip(d.entity.nip) ? "" : i18n::TrUtf8(" (check digit fails)"));
     } else {
         line += i18n::TrUtf8(" | - (no Podmiot1.TXT) | NIP -");
     }
     if (d.ledgers) {
         line += " | " + std::to_string(d.statementYear) + " | ";
         const std::size_t files = d.ledgers->files.size();
-        const std::optional<app::LedgerFile> preselected = app::PreselectedFile(*d.ledgers);
+        const std::optional<firms::LedgerFile> preselected = firms::PreselectedFile(*d.ledgers);
         if (!preselected) {
             line += i18n::TrUtf8("ledger files all empty ({1})", files);
         } else {
@@ -108,7 +108,7 @@ void PrintFirmLine(const ListedFirm& listed) {
 
 // Every detail, a line each.
 void PrintFirm(const ListedFirm& listed) {
-    const app::FirmDescription& d = listed.description;
+    const firms::FirmDescription& d = listed.description;
     const auto utf8 = TerminalText;
     std::cout << utf8(d.firm) << '\n';
     if (listed.error) {
@@ -128,7 +128,7 @@ void PrintFirm(const ListedFirm& listed) {
               << i18n::TrUtf8("  name:       ") << utf8(d.entity.name)
               << (d.entityFileRead ? "" : i18n::TrUtf8("  (no entity file)")) << '\n'
               << i18n::TrUtf8("  NIP:        ") << utf8(d.entity.nip)
-              << (d.entityFileRead && !app::IsValidNip(d.entity.nip)
+              << (d.entityFileRead && !firms::IsValidNip(d.entity.nip)
                       ? i18n::TrUtf8(
                             "  (warning: not a valid NIP: it needs ten digits, the last one a "
                             "check digit)")
@@ -165,14 +165,15 @@ void AddFirmsCommand(CLI::App& app) {
         ->excludes(jsonFlag);
     command->callback([json, long_] {
         std::vector<ListedFirm> firms;
-        for (const app::FirmItem& item : app::ListFirms().value_or(std::vector<app::FirmItem>{})) {
+        for (const firms::FirmItem& item :
+             firms::ListFirms().value_or(std::vector<firms::FirmItem>{})) {
             ListedFirm listed;
             try {
-                listed.description = app::DescribeFirm(item.folder);
+                listed.description = firms::DescribeFirm(item.folder);
             } catch (const std::exception& e) {
                 // One firm that cannot be read does not hide the others.
                 listed.description = {};
-                listed.description.firm = app::ComboText(item.item);
+                listed.description.firm = firms::ComboText(item.item);
                 listed.description.folder = item.folder;
                 listed.error = e.what();
             }

@@ -8,11 +8,11 @@
 
 namespace txrv::cli {
 
-sheet::Application& LazyOffice::Get() {
+office::Application& LazyOffice::Get() {
     if (app_) return *app_;
-    if (!failure_.empty()) throw sheet::SpreadsheetError(failure_);
+    if (!failure_.empty()) throw office::SpreadsheetError(failure_);
     try {
-        source_ = sheet::MakeSystemSource();
+        source_ = office::MakeSystemSource();
         try {
             app_ = source_->ObtainRunning();
         } catch (const std::exception&) {
@@ -20,7 +20,7 @@ sheet::Application& LazyOffice::Get() {
         }
     } catch (const std::exception& e) {
         failure_ = i18n::Tr("no spreadsheet application: {1}", e.what());
-        throw sheet::SpreadsheetError(failure_);
+        throw office::SpreadsheetError(failure_);
     }
     return *app_;
 }

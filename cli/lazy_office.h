@@ -12,11 +12,11 @@ namespace txrv::cli {
 // for every later statement rather than tried anew.
 class LazyOffice {
   public:
-    sheet::Application& Get();
+    office::Application& Get();
 
   private:
-    std::unique_ptr<sheet::ApplicationSource> source_;
-    std::unique_ptr<sheet::Application> app_;
+    std::unique_ptr<office::ApplicationSource> source_;
+    std::unique_ptr<office::Application> app_;
     std::string failure_;
 };
 

@@ -40,9 +40,9 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
     } else {
         // Names on the command line are the names on disk.
         const std::filesystem::path folder = FirmFolderArgument(choice.firm);
-        std::optional<app::LedgerList> ledgers;
+        std::optional<firms::LedgerList> ledgers;
         try {
-            ledgers = app::ListLedgers(folder);
+            ledgers = firms::ListLedgers(folder);
         } catch (const LinkOutOfWorkingDirectory& e) {
             throw std::runtime_error(Windows1250ToUtf8(e.what()));
         }
@@ -51,7 +51,7 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
         }
         std::filesystem::path ledger = PathFromUtf8(choice.ledger);
         if (ledger.empty()) {
-            const std::optional<app::LedgerFile> preselected = app::PreselectedFile(*ledgers);
+            const std::optional<firms::LedgerFile> preselected = firms::PreselectedFile(*ledgers);
             if (!preselected) {
                 throw std::runtime_error(i18n::TrUtf8(
                     "the ledger files of the firm {1} are all empty; name one with --ledger",
@@ -60,7 +60,7 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
             ledger = preselected->native;
         }
         choice.ledger = PathUtf8(ResolveCase(folder / ledger));
-        if (choice.year == 0) choice.year = app::DeriveStatementYear(ProgramName(folder));
+        if (choice.year == 0) choice.year = firms::DeriveStatementYear(ProgramName(folder));
     }
     return choice;
 }

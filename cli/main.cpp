@@ -78,7 +78,7 @@ void AddCommands(CLI::App& app) {
 
 // A run that has to wait for another office user says so at once, once.
 void SayOfficeWaits() {
-    txrv::sheet::SetOfficeWaitHook([told = std::string()](const std::string& waitingFor) mutable {
+    txrv::office::SetOfficeWaitHook([told = std::string()](const std::string& waitingFor) mutable {
         if (!waitingFor.empty() && waitingFor != told)
             std::cerr << "txrv-cli: " << txrv::cli::TerminalText(waitingFor) << '\n';
         told = waitingFor;
@@ -101,7 +101,7 @@ int RunCommand(CLI::App& app, int argc, char** argv, txrv::cli::ReadProgressLine
             std::cerr << "txrv-cli: " << txrv::cli::TerminalUtf8(e.what()) << '\n';
         }
         return txrv::cli::kExitStatementsNotDone;
-    } catch (const txrv::sheet::SpreadsheetError& e) {
+    } catch (const txrv::office::SpreadsheetError& e) {
         // The office's reasons are texts of the program, in Windows-1250.
         progress.ClearLine();
         std::cerr << "txrv-cli: " << txrv::cli::TerminalText(e.what()) << '\n';

@@ -43,13 +43,13 @@ struct OverviewSummary {
     int toFill = 0;
     int toLookAt = 0;
 
-    void Add(const sheet::FirmOverview& firm) {
+    void Add(const statements::FirmOverview& firm) {
         ++firms;
         if (!firm.error.empty()) ++firmsNotRead;
-        for (const sheet::StatementStanding& standing : firm.statements) {
-            if (standing.status == sheet::StandingStatus::Same) ++upToDate;
-            if (sheet::NeedsFill(standing)) ++toFill;
-            if (sheet::NeedsLook(standing)) ++toLookAt;
+        for (const statements::StatementStanding& standing : firm.statements) {
+            if (standing.status == statements::StandingStatus::Same) ++upToDate;
+            if (statements::NeedsFill(standing)) ++toFill;
+            if (statements::NeedsLook(standing)) ++toLookAt;
         }
     }
 };
@@ -68,7 +68,7 @@ std::string NullOr(const std::string& windows1250) {
     return windows1250.empty() ? "null" : JsonString(windows1250);
 }
 
-std::string FirmJson(const sheet::FirmOverview& firm) {
+std::string FirmJson(const statements::FirmOverview& firm) {
     std::string json = "{\"folder\":" + JsonUtf8String(FolderText(firm.folder)) +
                        ",\"firm\":" + JsonString(firm.firm) + ",\"name\":" + NullOr(firm.name) +
                        ",\"nip\":" + NullOr(firm.nip) +
@@ -104,10 +104,10 @@ std::string FirmJson(const sheet::FirmOverview& firm) {
     }
     json += ",\"statements\":[";
     bool first = true;
-    for (const sheet::StatementStanding& standing : firm.statements) {
+    for (const statements::StatementStanding& standing : firm.statements) {
         json += std::string(first ? "" : ",") + "{\"kind\":\"" + KindName(standing.kind) +
                 "\",\"name\":" + JsonString(standing.name) + ",\"status\":\"" +
-                sheet::StandingStatusName(standing.status) +
+                statements::StandingStatusName(standing.status) +
                 "\",\"different_cells\":" + std::to_string(standing.differentCells) +
                 ",\"older_than_ledger\":" + (standing.olderThanLedger ? "true" : "false") +
                 ",\"filled_up_to\":" +
@@ -118,7 +118,7 @@ std::string FirmJson(const sheet::FirmOverview& firm) {
     return json + "],\"error\":" + NullOr(firm.error) + "}";
 }
 
-std::string FirmLine(const sheet::FirmOverview& firm) {
+std::string FirmLine(const statements::FirmOverview& firm) {
     std::string line = TerminalUtf8(FolderText(firm.folder)) + " | " +
                        (firm.name.empty() ? "-" : TerminalText(firm.name)) + " | NIP " +
                        (firm.nip.empty() ? "-" : TerminalText(firm.nip)) +
@@ -142,8 +142,8 @@ std::string FirmLine(const sheet::FirmOverview& firm) {
         }
         line += i18n::TrUtf8(" all {1}", Money(revenue->all));
     }
-    for (const sheet::StatementStanding& standing : firm.statements) {
-        line += " | " + TerminalText(sheet::StandingText(standing));
+    for (const statements::StatementStanding& standing : firm.statements) {
+        line += " | " + TerminalText(statements::StandingText(standing));
     }
     if (!firm.error.empty()) line += i18n::TrUtf8(" | error: {1}", TerminalText(firm.error));
     return line;
@@ -153,11 +153,11 @@ void RunOverview(const OverviewOptions& options) {
     // A name the statements may not take is refused before any work.
     const std::string workbookName = Utf8ToWindows1250(options.workbook);
     if (!options.workbook.empty()) {
-        if (const auto refusal = sheet::StatementFileRefusal(workbookName)) {
+        if (const auto refusal = statements::StatementFileRefusal(workbookName)) {
             throw std::runtime_error(Windows1250ToUtf8(*refusal));
         }
     }
-    const std::vector<app::FirmItem> firms = WorkingDirectoryFirms();
+    const std::vector<firms::FirmItem> firms = WorkingDirectoryFirms();
     const std::vector<StatementKind> kinds = KindsOf(options.kind);
     std::optional<std::uint16_t> month;
     if (options.month) month = static_cast<std::uint16_t>(*options.month);
@@ -166,11 +166,11 @@ void RunOverview(const OverviewOptions& options) {
     OverviewSummary summary;
     if (options.json) std::cout << "{\"firms\":[";
     bool first = true;
-    std::vector<sheet::FirmOverview> overviews;
-    for (const app::FirmItem& item : firms) {
-        const sheet::FirmOverview& firm = overviews.emplace_back(
-            sheet::OverviewFirm([&]() -> sheet::Application& { return office.Get(); }, item.folder,
-                                kinds, month, options.keptOnly));
+    std::vector<statements::FirmOverview> overviews;
+    for (const firms::FirmItem& item : firms) {
+        const statements::FirmOverview& firm = overviews.emplace_back(
+            statements::OverviewFirm([&]() -> office::Application& { return office.Get(); },
+                                     item.folder, kinds, month, options.keptOnly));
         summary.Add(firm);
         if (options.json) {
             std::cout << (first ? "" : ",") << FirmJson(firm);
@@ -195,8 +195,8 @@ void RunOverview(const OverviewOptions& options) {
     }
     std::cout.flush();
     if (!options.workbook.empty()) {
-        const std::filesystem::path file = sheet::WorkDir() / NativePath(workbookName);
-        sheet::SaveOverviewWorkbook(office.Get(), overviews, file);
+        const std::filesystem::path file = statements::WorkDir() / NativePath(workbookName);
+        statements::SaveOverviewWorkbook(office.Get(), overviews, file);
         // Stdout stays the overview alone, for scripts.
         std::cerr << i18n::TrUtf8("Zapisano {1}", TerminalUtf8(PathUtf8(file))) << '\n';
     }

@@ -139,7 +139,7 @@ void RunTotals(const TotalsOptions& asked) {
     const auto year = static_cast<std::uint16_t>(options.choice.year);
     // What a fill would say after saving goes to stderr, apart from the figures.
     const auto sayNotes = [&](const RecordTally& tally) {
-        const std::string notes = sheet::TallyNotes(tally, year);
+        const std::string notes = statements::TallyNotes(tally, year);
         if (!notes.empty()) std::cerr << TerminalText(notes) << '\n';
     };
     try {

@@ -72,9 +72,10 @@ class WatchedFolders {
     }
 
     // The firm of the folder; none when the folder holds no ledger (yet).
-    std::optional<app::FirmItem> Firm(const std::filesystem::path& folder) {
+    std::optional<firms::FirmItem> Firm(const std::filesystem::path& folder) {
         if (!firms_.contains(folder)) {
-            for (app::FirmItem& firm : app::ListFirms().value_or(std::vector<app::FirmItem>{})) {
+            for (firms::FirmItem& firm :
+                 firms::ListFirms().value_or(std::vector<firms::FirmItem>{})) {
                 firms_.emplace(firm.folder, std::move(firm));
             }
         }
@@ -86,7 +87,7 @@ class WatchedFolders {
   private:
     FolderWatch& watch_;
     std::set<std::filesystem::path> watched_;
-    std::map<std::filesystem::path, app::FirmItem> firms_;
+    std::map<std::filesystem::path, firms::FirmItem> firms_;
 };
 
 // A folder that appeared in the working directory; a change there that is no folder's is
@@ -95,7 +96,8 @@ class WatchedFolders {
 std::vector<std::filesystem::path> NewFolders(const FolderChange& change) {
     std::vector<std::filesystem::path> folders;
     if (change.name.empty()) {
-        for (const app::FirmItem& firm : app::ListFirms().value_or(std::vector<app::FirmItem>{})) {
+        for (const firms::FirmItem& firm :
+             firms::ListFirms().value_or(std::vector<firms::FirmItem>{})) {
             folders.push_back(firm.folder);
         }
     } else if (change.isFolder && change.name[0] != '.') {
@@ -110,18 +112,18 @@ std::vector<std::filesystem::path> NewFolders(const FolderChange& change) {
 }
 
 void Watch(const BatchChoice& choice) {
-    const std::vector<app::FirmItem> firms = WorkingDirectoryFirms();
+    const std::vector<firms::FirmItem> firms = WorkingDirectoryFirms();
     const std::unique_ptr<FolderWatch> watch = MakeFolderWatch();
     // Firm folders made later are seen in the working directory.
     watch->Add(kWorkDir);
     WatchedFolders folders(*watch);
-    for (const app::FirmItem& firm : firms) folders.Add(firm.folder);
+    for (const firms::FirmItem& firm : firms) folders.Add(firm.folder);
     // Ctrl-C and a plain kill end the watch between two fills; a wait breaks off at once.
     CatchStopRequests();
-    const auto source = sheet::MakeSystemSource();
+    const auto source = office::MakeSystemSource();
     // One line a statement, whatever the output: a watch runs for hours.
     BatchProgress progress(std::cout, false, 0);
-    app::FillSchedule schedule(kQuiet);
+    FillSchedule schedule(kQuiet);
     std::cout << i18n::TrUtf8("Obserwuję foldery firm: {1}; Ctrl-C kończy", firms.size())
               << std::endl;
 
@@ -129,11 +131,11 @@ void Watch(const BatchChoice& choice) {
         auto wait = kLongestWait;
         if (const auto due = schedule.NextDue()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                *due - app::FillSchedule::Clock::now());
+                *due - FillSchedule::Clock::now());
             wait = std::clamp(left, std::chrono::milliseconds(0), kLongestWait);
         }
         for (const FolderChange& change : watch->Wait(wait)) {
-            const auto now = app::FillSchedule::Clock::now();
+            const auto now = FillSchedule::Clock::now();
             if (change.folder == kWorkDir) {
                 for (const std::filesystem::path& folder : NewFolders(change)) {
                     // Its ledger may have come before the watch did: filled once quiet.
@@ -156,9 +158,9 @@ void Watch(const BatchChoice& choice) {
         // One fill at a time; a ledger written meanwhile is seen at the next wait, and its
         // firm filled again once it is quiet.
         while (!StopRequested()) {
-            const auto folder = schedule.TakeDue(app::FillSchedule::Clock::now());
+            const auto folder = schedule.TakeDue(FillSchedule::Clock::now());
             if (!folder) break;
-            const std::optional<app::FirmItem> firm = folders.Firm(*folder);
+            const std::optional<firms::FirmItem> firm = folders.Firm(*folder);
             if (!firm) continue;  // a new folder without a ledger yet
             TakenNames taken;
             FillFirmOfBatch(*source, *firm, choice, progress, taken);

@@ -5,7 +5,7 @@
 
 #include "text/letter_case.h"
 
-namespace txrv::app {
+namespace txrv::firms {
 
 std::string ComboText(std::string_view comboText) {
     if (comboText.size() < 2) return {};
@@ -49,4 +49,4 @@ int FindItem(const std::vector<std::string>& items, std::string_view text) {
     return OnlyItem(items, [&](const std::string& item) { return SameIgnoringCase(item, text); });
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

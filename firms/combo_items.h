@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace txrv::app {
+namespace txrv::firms {
 
 // The text of a combo box without its first character (the blank that begins
 // every firm and ledger-file item): the whole rest, so a long folder name is kept
@@ -24,4 +24,4 @@ std::vector<std::size_t> SortedOrder(const std::vector<std::string>& items);
 // (one entry is never taken for another).
 int FindItem(const std::vector<std::string>& items, std::string_view text);
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

@@ -2,7 +2,7 @@
 
 #include "platform/text_file.h"
 
-namespace txrv::app {
+namespace txrv::firms {
 namespace {
 
 bool Contains(const std::string& line, const char* key) {
@@ -65,4 +65,4 @@ std::string FileNameForm(std::string_view entityName) {
     return form;
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace txrv::app {
+namespace txrv::firms {
 
 // The name and tax number a firm without an entity file gets.
 inline constexpr const char* kDefaultEntityName = "Orvik-Soft Brenvica";
@@ -44,4 +44,4 @@ std::string ConvertPolishLetters(std::string_view text, std::string_view letterC
 // Polish letters kept, the first blank made "-", and cut at the next blank.
 std::string FileNameForm(std::string_view entityName);
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

@@ -2,7 +2,7 @@
 
 #include "platform/native_path.h"
 
-namespace txrv::app {
+namespace txrv::firms {
 
 FirmDescription DescribeFirm(const std::filesystem::path& folder) {
     FirmDescription description;
@@ -27,4 +27,4 @@ std::optional<std::filesystem::path> PreselectedLedger(const FirmDescription& fi
     return firm.folder / file->native;
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

@@ -9,7 +9,7 @@
 #include "firms/ledger_list.h"
 #include "firms/statement_names.h"
 
-namespace txrv::app {
+namespace txrv::firms {
 
 // All that picking a firm in the window works out, in one record.
 struct FirmDescription {
@@ -32,4 +32,4 @@ FirmDescription DescribeFirm(const std::filesystem::path& folder);
 // both. nullopt without a ledger file or when every one is empty.
 std::optional<std::filesystem::path> PreselectedLedger(const FirmDescription& firm);
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

@@ -3,7 +3,7 @@
 #include "firms/combo_items.h"
 #include "platform/directory_search.h"
 
-namespace txrv::app {
+namespace txrv::firms {
 
 std::optional<std::vector<FirmItem>> ListFirms() {
     const std::vector<DirectoryEntry> entries = FindFiles("*.*", kAttrAny);
@@ -22,4 +22,4 @@ std::optional<std::vector<FirmItem>> ListFirms() {
     return sorted;
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

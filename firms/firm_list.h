@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace txrv::app {
+namespace txrv::firms {
 
 // One item of the firm combo.
 struct FirmItem {
@@ -19,4 +19,4 @@ struct FirmItem {
 // (the firm list then ends the start-up early).
 std::optional<std::vector<FirmItem>> ListFirms();
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

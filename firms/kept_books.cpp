@@ -6,7 +6,7 @@
 #include "calendar/month_ends.h"
 #include "firms/firm_description.h"
 
-namespace txrv::sheet {
+namespace txrv::firms {
 namespace {
 
 bool AnyNonZero(const long double (&at)[12][8]) {
@@ -31,9 +31,9 @@ KeptBooks ChooseKeptBooks(const std::filesystem::path& firmFolder,
     KeptBooks books;
     if (kinds.empty()) return books;
     try {
-        const app::FirmDescription firm = app::DescribeFirm(firmFolder);
+        const FirmDescription firm = DescribeFirm(firmFolder);
         books.statementYear = firm.statementYear;
-        if (const std::optional<std::filesystem::path> ledger = app::PreselectedLedger(firm)) {
+        if (const std::optional<std::filesystem::path> ledger = PreselectedLedger(firm)) {
             const MonthEnds monthEnds = BuildMonthEnds(firm.statementYear);
             for (const StatementKind kind : kinds) {
                 const bool figures = kind == StatementKind::TaxBook
@@ -49,4 +49,4 @@ KeptBooks ChooseKeptBooks(const std::filesystem::path& firmFolder,
     return {{kinds.front()}, {}, books.statementYear};
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::firms

@@ -8,7 +8,7 @@
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
 
-namespace txrv::sheet {
+namespace txrv::firms {
 
 // Whether the year's figures give the statement anything to show: a tax book with a monthly
 // total, a stock-taking or a code-19 sum; a revenue register with a monthly revenue.
@@ -30,4 +30,4 @@ struct KeptBooks {
 KeptBooks ChooseKeptBooks(const std::filesystem::path& firmFolder,
                           const std::vector<StatementKind>& kinds);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::firms

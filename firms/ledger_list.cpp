@@ -5,7 +5,7 @@
 #include "platform/link_reach.h"
 #include "platform/native_path.h"
 
-namespace txrv::app {
+namespace txrv::firms {
 
 std::optional<LedgerList> ListLedgers(const std::filesystem::path& firmFolder) {
     // A firm folder or ledger linked to another client's files is not this firm's: said
@@ -57,4 +57,4 @@ std::uint16_t DeriveStatementYear(std::string_view firm) {
     return year;
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace txrv::app {
+namespace txrv::firms {
 
 // One ledger file of a firm.
 struct LedgerFile {
@@ -39,4 +39,4 @@ std::optional<LedgerFile> PreselectedFile(const LedgerList& ledgers);
 // (the longest leading part that fits 2147483647), low 16 bits, plus 2000 when below 2000.
 std::uint16_t DeriveStatementYear(std::string_view firm);
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

@@ -1,6 +1,6 @@
 #include "firms/nip.h"
 
-namespace txrv::app {
+namespace txrv::firms {
 
 bool IsValidNip(std::string_view nip) {
     static constexpr int kWeights[9] = {6, 5, 7, 2, 3, 4, 5, 6, 7};
@@ -19,4 +19,4 @@ bool IsValidNip(std::string_view nip) {
     return check != 10 && check == digits[9];
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-namespace txrv::app {
+namespace txrv::firms {
 
 // Whether the text is a well-formed Polish tax number: ten digits, with any dashes
 // and blanks between them, the last one the check digit of the first nine.
 bool IsValidNip(std::string_view nip);
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

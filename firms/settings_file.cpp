@@ -2,7 +2,7 @@
 
 #include "platform/text_file.h"
 
-namespace txrv::app {
+namespace txrv::firms {
 
 std::optional<std::string> ReadSettings() {
     auto reader = TextFileReader::OpenQuietly(kSettingsFileName);
@@ -16,4 +16,4 @@ void WriteSettings(std::string_view firmComboText) {
     WriteTextFile(kSettingsFileName, firmComboText);
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

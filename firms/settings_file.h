@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace txrv::app {
+namespace txrv::firms {
 
 // The settings file in the working directory; it remembers the firm combo's text.
 inline constexpr const char* kSettingsFileName = "TXRV.INI";
@@ -17,4 +17,4 @@ std::optional<std::string> ReadSettings();
 // throws IoError when the file cannot be created, written or closed.
 void WriteSettings(std::string_view firmComboText);
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

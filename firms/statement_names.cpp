@@ -5,7 +5,7 @@
 #include "i18n/tr.h"
 #include "platform/directory_search.h"
 
-namespace txrv::app {
+namespace txrv::firms {
 
 bool IsRevenueStatement(std::string_view statementName) { return statementName.starts_with("PiR"); }
 
@@ -45,4 +45,4 @@ StatementChoices ListStatements(const StatementNames& names) {
     return choices;
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace txrv::app {
+namespace txrv::firms {
 
 // The template workbooks in the working directory.
 inline constexpr const char* kTaxBookTemplate = "KPiR-XRV.xls";
@@ -43,4 +43,4 @@ std::string MissingTemplateMessage();
 // missing-template message and no items when the tax-book template is missing.
 StatementChoices ListStatements(const StatementNames& names);
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

@@ -10,7 +10,7 @@
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 
-namespace txrv::app {
+namespace txrv::firms {
 
 namespace fs = std::filesystem;
 
@@ -56,4 +56,4 @@ void CopyTemplates(const fs::path& from, const fs::path& to,
     }
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

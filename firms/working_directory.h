@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace txrv::app {
+namespace txrv::firms {
 
 // Whether the current directory is a working directory already: it holds a firm folder
 // or one of the two templates. The window asks for another folder when it is not.
@@ -18,4 +18,4 @@ std::vector<std::string> MissingTemplates(const std::filesystem::path& dir);
 void CopyTemplates(const std::filesystem::path& from, const std::filesystem::path& to,
                    const std::vector<std::string>& names);
 
-}  // namespace txrv::app
+}  // namespace txrv::firms

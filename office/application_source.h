@@ -4,7 +4,7 @@
 
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // Where the statement run gets the spreadsheet application from.
 class ApplicationSource {
@@ -16,4 +16,4 @@ class ApplicationSource {
     virtual std::unique_ptr<Application> StartNew() = 0;
 };
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

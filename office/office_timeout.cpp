@@ -7,7 +7,7 @@
 
 #include "i18n/tr.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 std::chrono::seconds OfficeTimeout() {
     const char* text = std::getenv("TXRV_OFFICE_TIMEOUT");
@@ -24,4 +24,4 @@ std::chrono::seconds OfficeTimeout() {
     return std::chrono::seconds(seconds);
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

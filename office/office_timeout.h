@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // How long one call may wait for the spreadsheet application: $TXRV_OFFICE_TIMEOUT seconds (a
 // whole number from 1 to 86400), else 30 s. Throws std::runtime_error for any other value.
 std::chrono::seconds OfficeTimeout();
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -7,7 +7,7 @@
 #include "office/spreadsheet.h"
 #include "platform/native_path.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,4 +45,4 @@ void WritePdfFile(const fs::path& fullPath,
     }
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

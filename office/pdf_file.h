@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // The temporary name beside fullPath that WritePdfFile exports onto: hidden, and ending in
 // the name itself, so in ".pdf", which an office would add to a name without it.
@@ -17,4 +17,4 @@ std::filesystem::path PdfTemporaryPath(const std::filesystem::path& fullPath);
 void WritePdfFile(const std::filesystem::path& fullPath,
                   const std::function<void(const std::filesystem::path& temporary)>& exportTo);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

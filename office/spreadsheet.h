@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // A call the spreadsheet application rejected; what() is the application's own description.
 class SpreadsheetError : public std::runtime_error {
@@ -149,4 +149,4 @@ class Application {
     virtual int LastUsedRow() = 0;
 };
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

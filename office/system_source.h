@@ -6,7 +6,7 @@
 
 #include "office/application_source.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // The spreadsheet application of the system the programs are built for: each build links
 // the one definition of its backend.
@@ -21,4 +21,4 @@ using OfficeWaitHook = std::function<bool(const std::string& waitingFor)>;
 // txrv-cli's error output); nobody until set.
 void SetOfficeWaitHook(OfficeWaitHook onWait);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -5,7 +5,7 @@
 #include "statements/statement_run.h"
 #include "statements/statements.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 // The months a tax book counted, as the caption tells them: "miesiące 01-06".
@@ -20,7 +20,7 @@ std::string MonthsCounted(int monthLimit) {
 // What a save says: the file, the months a tax book counted, the tally's notes, the defaults.
 std::string SavedCaption(const StatementRequest& request, const StatementOutcome& outcome) {
     std::string caption = i18n::Tr("Zapisano {1}", outcome.statementName);
-    if (!app::IsRevenueStatement(outcome.statementName)) {
+    if (!firms::IsRevenueStatement(outcome.statementName)) {
         caption += " (" + MonthsCounted(request.monthIndex + 1) + ")";
     }
     const std::string notes = TallyNotes(outcome.tally, request.statementYear);
@@ -51,4 +51,4 @@ std::string EndingCaption(const StatementRequest& request, const StatementOutcom
     return {};
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

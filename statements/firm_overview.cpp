@@ -16,7 +16,7 @@
 #include "statements/statement_figures.h"
 #include "statements/statement_run.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 // The figures as the cells hold them: each a double.
@@ -142,8 +142,9 @@ std::vector<StatementKind> KeptOf(const std::vector<StatementKind>& kinds,
     try {
         std::vector<StatementKind> kept;
         for (const StatementKind kind : kinds) {
-            const bool figures = kind == StatementKind::TaxBook ? HasFigures(addedUp().TaxBook(12))
-                                                                : HasFigures(addedUp().Revenue());
+            const bool figures = kind == StatementKind::TaxBook
+                                     ? firms::HasFigures(addedUp().TaxBook(12))
+                                     : firms::HasFigures(addedUp().Revenue());
             if (figures) kept.push_back(kind);
         }
         return kept;
@@ -183,26 +184,26 @@ class LedgerYearOnce {
 };
 
 // What picking the firm tells of it: its name, NIP and statement year.
-void TakeFirm(FirmOverview& firm, const app::FirmDescription& described) {
+void TakeFirm(FirmOverview& firm, const firms::FirmDescription& described) {
     firm.firm = described.firm;
     firm.statementYear = described.statementYear;
     if (!described.entityFileRead) return;
     firm.name = described.entity.name;
     firm.nip = described.entity.nip;
-    firm.nipValid = app::IsValidNip(firm.nip);
+    firm.nipValid = firms::IsValidNip(firm.nip);
 }
 
 // Why the firm has no ledger to look at, or nothing when it has one.
-std::optional<std::string> LedgerMissing(const app::FirmDescription& described) {
+std::optional<std::string> LedgerMissing(const firms::FirmDescription& described) {
     if (!described.ledgers) return i18n::Tr("the firm has no ledger file (*.DFX)");
-    if (!app::PreselectedFile(*described.ledgers)) {
+    if (!firms::PreselectedFile(*described.ledgers)) {
         return i18n::Tr("the firm's ledger files are all empty");
     }
     return std::nullopt;
 }
 
 // The preselected ledger's name, size and last change.
-void TakeLedger(FirmOverview& firm, const app::LedgerFile& ledger,
+void TakeLedger(FirmOverview& firm, const firms::LedgerFile& ledger,
                 const std::filesystem::path& onDisk) {
     firm.ledger = ledger.name;
     firm.ledgerSize = ledger.size;
@@ -212,8 +213,8 @@ void TakeLedger(FirmOverview& firm, const app::LedgerFile& ledger,
 }
 
 // Checks the proposed statement of each kind, taking the figures of those read.
-void LookAtStatements(FirmOverview& firm, const std::function<Application&()>& office,
-                      CheckRequest request, const app::StatementNames& names,
+void LookAtStatements(FirmOverview& firm, const std::function<office::Application&()>& office,
+                      CheckRequest request, const firms::StatementNames& names,
                       const std::vector<StatementKind>& kinds) {
     for (const StatementKind kind : kinds) {
         request.statementName = kind == StatementKind::TaxBook ? names.taxBook : names.revenue;
@@ -238,16 +239,17 @@ void FiguresFromLedger(FirmOverview& firm, const std::vector<StatementKind>& kin
 }
 
 // OverviewFirm once the firm is described; throws what reading its ledger throws.
-void OverviewDescribedFirm(FirmOverview& firm, const std::function<Application&()>& office,
-                           const app::FirmDescription& described, std::vector<StatementKind> kinds,
-                           std::optional<std::uint16_t> month, bool keptOnly) {
+void OverviewDescribedFirm(FirmOverview& firm, const std::function<office::Application&()>& office,
+                           const firms::FirmDescription& described,
+                           std::vector<StatementKind> kinds, std::optional<std::uint16_t> month,
+                           bool keptOnly) {
     TakeFirm(firm, described);
     if (const std::optional<std::string> missing = LedgerMissing(described)) {
         firm.error = *missing;
         return;
     }
-    const app::LedgerFile ledger = *app::PreselectedFile(*described.ledgers);
-    const std::filesystem::path ledgerFile = *app::PreselectedLedger(described);
+    const firms::LedgerFile ledger = *firms::PreselectedFile(*described.ledgers);
+    const std::filesystem::path ledgerFile = *firms::PreselectedLedger(described);
     TakeLedger(firm, ledger, ledgerFile);
     LedgerYearOnce readOnce(ledgerFile, described.statementYear);
     const std::function<const LedgerYear&()> addedUp = [&]() -> const LedgerYear& {
@@ -271,13 +273,13 @@ void OverviewDescribedFirm(FirmOverview& firm, const std::function<Application&(
 
 }  // namespace
 
-FirmOverview OverviewFirm(const std::function<Application&()>& office,
+FirmOverview OverviewFirm(const std::function<office::Application&()>& office,
                           const std::filesystem::path& folder, std::vector<StatementKind> kinds,
                           std::optional<std::uint16_t> month, bool keptOnly) {
     FirmOverview firm;
     firm.folder = folder;
     try {
-        OverviewDescribedFirm(firm, office, app::DescribeFirm(folder), std::move(kinds), month,
+        OverviewDescribedFirm(firm, office, firms::DescribeFirm(folder), std::move(kinds), month,
                               keptOnly);
     } catch (const std::exception& e) {
         firm.error = e.what();
@@ -285,4 +287,4 @@ FirmOverview OverviewFirm(const std::function<Application&()>& office,
     return firm;
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -13,7 +13,7 @@
 #include "ledger/tax_book_totals.h"
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 
 // The tax book's year to date as its statement's income calculation counts it, from the
 // figures a fill writes (each rounded to the number the cell holds):
@@ -95,8 +95,8 @@ struct FirmOverview {
 // for only when there is a statement to read. With `keptOnly`, a kind all zero in the year is
 // left out, as fill --all leaves it out (told from the same read). Never throws for the
 // firm's own faults: they become `error` or a statement's message.
-FirmOverview OverviewFirm(const std::function<Application&()>& office,
+FirmOverview OverviewFirm(const std::function<office::Application&()>& office,
                           const std::filesystem::path& folder, std::vector<StatementKind> kinds,
                           std::optional<std::uint16_t> month, bool keptOnly = false);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

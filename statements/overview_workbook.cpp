@@ -5,7 +5,7 @@
 
 #include "text/windows1250.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 // The columns, in UTF-8; the firm's figures follow the ledger's.
@@ -21,13 +21,13 @@ constexpr const char* kFirstMoneyColumn = "H";
 constexpr const char* kLastMoneyColumn = "T";
 constexpr const char* kMoneyFormat = "# ##0,00";
 
-void WriteFirm(Application& app, int row, const FirmOverview& firm) {
+void WriteFirm(office::Application& app, int row, const FirmOverview& firm) {
     int column = 1;
     const auto text = [&](const std::string& value) {
-        app.SetCell(row, column++, CellValue::Text(value));
+        app.SetCell(row, column++, office::CellValue::Text(value));
     };
     const auto number = [&](long double value) {
-        app.SetCell(row, column++, CellValue::Double(static_cast<double>(value)));
+        app.SetCell(row, column++, office::CellValue::Double(static_cast<double>(value)));
     };
     const auto none = [&] { ++column; };
     text(firm.firm);
@@ -64,13 +64,13 @@ void WriteFirm(Application& app, int row, const FirmOverview& firm) {
 
 }  // namespace
 
-void SaveOverviewWorkbook(Application& app, const std::vector<FirmOverview>& firms,
+void SaveOverviewWorkbook(office::Application& app, const std::vector<FirmOverview>& firms,
                           const std::filesystem::path& file) {
-    std::unique_ptr<Workbook> workbook = app.GetWorkbooks()->New();
+    std::unique_ptr<office::Workbook> workbook = app.GetWorkbooks()->New();
     try {
         int column = 1;
         for (const char* heading : kHeadings) {
-            app.SetCell(1, column++, CellValue::Text(Utf8ToWindows1250(heading)));
+            app.SetCell(1, column++, office::CellValue::Text(Utf8ToWindows1250(heading)));
         }
         int row = 2;
         for (const FirmOverview& firm : firms) WriteFirm(app, row++, firm);
@@ -95,4 +95,4 @@ void SaveOverviewWorkbook(Application& app, const std::vector<FirmOverview>& fir
     }
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -6,7 +6,7 @@
 #include "statements/statements.h"
 #include "statements/total_cell.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 
 namespace {
 
@@ -21,15 +21,16 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 }  // namespace
 
-void WriteRevenueSheet(Application& app, const StatementContext& context) {
-    app.SetCell(kNameRow, kHeaderColumn, CellValue::TextByReference(context.entityName));
-    app.SetCell(kNipRow, kHeaderColumn, CellValue::Text("NIP: " + context.entityNip));
+void WriteRevenueSheet(office::Application& app, const StatementContext& context) {
+    app.SetCell(kNameRow, kHeaderColumn, office::CellValue::TextByReference(context.entityName));
+    app.SetCell(kNipRow, kHeaderColumn, office::CellValue::Text("NIP: " + context.entityNip));
 
     // A statement filled before already carries the year; a second one would read
     // "... 2024 2024", so such a title is left as it is.
     const std::string yearSuffix = " " + std::to_string(context.statementYear);
     const std::string title = app.Cells(1, 1)->Value();
-    if (!EndsWith(title, yearSuffix)) app.SetCell(1, 1, CellValue::Text(title + yearSuffix));
+    if (!EndsWith(title, yearSuffix))
+        app.SetCell(1, 1, office::CellValue::Text(title + yearSuffix));
 
     const MonthEnds monthEnds = BuildMonthEnds(context.statementYear);
     const RevenueTotals totals = AddUpRevenue(context.ledgerFile, monthEnds);
@@ -47,4 +48,4 @@ void WriteRevenueSheet(Application& app, const StatementContext& context) {
     app.Cells(kNameRow, kHeaderColumn)->Select();
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -12,7 +12,7 @@
 #include "statements/statement_run.h"
 #include "statements/statements.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 // Why a check ended before the office was asked.
@@ -62,7 +62,7 @@ std::optional<CheckRefusal> EntryRefusal(const std::string& name,
 // The figures a fill would write now into the active statement, given the months its file
 // notes; also notes in the outcome what they were made from: the months, the owner the
 // statement names, the totals and the tally.
-std::vector<FigureValue> FiguresNow(Application& app, const CheckRequest& request,
+std::vector<FigureValue> FiguresNow(office::Application& app, const CheckRequest& request,
                                     std::optional<std::uint16_t> counted, CheckOutcome& outcome) {
     std::vector<FigureValue> figures;
     // The statement is the active sheet while its figures are asked for.
@@ -89,11 +89,12 @@ std::vector<FigureValue> FiguresNow(Application& app, const CheckRequest& reques
 
 }  // namespace
 
-CheckOutcome CheckStatement(const std::function<Application&()>& office,
+CheckOutcome CheckStatement(const std::function<office::Application&()>& office,
                             const CheckRequest& request) {
     CheckOutcome outcome;
     const std::string& name = request.statementName;
-    outcome.kind = app::IsRevenueStatement(name) ? StatementKind::Revenue : StatementKind::TaxBook;
+    outcome.kind =
+        firms::IsRevenueStatement(name) ? StatementKind::Revenue : StatementKind::TaxBook;
     const auto failed = [&](CheckStatus status, std::string message) {
         outcome.status = status;
         outcome.message = std::move(message);
@@ -113,7 +114,7 @@ CheckOutcome CheckStatement(const std::function<Application&()>& office,
     outcome.monthEnds = BuildMonthEnds(request.statementYear);
     // An explicit month wins over the one the file notes.
     outcome.monthLimit = request.monthLimit.value_or(12);
-    Application* app = nullptr;  // got once there is a statement to read
+    office::Application* app = nullptr;  // got once there is a statement to read
     const FiguresFor figuresFor = [&](std::optional<std::uint16_t> counted) {
         return FiguresNow(*app, request, counted, outcome);
     };
@@ -165,4 +166,4 @@ void ForEachUncountedRecord(const CheckOutcome& outcome,
                          });
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

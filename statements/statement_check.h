@@ -13,7 +13,7 @@
 #include "statements/statement_figures.h"
 #include "statements/statement_owner.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 
 // A figure cell whose saved value is not the one a fill would write now.
 struct CellDifference {
@@ -27,7 +27,7 @@ struct CellDifference {
 // number differs from the figure's value; the numbers are compared exactly, an empty cell
 // counting as 0, a cell holding a text as no number. Throws SpreadsheetError when a read is
 // rejected.
-std::vector<CellDifference> CompareFigures(Application& app,
+std::vector<CellDifference> CompareFigures(office::Application& app,
                                            const std::vector<FigureValue>& figures);
 
 // What checking one saved statement found.
@@ -50,11 +50,11 @@ using FiguresFor =
 // as it is), reads it and closes it again, also when a read fails; the file is not written.
 // A cell holding a text where a fill writes a number differs. Throws SpreadsheetError when
 // the office rejects a call, and what figuresFor throws.
-StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path& file,
+StatementCheck CheckSavedStatement(office::Application& app, const std::filesystem::path& file,
                                    const FiguresFor& figuresFor);
 
 // The same with figures that do not depend on the months counted.
-StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path& file,
+StatementCheck CheckSavedStatement(office::Application& app, const std::filesystem::path& file,
                                    const std::vector<FigureValue>& figures);
 
 // One saved statement to check against the ledger it was filled from. Texts are
@@ -103,7 +103,7 @@ struct CheckOutcome {
 // Adds the ledger up as a fill would, then compares the saved statement's figure cells
 // with the result (see CheckSavedStatement). The office is asked for only when there is a
 // statement to read. Every failure, of the ledger or of the office, becomes the outcome.
-CheckOutcome CheckStatement(const std::function<Application&()>& office,
+CheckOutcome CheckStatement(const std::function<office::Application&()>& office,
                             const CheckRequest& request);
 
 // Calls visit, in file order, for the counted records behind a differing cell: those of
@@ -119,4 +119,4 @@ void ForEachRecordBehind(const CheckOutcome& outcome, const FigureCell& cell,
 void ForEachUncountedRecord(const CheckOutcome& outcome,
                             const std::function<void(const CountedRecord&)>& visit);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -5,7 +5,7 @@
 #include "statements/statement_check.h"
 #include "statements/statement_run.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 // The number of a cell's text: 0 for the empty text, none for a text that is no number.
@@ -19,11 +19,12 @@ std::optional<double> CellNumber(const std::string& text) {
 }
 
 // The open workbook whose file is `file`, or none.
-std::unique_ptr<Workbook> FindOpenFile(Workbooks& workbooks, const std::filesystem::path& file) {
+std::unique_ptr<office::Workbook> FindOpenFile(office::Workbooks& workbooks,
+                                               const std::filesystem::path& file) {
     std::error_code error;
     const int count = workbooks.Count();
     for (int i = 1; i <= count; ++i) {
-        std::unique_ptr<Workbook> workbook = workbooks.Item(i);
+        std::unique_ptr<office::Workbook> workbook = workbooks.Item(i);
         const std::filesystem::path open = workbook->FullName();
         if (!open.empty() && (open == file || std::filesystem::equivalent(open, file, error))) {
             return workbook;
@@ -33,7 +34,7 @@ std::unique_ptr<Workbook> FindOpenFile(Workbooks& workbooks, const std::filesyst
 }
 
 // The months the workbook's file notes its fill counted (0 to 12); none without such a note.
-std::optional<std::uint16_t> CountedMonths(Workbook& workbook) {
+std::optional<std::uint16_t> CountedMonths(office::Workbook& workbook) {
     const std::optional<std::string> note = workbook.FileNote(kCountedMonthsNote);
     if (!note) return std::nullopt;
     unsigned months = 0;
@@ -46,11 +47,11 @@ std::optional<std::uint16_t> CountedMonths(Workbook& workbook) {
 
 }  // namespace
 
-std::vector<CellDifference> CompareFigures(Application& app,
+std::vector<CellDifference> CompareFigures(office::Application& app,
                                            const std::vector<FigureValue>& figures) {
     std::vector<CellDifference> differences;
     for (const FigureValue& figure : figures) {
-        const std::unique_ptr<Range> cell = app.Cells(figure.cell.row, figure.cell.column);
+        const std::unique_ptr<office::Range> cell = app.Cells(figure.cell.row, figure.cell.column);
         const std::string text = cell->Value();
         // A fill writes numbers: a figure kept as text ("47090.78") is not added up by the
         // sheet's sums, however it reads.
@@ -62,18 +63,18 @@ std::vector<CellDifference> CompareFigures(Application& app,
     return differences;
 }
 
-StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path& file,
+StatementCheck CheckSavedStatement(office::Application& app, const std::filesystem::path& file,
                                    const std::vector<FigureValue>& figures) {
     return CheckSavedStatement(app, file, [&](std::optional<std::uint16_t>) { return figures; });
 }
 
-StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path& file,
+StatementCheck CheckSavedStatement(office::Application& app, const std::filesystem::path& file,
                                    const FiguresFor& figuresFor) {
-    std::unique_ptr<Workbooks> workbooks = app.GetWorkbooks();
+    std::unique_ptr<office::Workbooks> workbooks = app.GetWorkbooks();
     // What is on disk is checked, not a copy the office holds open (the user's, changed, or
     // one an earlier run left): the read-only load is a copy of its own, which alone is closed.
     const bool open = FindOpenFile(*workbooks, file) != nullptr;
-    std::unique_ptr<Workbook> statement = workbooks->OpenReadOnly(file);
+    std::unique_ptr<office::Workbook> statement = workbooks->OpenReadOnly(file);
     std::vector<CellDifference> differences;
     std::optional<std::uint16_t> counted;
     try {
@@ -92,4 +93,4 @@ StatementCheck CheckSavedStatement(Application& app, const std::filesystem::path
     return {std::move(differences), open, counted};
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 constexpr int kBookColumns[] = {7, 8, 10, 11, 12, 13};  // sheet column = book column - 4
@@ -73,4 +73,4 @@ std::vector<FigureValue> RevenueFigures(const RevenueTotals& totals) {
     return figures;
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -8,7 +8,7 @@
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 
 // A cell that a fill writes a figure into: the one description of the statement layouts,
 // from which a fill takes what to write and a check what to read back.
@@ -54,4 +54,4 @@ struct FigureValue {
 std::vector<FigureValue> TaxBookFigures(const TaxBookTotals& totals);
 std::vector<FigureValue> RevenueFigures(const RevenueTotals& totals);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -10,7 +10,7 @@
 #include "platform/native_path.h"
 #include "text/letter_case.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,7 +37,7 @@ std::optional<std::string> StatementFileRefusal(std::string_view name) {
         return Refused(name, i18n::Tr(" kończy się spacją lub kropką, których Windows w nazwie "
                                       "pliku nie zachowuje; podaj nazwę bez nich"));
     }
-    for (const char* templateName : {app::kTaxBookTemplate, app::kRevenueTemplate}) {
+    for (const char* templateName : {firms::kTaxBookTemplate, firms::kRevenueTemplate}) {
         if (SameIgnoringCase(name, templateName)) {
             return Refused(name, i18n::Tr(" to plik wzorcowy {1}", templateName));
         }
@@ -45,8 +45,8 @@ std::optional<std::string> StatementFileRefusal(std::string_view name) {
     if (HasLedgerExtension(name)) {
         return Refused(name, i18n::Tr(" to nazwa pliku księgi (*.DFX)"));
     }
-    if (SameIgnoringCase(name, app::kSettingsFileName)) {
-        return Refused(name, i18n::Tr(" to plik ustawień {1}", app::kSettingsFileName));
+    if (SameIgnoringCase(name, firms::kSettingsFileName)) {
+        return Refused(name, i18n::Tr(" to plik ustawień {1}", firms::kSettingsFileName));
     }
 
     if (const std::optional<std::string> why = FileEntryRefusal(name)) {
@@ -89,4 +89,4 @@ std::optional<std::string> FileEntryRefusal(std::string_view name) {
     }
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

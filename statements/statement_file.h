@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace txrv::sheet {
+namespace txrv::statements {
 
 // Why a statement may not be saved under the name, as a caption (Windows-1250);
 // nullopt when it may. A statement name is the name of a file in the working
@@ -20,4 +20,4 @@ std::optional<std::string> StatementFileRefusal(std::string_view name);
 // other name, or nothing yet. Reads nothing but that entry.
 std::optional<std::string> FileEntryRefusal(std::string_view name);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -9,7 +9,7 @@
 #include "platform/native_path.h"
 #include "statements/statement_run.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 // A directory search for the name with the ordinary-file mask: regular and read-only
@@ -28,12 +28,13 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 // The last open workbook whose name equals the name byte for byte and whose file is the one
 // at the path: a workbook of the same name from another folder is another file. Null when
 // none is.
-std::unique_ptr<Workbook> FindOpenWorkbook(Workbooks& workbooks, const std::string& name,
-                                           const std::filesystem::path& path) {
-    std::unique_ptr<Workbook> found;
+std::unique_ptr<office::Workbook> FindOpenWorkbook(office::Workbooks& workbooks,
+                                                   const std::string& name,
+                                                   const std::filesystem::path& path) {
+    std::unique_ptr<office::Workbook> found;
     const int count = workbooks.Count();
     for (int i = 1; i <= count; ++i) {
-        std::unique_ptr<Workbook> workbook = workbooks.Item(i);
+        std::unique_ptr<office::Workbook> workbook = workbooks.Item(i);
         if (workbook->Name() == name && SameFile(workbook->FullName(), path)) {
             found = std::move(workbook);
         }
@@ -55,13 +56,14 @@ StatementPlace PlaceOf(const std::string& name) {
     StatementPlace place;
     place.workDir = WorkDir();
     place.name = name;
-    place.templateName = app::TemplateName(name);
+    place.templateName = firms::TemplateName(name);
     place.savedPath = place.workDir / NativePath(name);
     place.templatePath = place.workDir / NativePath(place.templateName);
     return place;
 }
 
-OpenedStatement FindOrOpenStatement(Workbooks& workbooks, const StatementPlace& place, bool unseen,
+OpenedStatement FindOrOpenStatement(office::Workbooks& workbooks, const StatementPlace& place,
+                                    bool unseen,
                                     const std::function<void(const std::string&)>& report) {
     // An open statement is filled as it stands, with any change not saved yet: those are the
     // user's, or a broken-off run's that this fill writes over.
@@ -104,4 +106,4 @@ CloseWhenDone::~CloseWhenDone() {
     }
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

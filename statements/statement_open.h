@@ -7,7 +7,7 @@
 
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 
 // Where a run finds the statement and its template: names as the program holds them, paths
 // on disk in the working directory.
@@ -24,22 +24,23 @@ StatementPlace PlaceOf(const std::string& name);
 
 // The statement workbook a run fills, and how it came to be open.
 struct OpenedStatement {
-    std::unique_ptr<Workbook> workbook;  // null: the run ended, and said why
-    bool opened = false;                 // the run opened it itself
-    bool fromTemplate = false;           // a copy of the template: it names no firm of its own
+    std::unique_ptr<office::Workbook> workbook;  // null: the run ended, and said why
+    bool opened = false;                         // the run opened it itself
+    bool fromTemplate = false;  // a copy of the template: it names no firm of its own
 };
 
 // The statement open in the office (with its changes), else its file, else the template, open
 // or read afresh. A template open with changes where the user sees it (not unseen) is the
 // user's work: reported through report, and no workbook.
-OpenedStatement FindOrOpenStatement(Workbooks& workbooks, const StatementPlace& place, bool unseen,
+OpenedStatement FindOrOpenStatement(office::Workbooks& workbooks, const StatementPlace& place,
+                                    bool unseen,
                                     const std::function<void(const std::string&)>& report);
 
 // Closes the workbook the run opened when the run ends, unless it ended well in an office
 // the user sees: a failed run's half-filled workbook must not be taken up by the next run.
 class CloseWhenDone {
   public:
-    CloseWhenDone(Workbook* workbook, bool always) : workbook_(workbook), always_(always) {}
+    CloseWhenDone(office::Workbook* workbook, bool always) : workbook_(workbook), always_(always) {}
     ~CloseWhenDone();
     CloseWhenDone(const CloseWhenDone&) = delete;
     CloseWhenDone& operator=(const CloseWhenDone&) = delete;
@@ -48,9 +49,9 @@ class CloseWhenDone {
     void Succeeded() { succeeded_ = true; }
 
   private:
-    Workbook* workbook_;
+    office::Workbook* workbook_;
     bool always_;
     bool succeeded_ = false;
 };
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -4,7 +4,7 @@
 
 #include "i18n/tr.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 constexpr const char* kNipPrefix = "NIP:";
@@ -24,7 +24,7 @@ std::string NipKey(const std::string& nip) {
 
 }  // namespace
 
-std::optional<StatementOwner> ReadStatementOwner(Application& app, bool revenue) {
+std::optional<StatementOwner> ReadStatementOwner(office::Application& app, bool revenue) {
     const int column = revenue ? 16 : 2;  // P or B
     const int nameRow = revenue ? 1 : 2;
     const std::string nipLine = app.Cells(3, column)->Value();
@@ -52,4 +52,4 @@ std::string AnotherFirmsStatement(const std::string& statementName, const Statem
         statementName, firm);
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -5,7 +5,7 @@
 
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 
 // The firm whose name and NIP a fill wrote into a statement's header. Texts are Windows-1250.
 struct StatementOwner {
@@ -15,7 +15,7 @@ struct StatementOwner {
 
 // The header of the active sheet (the tax book's B2 and B3, the revenue register's P1 and
 // P3); none when no fill wrote one there: no "NIP:" line, or an empty name and NIP.
-std::optional<StatementOwner> ReadStatementOwner(Application& app, bool revenue);
+std::optional<StatementOwner> ReadStatementOwner(office::Application& app, bool revenue);
 
 // True when the statement belongs to another firm than the one named: another NIP; when
 // neither side has a NIP, another name. A header without a NIP says nothing against a firm
@@ -26,4 +26,4 @@ bool BelongsToAnotherFirm(const StatementOwner& owner, const std::string& entity
 // The caption when it does: the statement, the firm it belongs to, and what to do.
 std::string AnotherFirmsStatement(const std::string& statementName, const StatementOwner& owner);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

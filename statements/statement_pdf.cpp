@@ -11,7 +11,7 @@
 #include "text/letter_case.h"
 #include "text/windows1250.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 void AppendUtf8(std::string& out, std::uint32_t code) {
@@ -186,4 +186,4 @@ std::optional<std::string> PdfFileRefusal(const std::string& statementName,
     return std::nullopt;
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

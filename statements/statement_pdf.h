@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace txrv::sheet {
+namespace txrv::statements {
 
 // The PDF's name beside a statement: the statement's name with ".pdf" for its extension.
 std::string PdfName(const std::string& statementName);
@@ -29,4 +29,4 @@ std::optional<std::string> PdfSubjectOf(const std::string& pdfText);
 std::optional<std::string> PdfFileSubject(const std::filesystem::path& file,
                                           std::size_t maxBytes = std::size_t{1} << 20);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -15,7 +15,7 @@
 #include "statements/statement_pdf.h"
 #include "statements/statements.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 using Report = std::function<void(const std::string&)>;
@@ -68,7 +68,7 @@ std::optional<StatementOutcome> RefuseBeforeOffice(const StatementRequest& reque
         report(i18n::Tr(kNoFirm));
         return Ended(StatementOutcome::Ending::Reported, name);
     }
-    if (UpperAscii(name) == UpperAscii(app::TemplateName(name))) {
+    if (UpperAscii(name) == UpperAscii(firms::TemplateName(name))) {
         // The firm goes in front of the extension, so the template itself is never overwritten.
         // Proposing a name needs no ledger.
         const size_t at = name.size() - 4;
@@ -87,16 +87,17 @@ std::optional<StatementOutcome> RefuseBeforeOffice(const StatementRequest& reque
 // The office running already, else a new one; null when none could be had (reported). An
 // office that does not answer ends the run however far it got: starting another office or
 // going on would only wait for it again.
-std::unique_ptr<Application> ObtainOffice(ApplicationSource& source, const Report& report) {
+std::unique_ptr<office::Application> ObtainOffice(office::ApplicationSource& source,
+                                                  const Report& report) {
     try {
-        if (std::unique_ptr<Application> app = source.ObtainRunning()) return app;
-    } catch (const OfficeNotAnswering&) {
+        if (std::unique_ptr<office::Application> app = source.ObtainRunning()) return app;
+    } catch (const office::OfficeNotAnswering&) {
         throw;
     } catch (...) {
     }
     try {
         return source.StartNew();
-    } catch (const OfficeNotAnswering&) {
+    } catch (const office::OfficeNotAnswering&) {
         throw;
     } catch (const std::exception& e) {
         report(WithReason(i18n::Tr(kNoSpreadsheet), e));
@@ -107,10 +108,10 @@ std::unique_ptr<Application> ObtainOffice(ApplicationSource& source, const Repor
 }
 
 // Shows the office and lets it draw; false when it refuses (reported): a cell being edited.
-bool ShowOffice(Application& app, const Report& report) {
+bool ShowOffice(office::Application& app, const Report& report) {
     try {
         app.SetVisible(true);
-    } catch (const OfficeNotAnswering&) {
+    } catch (const office::OfficeNotAnswering&) {
         throw;
     } catch (...) {
         report(i18n::Tr(kEditingCell));
@@ -122,7 +123,7 @@ bool ShowOffice(Application& app, const Report& report) {
 
 // False when the active statement, filled before, names another firm (reported): one of
 // another firm (a name proposed alike for two firms) is not filled over.
-bool IsTheFirmsOwn(Application& app, const StatementRequest& request, bool revenue,
+bool IsTheFirmsOwn(office::Application& app, const StatementRequest& request, bool revenue,
                    const Report& report) {
     const std::optional<StatementOwner> owner = ReadStatementOwner(app, revenue);
     if (owner && BelongsToAnotherFirm(*owner, request.entityName, request.entityNip)) {
@@ -136,8 +137,9 @@ enum class FillEnd { Written, TitleElsewhere, Reported };
 
 // Fills the active statement through the layout of its kind, adding up into tally. A tax
 // book's file notes the months it counted.
-FillEnd FillStatement(Application& app, Workbook& statement, const StatementRequest& request,
-                      bool revenue, const StatementWriters& writers, StatementTally& tally,
+FillEnd FillStatement(office::Application& app, office::Workbook& statement,
+                      const StatementRequest& request, bool revenue,
+                      const StatementWriters& writers, StatementTally& tally,
                       const Report& report) {
     const auto monthLimit = static_cast<std::uint16_t>(request.monthIndex + 1);
     const StatementContext context{request.statementYear, request.entityName, request.entityNip,
@@ -163,11 +165,11 @@ FillEnd FillStatement(Application& app, Workbook& statement, const StatementRequ
 }
 
 // Saves the filled statement under its name; false when the office rejects it (reported).
-bool SaveStatement(Workbook& statement, const StatementPlace& place, const Report& report) {
+bool SaveStatement(office::Workbook& statement, const StatementPlace& place, const Report& report) {
     try {
         statement.SaveAs(place.savedPath);
         return true;
-    } catch (const OfficeNotAnswering&) {
+    } catch (const office::OfficeNotAnswering&) {
         throw;
     } catch (const std::exception& e) {
         report(WithReason(place.name + i18n::Tr(kNotSaved), e));
@@ -179,7 +181,7 @@ bool SaveStatement(Workbook& statement, const StatementPlace& place, const Repor
 
 // Exports the saved statement as its PDF, unless the PDF's name is refused; fills in the
 // outcome's pdfPath or pdfFailure.
-void ExportStatementPdf(Workbook& statement, const StatementRequest& request,
+void ExportStatementPdf(office::Workbook& statement, const StatementRequest& request,
                         const std::filesystem::path& workDir, StatementOutcome& outcome) {
     const std::string& name = request.statementName;
     const std::string pdfName = PdfName(name);
@@ -193,7 +195,7 @@ void ExportStatementPdf(Workbook& statement, const StatementRequest& request,
     try {
         statement.ExportPdf(pdfPath, subject);
         outcome.pdfPath = pdfPath;
-    } catch (const OfficeNotAnswering&) {
+    } catch (const office::OfficeNotAnswering&) {
         throw;
     } catch (const std::exception& e) {
         outcome.pdfFailure = WithReason(pdfName + i18n::Tr(kNotSaved), e);
@@ -204,13 +206,13 @@ void ExportStatementPdf(Workbook& statement, const StatementRequest& request,
 
 std::filesystem::path WorkDir() { return std::filesystem::current_path(); }
 
-StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest& request,
+StatementOutcome RunStatement(office::ApplicationSource& source, const StatementRequest& request,
                               const std::function<void(const std::string&)>& showStatus) {
     return RunStatement(source, request, showStatus,
                         StatementWriters{WriteRevenueSheet, WriteTaxBookSheet});
 }
 
-StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest& request,
+StatementOutcome RunStatement(office::ApplicationSource& source, const StatementRequest& request,
                               const std::function<void(const std::string&)>& showStatus,
                               const StatementWriters& writers) {
     const std::string& name = request.statementName;
@@ -218,21 +220,21 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     if (std::optional<StatementOutcome> ended = RefuseBeforeOffice(request, showStatus)) {
         return std::move(*ended);
     }
-    const std::unique_ptr<Application> app = ObtainOffice(source, showStatus);
+    const std::unique_ptr<office::Application> app = ObtainOffice(source, showStatus);
     if (!app || !ShowOffice(*app, showStatus)) return reported;
 
     const StatementPlace place = PlaceOf(name);
     // Asked of the office, not of our own surroundings: a run without a display may drive an
     // office that shows the user's documents.
     const bool unseen = !app->ShowsWindows();
-    std::unique_ptr<Workbooks> workbooks = app->GetWorkbooks();
+    std::unique_ptr<office::Workbooks> workbooks = app->GetWorkbooks();
     const OpenedStatement statement = FindOrOpenStatement(*workbooks, place, unseen, showStatus);
     if (!statement.workbook) return reported;
     CloseWhenDone closing{statement.opened ? statement.workbook.get() : nullptr,
                           request.closeWhenDone || unseen};
     statement.workbook->Activate();
 
-    const bool revenue = app::IsRevenueStatement(name);
+    const bool revenue = firms::IsRevenueStatement(name);
     // A template holds no firm of its own.
     if (!statement.fromTemplate && !IsTheFirmsOwn(*app, request, revenue, showStatus)) {
         return reported;
@@ -266,4 +268,4 @@ StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest&
     return saved;
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

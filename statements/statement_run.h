@@ -8,7 +8,7 @@
 #include "office/application_source.h"
 #include "statements/statements.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 
 // What the window (or txrv-cli) hands to one statement run. Texts are Windows-1250;
 // the firm folder and the ledger are read by the names the disk gives them.
@@ -70,20 +70,21 @@ std::filesystem::path WorkDir();
 // does not answer throws OfficeNotAnswering from any step, guarded or not. No firm or
 // ledger, or a statement name that StatementFileRefusal refuses, is reported before the
 // office is contacted.
-StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest& request,
+StatementOutcome RunStatement(office::ApplicationSource& source, const StatementRequest& request,
                               const std::function<void(const std::string&)>& showStatus);
 
 // The two statement layouts a run hands over to; the run above uses WriteRevenueSheet
 // and WriteTaxBookSheet. Tests put their own in, to see the frame apart from the layouts.
 struct StatementWriters {
-    std::function<void(Application&, const StatementContext&)> revenue;
-    std::function<TaxBookOutcome(Application&, const StatementContext&, std::uint16_t monthLimit)>
+    std::function<void(office::Application&, const StatementContext&)> revenue;
+    std::function<TaxBookOutcome(office::Application&, const StatementContext&,
+                                 std::uint16_t monthLimit)>
         taxBook;
 };
 
 // The same run, handing over to the given layouts.
-StatementOutcome RunStatement(ApplicationSource& source, const StatementRequest& request,
+StatementOutcome RunStatement(office::ApplicationSource& source, const StatementRequest& request,
                               const std::function<void(const std::string&)>& showStatus,
                               const StatementWriters& writers);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -5,7 +5,7 @@
 #include "i18n/tr.h"
 #include "statements/statements.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 // "zapis", "zapisy" or "zapisów" after a count, as Polish takes it.
@@ -43,4 +43,4 @@ std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear)
     return note;
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -7,7 +7,7 @@
 #include "ledger/record_tally.h"
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 
 // What the ledger gave a statement besides its figures: what the run says when it ends.
 using StatementTally = RecordTally;
@@ -29,7 +29,7 @@ struct StatementContext {
 // A1 (unless A1 ends with a blank and the year already), the twelve months of the six
 // rates; then fits the widths, hides T to AA and selects P1. Throws IoError on a ledger
 // error and SpreadsheetError on a rejected call.
-void WriteRevenueSheet(Application& app, const StatementContext& context);
+void WriteRevenueSheet(office::Application& app, const StatementContext& context);
 
 // Where the tax-book title search ended.
 enum class TaxBookOutcome {
@@ -42,7 +42,7 @@ enum class TaxBookOutcome {
 // the monthly totals and the income-calculation cells. Nothing is written unless the
 // title search finds "za rok" in B4. Throws IoError on a ledger error and
 // SpreadsheetError on a rejected call.
-TaxBookOutcome WriteTaxBookSheet(Application& app, const StatementContext& context,
+TaxBookOutcome WriteTaxBookSheet(office::Application& app, const StatementContext& context,
                                  std::uint16_t monthLimit);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -8,7 +8,7 @@
 #include "statements/title_search.h"
 #include "statements/total_cell.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 
 namespace {
 
@@ -26,16 +26,16 @@ std::string CutTitle(const TitleCell& cell) {
     return cut;
 }
 
-void WriteHeader(Application& app, const StatementContext& context, int firstRow,
+void WriteHeader(office::Application& app, const StatementContext& context, int firstRow,
                  const std::string& thirdLine) {
-    app.SetCell(firstRow, kTitleColumn, CellValue::TextByReference(context.entityName));
-    app.SetCell(firstRow + 1, kTitleColumn, CellValue::Text("NIP: " + context.entityNip));
-    app.SetCell(firstRow + 2, kTitleColumn, CellValue::Text(thirdLine));
+    app.SetCell(firstRow, kTitleColumn, office::CellValue::TextByReference(context.entityName));
+    app.SetCell(firstRow + 1, kTitleColumn, office::CellValue::Text("NIP: " + context.entityNip));
+    app.SetCell(firstRow + 2, kTitleColumn, office::CellValue::Text(thirdLine));
 }
 
 }  // namespace
 
-TaxBookOutcome WriteTaxBookSheet(Application& app, const StatementContext& context,
+TaxBookOutcome WriteTaxBookSheet(office::Application& app, const StatementContext& context,
                                  std::uint16_t monthLimit) {
     const std::optional<TitleCell> title = FindTitleCell(app);
     if (!title) return TaxBookOutcome::NoTitle;
@@ -58,16 +58,17 @@ TaxBookOutcome WriteTaxBookSheet(Application& app, const StatementContext& conte
 
     WriteHeader(app, context, 34, "Obliczenie dochodu w roku " + year);
 
-    app.SetCell(kStockAtStartCell.row, kStockAtStartCell.column, CellValue::CurrencyZero());
-    app.SetCell(kStockAtEndCell.row, kStockAtEndCell.column, CellValue::CurrencyZero());
+    app.SetCell(kStockAtStartCell.row, kStockAtStartCell.column, office::CellValue::CurrencyZero());
+    app.SetCell(kStockAtEndCell.row, kStockAtEndCell.column, office::CellValue::CurrencyZero());
     if (const std::optional<StockFigures> stock = StockFiguresOf(totals)) {
         app.SetCell(kStockAtStartCell.row, kStockAtStartCell.column,
-                    CellValue::Double(stock->atStart));
-        app.SetCell(kStockAtEndCell.row, kStockAtEndCell.column, CellValue::Double(stock->atEnd));
+                    office::CellValue::Double(stock->atStart));
+        app.SetCell(kStockAtEndCell.row, kStockAtEndCell.column,
+                    office::CellValue::Double(stock->atEnd));
     }
     app.SetCell(kCode19Cell.row, kCode19Cell.column,
-                CellValue::Double(static_cast<double>(totals.Code19Sum)));
+                office::CellValue::Double(static_cast<double>(totals.Code19Sum)));
     return TaxBookOutcome::Written;
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

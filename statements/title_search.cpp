@@ -6,7 +6,7 @@
 #include <limits>
 #include <string_view>
 
-namespace txrv::sheet {
+namespace txrv::statements {
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int kLastReadColumn = 9;   // I is read too, but never holds it
 
 }  // namespace
 
-std::optional<TitleCell> FindTitleCell(Application& app) {
+std::optional<TitleCell> FindTitleCell(office::Application& app) {
     // Rows are counted in 16 bits, so no row past 65535 can be the title's.
     const int lastRow =
         std::min(app.LastUsedRow(), static_cast<int>(std::numeric_limits<std::uint16_t>::max()));
@@ -41,4 +41,4 @@ std::string CellAddress(int row, int column) {
     return letters + std::to_string(row);
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

@@ -6,7 +6,7 @@
 
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 
 // The cell that holds the tax-book title.
 struct TitleCell {
@@ -20,9 +20,9 @@ struct TitleCell {
 // holds "za rok" (exact letter case). Column I is read as well, but a match there does
 // not end the search. The search ends after the last used row of the active sheet:
 // nullopt when no cell up to there holds the title.
-std::optional<TitleCell> FindTitleCell(Application& app);
+std::optional<TitleCell> FindTitleCell(office::Application& app);
 
 // The address text of a cell, such as "B4".
 std::string CellAddress(int row, int column);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

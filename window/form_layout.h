@@ -1,6 +1,6 @@
 #pragma once
 
-namespace txrv::app {
+namespace txrv::window {
 
 // The window's designed look, which every toolkit's view reads: pixels of the client area.
 
@@ -50,4 +50,4 @@ inline constexpr int kFilledVisibleItems = 30;
 inline constexpr const char* kFontFace = "Courier New";
 inline constexpr int kFontPixels = 19;
 
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -7,7 +7,7 @@
 
 #include "ledger/read_progress.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
 // The main window's four combo boxes.
 enum class Combo { Firm, Ledger, Statement, MonthLimit };
@@ -58,4 +58,4 @@ class FormView {
     virtual void ShowErrorBox(std::string_view message) = 0;
 };
 
-}  // namespace txrv::app
+}  // namespace txrv::window

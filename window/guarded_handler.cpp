@@ -4,7 +4,7 @@
 
 #include "i18n/tr.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
 void RunGuarded(const std::function<void()>& handler,
                 const std::function<void(std::string_view message)>& showError) {
@@ -17,4 +17,4 @@ void RunGuarded(const std::function<void()>& handler,
     }
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

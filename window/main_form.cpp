@@ -17,9 +17,9 @@
 #include "window/month_limit.h"
 #include "window/status_text.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
-MainForm::MainForm(FormView& view, sheet::ApplicationSource& source)
+MainForm::MainForm(FormView& view, office::ApplicationSource& source)
     : view_(view), source_(source) {}
 
 MainForm::~MainForm() = default;
@@ -50,11 +50,11 @@ bool MainForm::CloseAsked() {
 void MainForm::FC() {
     state_.versionText = FormatVersion(ExeFileVersion());
     Clear(Combo::Firm);
-    const std::optional<std::vector<FirmItem>> firms = ListFirms();
+    const std::optional<std::vector<firms::FirmItem>> firms = firms::ListFirms();
     if (!firms) return;
     std::vector<std::string> items;
     std::vector<std::filesystem::path> folders;
-    for (const FirmItem& firm : *firms) {
+    for (const firms::FirmItem& firm : *firms) {
         items.push_back(firm.item);
         folders.push_back(firm.folder);
     }
@@ -64,10 +64,10 @@ void MainForm::FC() {
     view_.SetVisibleItems(Combo::Firm, kFilledVisibleItems);
     view_.SetSelection(Combo::Firm, -1);
 
-    const std::optional<std::string> remembered = ReadSettings();
+    const std::optional<std::string> remembered = firms::ReadSettings();
     if (!remembered) return;
     view_.SetClientSize(kRememberedFirmWidth, kRememberedFirmHeight);
-    view_.SetSelection(Combo::Firm, FindItem(items, *remembered));
+    view_.SetSelection(Combo::Firm, firms::FindItem(items, *remembered));
     Ch();
 }
 
@@ -77,8 +77,8 @@ void MainForm::GC() {
     closeAbandoned_ = false;
     // Every Go ends with its own words: an earlier Go's are gone at once.
     ShowStatus("");
-    sheet::StatementRequest request;
-    request.firm = ComboText(view_.Text(Combo::Firm));
+    statements::StatementRequest request;
+    request.firm = firms::ComboText(view_.Text(Combo::Firm));
     request.firmFolder = NativeOf(Combo::Firm);
     request.ledgerFile = NativeOf(Combo::Ledger);
     request.statementName = view_.Text(Combo::Statement);
@@ -89,17 +89,17 @@ void MainForm::GC() {
     request.defaultEntity = state_.defaultEntity;
     try {
         const std::unique_ptr<ReadObserver> progress = view_.WatchLedgerRead(state_.versionText);
-        const sheet::StatementOutcome outcome = sheet::RunStatement(
+        const statements::StatementOutcome outcome = statements::RunStatement(
             source_, request, [this](const std::string& message) { ShowStatus(message); });
-        if (outcome.ending == sheet::StatementOutcome::Ending::Renamed) {
+        if (outcome.ending == statements::StatementOutcome::Ending::Renamed) {
             view_.SetText(Combo::Statement, outcome.statementName);
         }
-        if (outcome.ending != sheet::StatementOutcome::Ending::Reported) {
-            ShowStatus(sheet::EndingCaption(request, outcome));
+        if (outcome.ending != statements::StatementOutcome::Ending::Reported) {
+            ShowStatus(statements::EndingCaption(request, outcome));
         }
     } catch (const ReadCancelled& stopped) {
         ShowStatus(stopped.what());  // asked for: a caption, not an error box
-    } catch (const sheet::OfficeNotAnswering&) {
+    } catch (const office::OfficeNotAnswering&) {
         if (!view_.IsOpen()) return;  // closed with The End while waiting for the office
         throw;
     }
@@ -121,31 +121,31 @@ void MainForm::ShowStatus(const std::string& message) {
 void MainForm::Ch() {
     closeAbandoned_ = false;
     Clear(Combo::Ledger);
-    const std::string firm = ComboText(view_.Text(Combo::Firm));
+    const std::string firm = firms::ComboText(view_.Text(Combo::Firm));
     const std::filesystem::path folder = NativeOf(Combo::Firm);
-    const std::optional<LedgerList> ledgers = ListLedgers(folder);
+    const std::optional<firms::LedgerList> ledgers = firms::ListLedgers(folder);
     if (!ledgers) return;
     std::vector<std::filesystem::path> natives;
-    for (const LedgerFile& file : ledgers->files) natives.push_back(file.native);
+    for (const firms::LedgerFile& file : ledgers->files) natives.push_back(file.native);
     SetItems(Combo::Ledger, ledgers->items, natives);
     view_.MakeFixedList(Combo::Ledger);
     view_.SetVisibleItems(Combo::Ledger, kFilledVisibleItems);
     view_.SetSelection(Combo::Ledger,
                        ledgers->selected ? static_cast<int>(*ledgers->selected) : -1);
-    state_.statementYear = DeriveStatementYear(firm);
+    state_.statementYear = firms::DeriveStatementYear(firm);
 
     view_.SetText(Combo::Statement, firm);
-    state_.entityName = kDefaultEntityName;
-    state_.entityNip = kDefaultEntityNip;
-    const std::optional<EntityDetails> entity = ReadEntityFile(folder);
+    state_.entityName = firms::kDefaultEntityName;
+    state_.entityNip = firms::kDefaultEntityNip;
+    const std::optional<firms::EntityDetails> entity = firms::ReadEntityFile(folder);
     state_.defaultEntity = !entity;
     if (!entity) return;
     state_.entityName = entity->name;
     state_.entityNip = entity->nip;
     ShowStatus(state_.entityName);
 
-    const StatementChoices choices =
-        ListStatements(ProposeStatementNames(state_.statementYear, state_.entityName));
+    const firms::StatementChoices choices = firms::ListStatements(
+        firms::ProposeStatementNames(state_.statementYear, state_.entityName));
     Clear(Combo::Statement);
     view_.SetText(Combo::Statement, choices.text);
     if (!choices.templateFound) return;
@@ -165,7 +165,7 @@ bool MainForm::CQ() {
     RunGuarded(
         [&] {
             canClose = false;
-            WriteSettings(view_.Text(Combo::Firm));
+            firms::WriteSettings(view_.Text(Combo::Firm));
             canClose = true;
         },
         [this](std::string_view message) { view_.ShowErrorBox(message); });
@@ -191,7 +191,7 @@ std::filesystem::path MainForm::NativeOf(Combo combo) const {
         view_.ItemText(combo, index) == text) {
         return natives[static_cast<std::size_t>(index)];
     }
-    return NativeSpelling(ComboText(text));
+    return NativeSpelling(firms::ComboText(text));
 }
 
 void MainForm::Guarded(void (MainForm::*handler)()) {
@@ -199,4 +199,4 @@ void MainForm::Guarded(void (MainForm::*handler)()) {
                [this](std::string_view message) { view_.ShowErrorBox(message); });
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -7,11 +7,11 @@
 
 #include "window/form_view.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 class ApplicationSource;
 }
 
-namespace txrv::app {
+namespace txrv::window {
 
 // What the window's handlers share between events; texts are Windows-1250.
 struct FormState {
@@ -30,7 +30,7 @@ struct FormState {
 class MainForm {
   public:
     // Go takes the spreadsheet application from source.
-    MainForm(FormView& view, sheet::ApplicationSource& source);
+    MainForm(FormView& view, office::ApplicationSource& source);
     ~MainForm();
     MainForm(const MainForm&) = delete;
     MainForm& operator=(const MainForm&) = delete;
@@ -74,11 +74,11 @@ class MainForm {
     void Guarded(void (MainForm::*handler)());
 
     FormView& view_;
-    sheet::ApplicationSource& source_;
+    office::ApplicationSource& source_;
     std::vector<std::filesystem::path> natives_[4];
     FormState state_;
     // The last close was abandoned because the settings file could not be written.
     bool closeAbandoned_ = false;
 };
 
-}  // namespace txrv::app
+}  // namespace txrv::window

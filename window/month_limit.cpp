@@ -1,6 +1,6 @@
 #include "window/month_limit.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
 std::vector<std::string> MonthItems() {
     std::vector<std::string> items;
@@ -10,4 +10,4 @@ std::vector<std::string> MonthItems() {
     return items;
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

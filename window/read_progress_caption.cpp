@@ -7,7 +7,7 @@
 #include "platform/native_path.h"
 #include "window/status_text.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
 ReadProgressCaption::ReadProgressCaption(Window window, std::string versionText,
                                          ProgressPacer pacer)
@@ -33,4 +33,4 @@ void ReadProgressCaption::Progress(const std::filesystem::path& file, std::uint6
     if (window_.stopAsked()) throw ReadCancelled();
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -7,7 +7,7 @@
 
 #include "ledger/read_progress.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
 // The window's side of a long ledger read, whatever the toolkit: while it lives, a read of
 // this thread that goes on past the pacer's delay shows how far it got in the caption, and
@@ -42,4 +42,4 @@ class ReadProgressCaption : public ReadObserver {
     ScopedReadObserver watching_;
 };
 
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -7,7 +7,7 @@
 #include "platform/native_path.h"
 #include "window/guarded_handler.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
 namespace fs = std::filesystem;
 
@@ -37,18 +37,18 @@ std::optional<fs::path> ChooseStartFolder(
     const RememberedFolder& remembered, const fs::path& home, const fs::path& templates,
     const StartFolderQuestions& ask,
     const std::function<void(std::string_view message)>& showError) {
-    if (IsWorkingDirectory()) return fs::current_path();
+    if (firms::IsWorkingDirectory()) return fs::current_path();
     const fs::path before = remembered.read();
     if (IsFolder(before)) return before;
 
     const std::optional<fs::path> chosen = ask.chooseFolder(home);
     if (!chosen || !IsFolder(*chosen)) return std::nullopt;
     remembered.write(*chosen);
-    const std::vector<std::string> missing = MissingTemplates(*chosen);
+    const std::vector<std::string> missing = firms::MissingTemplates(*chosen);
     if (!missing.empty() && ask.copyTemplates(*chosen, missing)) {
-        RunGuarded([&] { CopyTemplates(templates, *chosen, missing); }, showError);
+        RunGuarded([&] { firms::CopyTemplates(templates, *chosen, missing); }, showError);
     }
     return chosen;
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

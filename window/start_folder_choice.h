@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace txrv::app {
+namespace txrv::window {
 
 // What the start-up asks the user; a test answers in their place.
 struct StartFolderQuestions {
@@ -42,4 +42,4 @@ std::optional<std::filesystem::path> ChooseStartFolder(
     const std::filesystem::path& templates, const StartFolderQuestions& ask,
     const std::function<void(std::string_view message)>& showError);
 
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -4,7 +4,7 @@
 
 #include "platform/version.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
 std::uint32_t ExeFileVersion() {
     return (static_cast<std::uint32_t>(TXRV_VERSION_MAJOR) << 16) |
@@ -31,4 +31,4 @@ std::string ErrorBoxMessage(std::string_view message) {
     return text;
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace txrv::app {
+namespace txrv::window {
 
 // The designed window caption, shown until the first status message.
 inline constexpr const char* kDesignedCaption = "TXRV   Orvik-(Xervalo)";
@@ -25,4 +25,4 @@ std::string StatusCaption(std::string_view versionText, std::string_view message
 // character comes after "." in code order.
 std::string ErrorBoxMessage(std::string_view message);
 
-}  // namespace txrv::app
+}  // namespace txrv::window

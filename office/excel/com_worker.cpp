@@ -11,7 +11,7 @@
 
 #include "office/office_timeout.h"
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 
 struct ComWorker::State {
     std::mutex mutex;
@@ -98,4 +98,4 @@ bool ComWorker::Abandoned() const {
     return state_->abandoned;
 }
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 
 class ComWorker {
   public:
@@ -39,4 +39,4 @@ class ComWorker {
     std::shared_ptr<State> state_;
 };
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

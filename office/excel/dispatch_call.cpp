@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 namespace {
 
 // Member names are the English ones; the user's locale would make Excel look them up in
@@ -66,4 +66,4 @@ Variant Invoke(IDispatch& object, const DispatchCall& call) {
     return answer;
 }
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

@@ -12,7 +12,7 @@
 
 #include "office/excel/variant.h"
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 
 // How a member is called.
 enum class CallKind {
@@ -47,4 +47,4 @@ class ComError : public std::runtime_error {
 // names its value DISPID_PROPERTYPUT. Throws ComError.
 Variant Invoke(IDispatch& object, const DispatchCall& call);
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

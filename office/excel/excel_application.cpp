@@ -10,7 +10,7 @@
 #include "office/excel/excel_objects.h"
 #include "text/wide_text.h"
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 
 Variant ExcelState::Read(const Remote& object, const wchar_t* member,
                          std::vector<Variant> arguments) {
@@ -145,4 +145,4 @@ std::unique_ptr<Application> MakeExcelApplication(std::shared_ptr<ExcelSession> 
     return std::make_unique<ExcelApplication>(std::move(state));
 }
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

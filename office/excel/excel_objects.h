@@ -10,7 +10,7 @@
 #include "office/excel/excel_session.h"
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 
 // Cells of the active sheet read a block at a time, for reads that go cell by cell (the
 // tax-book title search): one block is one call where its cells would be one each.
@@ -62,4 +62,4 @@ class AlertsOff {
     bool was_ = true;
 };
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

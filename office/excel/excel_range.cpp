@@ -11,7 +11,7 @@
 #include "office/excel/number_format.h"
 #include "text/wide_text.h"
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 namespace {
 
 std::string NumberText(double number) {
@@ -144,4 +144,4 @@ std::unique_ptr<Range> MakeExcelCell(std::shared_ptr<ExcelState> state, int row,
     return std::make_unique<ExcelRange>(std::move(state), row, column);
 }
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

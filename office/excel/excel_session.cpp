@@ -14,7 +14,7 @@
 #include "office/spreadsheet.h"
 #include "text/wide_text.h"
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 namespace {
 
 // The automation objects that Excel has let go of or that went with its process.
@@ -159,4 +159,4 @@ void ExcelSession::Put(const Remote& object, const wchar_t* member,
     Perform(object, {member, CallKind::Put, std::move(arguments)});
 }
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

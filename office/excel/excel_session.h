@@ -19,7 +19,7 @@
 #include "office/excel/dispatch_call.h"
 #include "office/excel/variant.h"
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 
 class ExcelSession;
 
@@ -78,4 +78,4 @@ class ExcelSession : public std::enable_shared_from_this<ExcelSession> {
 // Whether Excel turned the call away because it is busy (a dialog or a cell being edited).
 bool IsBusy(HRESULT result);
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

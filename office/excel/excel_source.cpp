@@ -15,7 +15,7 @@
 #include "office/system_source.h"
 #include "text/wide_text.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 std::unique_ptr<ApplicationSource> MakeSystemSource() { return excel::MakeExcelSource(); }
 
@@ -100,4 +100,4 @@ std::unique_ptr<ApplicationSource> MakeExcelSource(std::wstring progId) {
 }
 
 }  // namespace excel
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -5,10 +5,10 @@
 
 #include "office/application_source.h"
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 
 // Excel as the spreadsheet application, reached through the automation object of the ProgID
 // ("Excel.Application"; tests give their stand-in's).
 std::unique_ptr<ApplicationSource> MakeExcelSource(std::wstring progId = L"Excel.Application");
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

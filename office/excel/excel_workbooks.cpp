@@ -13,7 +13,7 @@
 #include "platform/native_path.h"
 #include "text/wide_text.h"
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 namespace {
 
 namespace fs = std::filesystem;
@@ -260,4 +260,4 @@ std::unique_ptr<Workbooks> MakeExcelWorkbooks(std::shared_ptr<ExcelState> state)
     return std::make_unique<ExcelWorkbooks>(std::move(state));
 }
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

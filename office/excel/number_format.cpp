@@ -1,6 +1,6 @@
 #include "office/excel/number_format.h"
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 namespace {
 
 bool IsDigitPlaceholder(char c) { return c == '#' || c == '0' || c == '?'; }
@@ -35,4 +35,4 @@ std::string ExcelNumberFormat(const std::string& polishCode) {
     return code;
 }
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 
 // A number format code written with Polish separators ("# ##0,00": a space or the unbreakable
 // space between thousands, a decimal comma) in the form a range's NumberFormat takes, which is
@@ -10,4 +10,4 @@ namespace txrv::sheet::excel {
 // own separators. Quoted texts, escaped characters and [sections] are left as they are.
 std::string ExcelNumberFormat(const std::string& polishCode);
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

@@ -8,7 +8,7 @@
 
 #include "text/wide_text.h"
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 
 Variant::Variant(const Variant& other) {
     VariantInit(&value_);
@@ -135,4 +135,4 @@ CellGrid GridOf(const VARIANT& value) {
     return grid;
 }
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

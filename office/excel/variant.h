@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 
 class Variant {
   public:
@@ -64,4 +64,4 @@ struct CellGrid {
 // dimension); one value makes a grid of one cell.
 CellGrid GridOf(const VARIANT& value);
 
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // What is held on an open document right now.
 struct DocumentLockState {
@@ -20,4 +20,4 @@ struct DocumentLockState {
 // user's pipe; throws SpreadsheetError when no such document is open.
 DocumentLockState LockStateOf(const std::filesystem::path& file);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

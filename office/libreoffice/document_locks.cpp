@@ -12,7 +12,7 @@
 #include "office/libreoffice/uno_text.h"
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 namespace css = com::sun::star;
 namespace uno = css::uno;
@@ -105,4 +105,4 @@ DocumentLockState LockStateOf(const std::filesystem::path& file) {
     throw SpreadsheetError(i18n::Tr("No open document comes from {1}", file.string()));
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -10,7 +10,7 @@
 
 #include "office/libreoffice/document_lock_state.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // The locks and the calculation setting taken on one document for a group of writes:
 // its controllers locked, an action lock held and automatic calculation off (when it was
@@ -35,4 +35,4 @@ class WriteLocks {
     com::sun::star::uno::Reference<com::sun::star::sheet::XCalculatable> calculation_;
 };
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

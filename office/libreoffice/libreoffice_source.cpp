@@ -14,7 +14,7 @@
 #include "office/libreoffice/office_start.h"
 #include "office/libreoffice/uno_spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 OfficeWaitHook& WaitHook() {
@@ -152,4 +152,4 @@ std::unique_ptr<ApplicationSource> MakeLibreOfficeSource() {
     return std::make_unique<LibreOfficeSource>();
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

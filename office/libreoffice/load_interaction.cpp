@@ -7,7 +7,7 @@
 #include <com/sun/star/task/XInteractionAbort.hpp>
 #include <com/sun/star/task/XInteractionContinuation.hpp>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 namespace css = com::sun::star;
 using css::uno::Reference;
@@ -35,4 +35,4 @@ void LoadInteraction::handle(const Reference<css::task::XInteractionRequest>& re
     }
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -6,7 +6,7 @@
 #include <com/sun/star/task/XInteractionHandler.hpp>
 #include <cppuhelper/implbase1.hxx>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 class LoadInteraction : public cppu::WeakImplHelper1<com::sun::star::task::XInteractionHandler> {
   public:
@@ -30,4 +30,4 @@ class LoadInteraction : public cppu::WeakImplHelper1<com::sun::star::task::XInte
     Question asked_ = Question::None;
 };
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -9,7 +9,7 @@
 #include "i18n/tr.h"
 #include "text/windows1250.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 // The comma-separated fields of the lock file's one line: the user's name as set in the
@@ -75,4 +75,4 @@ std::optional<std::string> LockFileOwner(const std::filesystem::path& document) 
     return Utf8ToWindows1250(owner);
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // The lock file of the document: ".~lock.NAME#" beside it.
 std::filesystem::path LockFileOf(const std::filesystem::path& document);
@@ -22,4 +22,4 @@ std::optional<std::string> LockFileNotPlain(const std::filesystem::path& documen
 // kilobytes of a regular file, whatever lies there.
 std::optional<std::string> LockFileOwner(const std::filesystem::path& document);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -28,7 +28,7 @@
 #include "office/libreoffice/uno_text.h"
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 namespace uno = com::sun::star::uno;
@@ -192,4 +192,4 @@ uno::Reference<uno::XComponentContext> ConnectOffice() {
     }
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -20,7 +20,7 @@
 #include "office/libreoffice/uno_text.h"
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 namespace css = com::sun::star;
@@ -82,4 +82,4 @@ int CloseWorkbooksIn(const std::filesystem::path& folder) {
     }
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

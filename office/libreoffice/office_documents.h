@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // Stores a new empty Calc workbook at the full path (the extension picks the format as
 // SaveAs does), protected by the password when one is given, and closes it again.
@@ -17,4 +17,4 @@ void CreateEmptyWorkbook(const std::filesystem::path& fullPath, const std::strin
 // Returns how many were closed.
 int CloseWorkbooksIn(const std::filesystem::path& folder);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

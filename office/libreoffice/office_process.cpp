@@ -26,7 +26,7 @@
 
 extern char** environ;
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 namespace fs = std::filesystem;
@@ -285,4 +285,4 @@ std::string OfficeLastWords() {
     return words;
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

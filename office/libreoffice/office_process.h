@@ -11,7 +11,7 @@
 
 #include "office/office_timeout.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // The local pipe the office listens on: $TXRV_OFFICE_PIPE, else "txrv_office_" + user id.
 // Never a TCP socket. Throws std::runtime_error when $TXRV_OFFICE_PIPE holds anything but
@@ -57,4 +57,4 @@ std::filesystem::path OfficeStartLog();
 // line); empty when nothing.
 std::string OfficeLastWords();
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

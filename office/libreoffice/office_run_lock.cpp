@@ -16,7 +16,7 @@
 #include "office/libreoffice/private_folder.h"
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 OfficeRunLock::OfficeRunLock(std::chrono::milliseconds limit, const OfficeWaitHook& onWait) {
     std::filesystem::path file;
@@ -89,4 +89,4 @@ std::shared_ptr<const OfficeRunLock> HoldOfficeRunLock(std::chrono::milliseconds
     return fresh;
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

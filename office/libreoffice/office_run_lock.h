@@ -8,7 +8,7 @@
 
 #include "office/system_source.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // Holds the run lock of the office on this user's pipe (a lock file in its private profile
 // folder) until destroyed; the system releases it when the process ends, however it ends.
@@ -32,4 +32,4 @@ class OfficeRunLock {
 std::shared_ptr<const OfficeRunLock> HoldOfficeRunLock(std::chrono::milliseconds limit,
                                                        const OfficeWaitHook& onWait = {});
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -9,7 +9,7 @@
 
 #include "office/libreoffice/office_run_lock.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // How long a start may take: a first start creates the profile, and a loaded two-core
 // machine is slow.
@@ -23,4 +23,4 @@ inline constexpr std::chrono::seconds kOfficeStartWait{90};
 // gives the wait up.
 void WaitForOffice(pid_t pid, std::chrono::seconds limit, const OfficeWaitHook& onWait = {});
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -13,7 +13,7 @@
 #include "office/libreoffice/office_process.h"
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 namespace uno = com::sun::star::uno;
@@ -117,4 +117,4 @@ void ThrowOfficeNotAnswering() {
         TheWatchdog().Timeout().count()));
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

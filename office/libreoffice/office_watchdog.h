@@ -8,7 +8,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/Reference.hxx>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // The connection (the UNO bridge) that the watchdog drops: the latest one made, as long as
 // anything still uses it.
@@ -32,4 +32,4 @@ class OfficeCall {
 // The SpreadsheetError to throw for a call that overran.
 [[noreturn]] void ThrowOfficeNotAnswering();
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

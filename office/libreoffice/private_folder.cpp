@@ -11,7 +11,7 @@
 
 #include "i18n/tr.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 void EnsurePrivateFolder(const std::filesystem::path& folder) {
     const std::string name = folder.string();
@@ -42,4 +42,4 @@ void EnsurePrivateFolder(const std::filesystem::path& folder) {
     }
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

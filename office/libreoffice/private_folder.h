@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // Makes sure the folder exists and is private: its parents are created as usual, the folder
 // itself with mode 0700; then it must be a real folder (not a link), ours and of mode 0700.
@@ -13,4 +13,4 @@ namespace txrv::sheet {
 // that someone else made or can write into may hold code that the office would run as us.
 void EnsurePrivateFolder(const std::filesystem::path& folder);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

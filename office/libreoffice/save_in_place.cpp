@@ -12,7 +12,7 @@
 #include "office/spreadsheet.h"
 #include "platform/native_path.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 namespace fs = std::filesystem;
@@ -110,4 +110,4 @@ void SaveLeftovers::RemoveNew() const {
     }
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

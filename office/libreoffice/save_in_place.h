@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // When the file has more than one name, gives this name a file of its own: a copy (same
 // bytes, mode and times) written beside it under a temporary name and renamed over it, so
@@ -37,4 +37,4 @@ class SaveLeftovers {
     std::set<std::string> before_;
 };
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -6,7 +6,7 @@
 #include <com/sun/star/task/XInteractionApprove.hpp>
 #include <com/sun/star/task/XInteractionContinuation.hpp>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 namespace css = com::sun::star;
 using css::uno::Reference;
@@ -31,4 +31,4 @@ void SaveInteraction::handle(const Reference<css::task::XInteractionRequest>& re
     }
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -5,7 +5,7 @@
 #include <com/sun/star/task/XInteractionHandler.hpp>
 #include <cppuhelper/implbase1.hxx>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // Given to a save as its interaction handler. A file that changed on disk since the document
 // was loaded is not overwritten, nor one that another user has locked since: the save is
@@ -27,4 +27,4 @@ class SaveInteraction : public cppu::WeakImplHelper1<com::sun::star::task::XInte
     bool lockedOnSaving_ = false;
 };
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -2,8 +2,8 @@
 
 #include "office/libreoffice/libreoffice_source.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 std::unique_ptr<ApplicationSource> MakeSystemSource() { return MakeLibreOfficeSource(); }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

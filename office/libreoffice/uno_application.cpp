@@ -19,7 +19,7 @@
 #include "office/libreoffice/uno_spreadsheet.h"
 #include "office/libreoffice/uno_text.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 // Whether the office shows its documents on a screen. Our office is started headless exactly
@@ -166,4 +166,4 @@ std::unique_ptr<Application> MakeUnoApplication(const Reference<uno::XComponentC
     });
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -12,7 +12,7 @@
 #include "office/libreoffice/lock_file_owner.h"
 #include "platform/native_path.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 // The office whose document is held for cell writes, if any. Every call but a cell write
@@ -120,4 +120,4 @@ std::string InUse(const std::filesystem::path& document, const std::string& unna
     return owner ? i18n::Tr("it is in use by {1}; close it there first", *owner) : unnamed;
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -25,7 +25,7 @@
 #include "office/libreoffice/uno_text.h"
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 namespace css = com::sun::star;
 namespace uno = css::uno;
@@ -145,4 +145,4 @@ std::unique_ptr<Workbook> MakeUnoWorkbook(std::shared_ptr<UnoOffice> office,
 // The office's spreadsheet documents as workbooks.
 std::unique_ptr<Workbooks> MakeUnoWorkbooks(std::shared_ptr<UnoOffice> office);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // One named property.
 inline com::sun::star::beans::PropertyValue Property(const char* name,
@@ -38,4 +38,4 @@ inline void AddProperty(com::sun::star::uno::Sequence<com::sun::star::beans::Pro
 // office's own format, anything else (".xls" above all) Excel 97-2003.
 rtl::OUString FilterFor(const std::filesystem::path& path);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -25,7 +25,7 @@
 #include "office/libreoffice/uno_objects.h"
 #include "office/libreoffice/uno_text.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 CellBlock ReadCellBlock(const Reference<css::sheet::XSpreadsheet>& sheet, int firstRow) {
@@ -214,4 +214,4 @@ std::unique_ptr<Range> MakeUnoCell(std::shared_ptr<UnoOffice> office, int row, i
     return std::make_unique<UnoRange>(std::move(office), row, column);
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

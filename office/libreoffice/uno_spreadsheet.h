@@ -9,7 +9,7 @@
 
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // Closes a document without saving (disposes what cannot be closed).
 void CloseDocument(const com::sun::star::uno::Reference<com::sun::star::uno::XInterface>& document);
@@ -22,4 +22,4 @@ std::unique_ptr<Application> MakeUnoApplication(
     const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office,
     std::shared_ptr<const void> held = {});
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

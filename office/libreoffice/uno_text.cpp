@@ -10,7 +10,7 @@
 #include "platform/native_path.h"
 #include "text/windows1250.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 rtl::OUString ToOffice(std::string_view windows1250) {
     const std::string utf8 = Windows1250ToUtf8(windows1250);
@@ -71,4 +71,4 @@ std::string Describe(const com::sun::star::uno::Exception& error) {
     return FromOffice(cppu::getCaughtException().getValueTypeName());
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -11,7 +11,7 @@ namespace com::sun::star::uno {
 class Exception;
 }
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // Windows-1250 bytes to an office string.
 rtl::OUString ToOffice(std::string_view windows1250);
@@ -33,4 +33,4 @@ std::string FileNameOfUrl(const rtl::OUString& url);
 // type when nothing else is left. Call it inside the catch block.
 std::string Describe(const com::sun::star::uno::Exception& error);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

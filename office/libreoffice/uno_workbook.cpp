@@ -28,7 +28,7 @@
 #include "office/pdf_file.h"
 #include "platform/native_path.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 class UnoWorkbook : public Workbook {
@@ -217,4 +217,4 @@ std::unique_ptr<Workbook> MakeUnoWorkbook(std::shared_ptr<UnoOffice> office,
     return std::make_unique<UnoWorkbook>(std::move(office), std::move(model));
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -23,7 +23,7 @@
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 // Why the office did not load the document, from the first question it asked on loading.
@@ -194,4 +194,4 @@ std::unique_ptr<Workbooks> MakeUnoWorkbooks(std::shared_ptr<UnoOffice> office) {
     return std::make_unique<UnoWorkbooks>(std::move(office));
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <filesystem>
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 // The cell, refused as the real applications refuse one outside the sheet.
@@ -371,4 +371,4 @@ std::unique_ptr<Application> MemoryApplicationSource::StartNew() {
     return spreadsheet_.MakeApplication();
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

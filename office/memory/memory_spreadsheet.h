@@ -28,7 +28,7 @@
 #include "office/application_source.h"
 #include "office/memory/memory_workbook.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 class MemorySpreadsheet {
   public:
@@ -139,4 +139,4 @@ class MemoryApplicationSource : public ApplicationSource {
     bool canStart_;
 };
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <optional>
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 struct Part {
@@ -129,4 +129,4 @@ int MemoryWorkbook::LastUsedRow() const {
     return last;
 }
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

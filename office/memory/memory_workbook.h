@@ -12,7 +12,7 @@
 
 #include "office/spreadsheet.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // Rows and columns of one sheet, as Excel 2007 and later have them.
 inline constexpr int kMemoryRows = 1048576;
@@ -79,4 +79,4 @@ struct MemoryWorkbook {
     int LastUsedRow() const;
 };
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -741,7 +741,7 @@ TEST_F(FillTest, PdfIsWrittenBesideItsStatementAndReplacedByItOnly) {
     EXPECT_EQ(first.out, (fs::canonical(dir_) / TaxBookName()).string() + "\n" +
                              (fs::canonical(dir_) / pdfName).string() + "\n");
     ASSERT_TRUE(ReadBytes(pdf).starts_with("%PDF")) << ReadBytes(pdf).substr(0, 16);
-    EXPECT_EQ(sheet::PdfFileSubject(pdf), TaxBookName() + ", NIP 526-000-12-34");
+    EXPECT_EQ(statements::PdfFileSubject(pdf), TaxBookName() + ", NIP 526-000-12-34");
     // The statement keeps no trace of the PDF's subject, and no temporary is left.
     EXPECT_EQ(ReadBack(TaxBookName()).At("B3").text, "NIP: 526-000-12-34");
     for (const auto& entry : fs::directory_iterator(dir_)) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace txrv::app {
+namespace txrv::cli {
 namespace {
 
 using namespace std::chrono_literals;
@@ -43,4 +43,4 @@ TEST(FillSchedule, FirmsOneAfterAnotherQuietestFirst) {
 }
 
 }  // namespace
-}  // namespace txrv::app
+}  // namespace txrv::cli

@@ -6,7 +6,7 @@
 #include "firms/statement_names.h"
 #include "support/work_dir.h"
 
-namespace txrv::app {
+namespace txrv::firms {
 namespace {
 
 using ::testing::ElementsAre;
@@ -172,4 +172,4 @@ TEST(DescribeFirm, WorksOutWhatPickingTheFirmShows) {
 }
 
 }  // namespace
-}  // namespace txrv::app
+}  // namespace txrv::firms

@@ -9,7 +9,7 @@
 #include "platform/io_error.h"
 #include "support/work_dir.h"
 
-namespace txrv::app {
+namespace txrv::firms {
 namespace {
 
 using ::testing::ElementsAre;
@@ -189,4 +189,4 @@ TEST_F(WorkingDirectory, SettingsFileThatCannotBeWrittenThrows) {
 }
 
 }  // namespace
-}  // namespace txrv::app
+}  // namespace txrv::firms

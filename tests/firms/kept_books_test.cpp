@@ -8,7 +8,7 @@
 #include "support/work_dir.h"
 #include "tools/ledger_writer.h"
 
-namespace txrv::sheet::testing {
+namespace txrv::firms::testing {
 namespace {
 
 using Kinds = std::vector<StatementKind>;
@@ -58,4 +58,4 @@ TEST(KeptBooks, OnlyTheKindsAskedForAreTold) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet::testing
+}  // namespace txrv::firms::testing

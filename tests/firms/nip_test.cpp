@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace txrv::app {
+namespace txrv::firms {
 namespace {
 
 struct NipCase {
@@ -31,4 +31,4 @@ TEST(IsValidNip, Table) {
 }
 
 }  // namespace
-}  // namespace txrv::app
+}  // namespace txrv::firms

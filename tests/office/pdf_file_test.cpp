@@ -13,7 +13,7 @@
 #include "support/temp_folder.h"
 #include "support/thrown_message.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 namespace fs = std::filesystem;
@@ -77,4 +77,4 @@ TEST_F(PdfFileTest, ARenameThatFailsNamesTheFileAndRemovesTheTemporary) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet
+}  // namespace txrv::office

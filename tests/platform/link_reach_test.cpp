@@ -15,8 +15,12 @@
 #include "support/thrown_message.h"
 #include "support/work_dir.h"
 
-namespace txrv::app {
+namespace txrv {
 namespace {
+
+using firms::DescribeFirm;
+using firms::FirmDescription;
+using firms::PreselectedLedger;
 
 namespace fs = std::filesystem;
 
@@ -147,4 +151,4 @@ TEST(LinksOfAFirm, ALedgerLinkedOutAfterThePickIsRefusedWhenOpened) {
 #endif
 
 }  // namespace
-}  // namespace txrv::app
+}  // namespace txrv

@@ -17,7 +17,7 @@
 #include "support/work_dir.h"
 #include "tools/ledger_writer.h"
 
-namespace txrv::sheet::testing {
+namespace txrv::statements::testing {
 namespace {
 
 // at[month - 1][bookColumn - 7]
@@ -90,9 +90,9 @@ TEST(RevenueYear, PerRateAndInAll) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet::testing
+}  // namespace txrv::statements::testing
 
-namespace txrv::sheet::testing {
+namespace txrv::statements::testing {
 namespace {
 
 // The overview's workbook is left open only where the office shows windows, and never left
@@ -111,25 +111,26 @@ TEST(OverviewWorkbook, StaysOpenOnlyOnADesktopAndOnlyOnceSaved) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MemorySpreadsheet spreadsheet;
+        office::MemorySpreadsheet spreadsheet;
         spreadsheet.SetShowsWindows(c.showsWindows);
         if (c.fails) spreadsheet.FailOn(c.fails, "disk full");
-        const std::unique_ptr<Application> app = spreadsheet.MakeApplication();
+        const std::unique_ptr<office::Application> app = spreadsheet.MakeApplication();
         FirmOverview firm;
         firm.firm = "Firma2024";
         firm.taxBook = TaxBookYear{};
         firm.taxBook->revenue = 1700.5;
         const auto save = [&] { SaveOverviewWorkbook(*app, {firm, firm}, "/work/Przeglad.ods"); };
         if (c.fails) {
-            EXPECT_THROW(save(), SpreadsheetError);
+            EXPECT_THROW(save(), office::SpreadsheetError);
             EXPECT_EQ(spreadsheet.File("/work/Przeglad.ods"), nullptr);
         } else {
             save();
-            const MemoryWorkbook* saved = spreadsheet.File("/work/Przeglad.ods");
+            const office::MemoryWorkbook* saved = spreadsheet.File("/work/Przeglad.ods");
             ASSERT_NE(saved, nullptr);
             // The money columns of both firms' rows, and nothing else.
-            EXPECT_EQ(saved->numberFormats,
-                      (decltype(saved->numberFormats){{ParseAddress("H2:T3"), "# ##0,00"}}));
+            EXPECT_EQ(
+                saved->numberFormats,
+                (decltype(saved->numberFormats){{office::ParseAddress("H2:T3"), "# ##0,00"}}));
         }
         EXPECT_EQ(spreadsheet.OpenWorkbooks().size(), c.leftOpen);
         EXPECT_NE(std::find(spreadsheet.Calls().begin(), spreadsheet.Calls().end(),
@@ -139,9 +140,9 @@ TEST(OverviewWorkbook, StaysOpenOnlyOnADesktopAndOnlyOnceSaved) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet::testing
+}  // namespace txrv::statements::testing
 
-namespace txrv::sheet::testing {
+namespace txrv::statements::testing {
 namespace {
 
 // Both kinds, their statements saved or not: the ledger is read once for the checks and the
@@ -155,13 +156,13 @@ TEST(OverviewFirm, ReadsTheLedgerOnceForEveryKind) {
                 {EntryOn("-07", "150124", 1000.5), EntryOn("-10", "150224", -250),
                  EntryOn("-0 -20", "150324", 80)});
     std::ofstream("Firma2024/Podmiot1.TXT") << "NIP    =526-000\r\nPNa=Firma\r\n";
-    const app::FirmDescription described = app::DescribeFirm("Firma2024");
+    const firms::FirmDescription described = firms::DescribeFirm("Firma2024");
     ASSERT_TRUE(described.names);
 
     for (const bool saved : {false, true}) {
         SCOPED_TRACE(saved ? "statements saved" : "no statement saved");
-        MemorySpreadsheet spreadsheet;
-        const std::unique_ptr<Application> app = spreadsheet.MakeApplication();
+        office::MemorySpreadsheet spreadsheet;
+        const std::unique_ptr<office::Application> app = spreadsheet.MakeApplication();
         for (const std::string& name : {described.names->taxBook, described.names->revenue}) {
             if (!saved) continue;
             std::ofstream(name) << "saved";
@@ -169,7 +170,7 @@ TEST(OverviewFirm, ReadsTheLedgerOnceForEveryKind) {
         }
         txrv::testing::ReadCounter counter;
         const FirmOverview firm =
-            OverviewFirm([&]() -> Application& { return *app; }, "Firma2024",
+            OverviewFirm([&]() -> office::Application& { return *app; }, "Firma2024",
                          {StatementKind::TaxBook, StatementKind::Revenue}, std::nullopt);
         EXPECT_EQ(counter.reads, 1);
         EXPECT_EQ(firm.error, "");
@@ -186,12 +187,12 @@ TEST(OverviewFirm, ReadsTheLedgerOnceForEveryKind) {
     {
         SCOPED_TRACE("the books the firm keeps, told from the same read");
         WriteLedger("Firma2024/LEDGER.DFX", {EntryOn("-07", "150124", 1000.5)});
-        MemorySpreadsheet spreadsheet;
-        const std::unique_ptr<Application> app = spreadsheet.MakeApplication();
+        office::MemorySpreadsheet spreadsheet;
+        const std::unique_ptr<office::Application> app = spreadsheet.MakeApplication();
         txrv::testing::ReadCounter counter;
-        const FirmOverview firm = OverviewFirm([&]() -> Application& { return *app; }, "Firma2024",
-                                               {StatementKind::TaxBook, StatementKind::Revenue},
-                                               std::nullopt, /*keptOnly=*/true);
+        const FirmOverview firm = OverviewFirm(
+            [&]() -> office::Application& { return *app; }, "Firma2024",
+            {StatementKind::TaxBook, StatementKind::Revenue}, std::nullopt, /*keptOnly=*/true);
         EXPECT_EQ(counter.reads, 1);
         ASSERT_EQ(firm.statements.size(), 1u);
         EXPECT_EQ(firm.statements[0].kind, StatementKind::TaxBook);
@@ -207,10 +208,10 @@ TEST(OverviewFirm, ReadsThePreselectedLedgerWhereTheDiskHasIt) {
     ::WorkDir::Folder("Firma2024");
     WriteLedger("Firma2024/LEDGER.DFX", {EntryOn("-07", "150124", 1000.5)});
     ::WorkDir::File("Firma2024/Podmiot1.TXT", "NIP    =526-000\r\nPNa=Firma\r\n");
-    MemorySpreadsheet spreadsheet;
-    const std::unique_ptr<Application> app = spreadsheet.MakeApplication();
-    const FirmOverview firm = OverviewFirm([&]() -> Application& { return *app; }, "FIRMA2024",
-                                           {StatementKind::TaxBook}, std::nullopt);
+    office::MemorySpreadsheet spreadsheet;
+    const std::unique_ptr<office::Application> app = spreadsheet.MakeApplication();
+    const FirmOverview firm = OverviewFirm([&]() -> office::Application& { return *app; },
+                                           "FIRMA2024", {StatementKind::TaxBook}, std::nullopt);
     EXPECT_EQ(firm.error, "");
     EXPECT_EQ(firm.ledger, "LEDGER.DFX");
     EXPECT_TRUE(firm.ledgerChanged);
@@ -219,4 +220,4 @@ TEST(OverviewFirm, ReadsThePreselectedLedgerWhereTheDiskHasIt) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet::testing
+}  // namespace txrv::statements::testing

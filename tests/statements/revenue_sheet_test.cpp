@@ -8,7 +8,7 @@
 #include "platform/io_error.h"
 #include "statement_fixture.h"
 
-namespace txrv::sheet::testing {
+namespace txrv::statements::testing {
 namespace {
 
 using RevenueSheetTest = StatementTest;
@@ -49,7 +49,7 @@ TEST_F(RevenueSheetTest, WritesHeaderThenAllTwelveMonthsOfTheSixRates) {
 
 TEST_F(RevenueSheetTest, EmptyTextsReplaceWhatTheTemplateHeld) {
     workbook_.SetText(5, 2, "stare");
-    workbook_.Set(16, 12, CellValue::Double(1));
+    workbook_.Set(16, 12, office::CellValue::Double(1));
     workbook_.SetText(5, 3, "podatek");  // a column between the rates is not written
     WriteRevenueSheet(*app_, context_);
     EXPECT_EQ(workbook_.Find(5, 2), nullptr);
@@ -60,18 +60,20 @@ TEST_F(RevenueSheetTest, EmptyTextsReplaceWhatTheTemplateHeld) {
 TEST_F(RevenueSheetTest, TitleGetsTheYearOnlyOnce) {
     const struct {
         const char* name;
-        CellValue before;
+        office::CellValue before;
         std::string after;
         bool written;
     } cases[] = {
-        {"empty", CellValue::Text(""), " 2024", true},
-        {"any text", CellValue::Text("Przychody w roku"), "Przychody w roku 2024", true},
-        {"older year", CellValue::Text("Przychody w roku 2023"), "Przychody w roku 2023 2024",
+        {"empty", office::CellValue::Text(""), " 2024", true},
+        {"any text", office::CellValue::Text("Przychody w roku"), "Przychody w roku 2024", true},
+        {"older year", office::CellValue::Text("Przychody w roku 2023"),
+         "Przychody w roku 2023 2024", true},
+        {"year without a blank", office::CellValue::Text("Przychody2024"), "Przychody2024 2024",
          true},
-        {"year without a blank", CellValue::Text("Przychody2024"), "Przychody2024 2024", true},
-        {"a number", CellValue::Double(7), "7 2024", true},
-        {"filled before", CellValue::Text("Przychody w roku 2024"), "Przychody w roku 2024", false},
-        {"only the year", CellValue::Text(" 2024"), " 2024", false},
+        {"a number", office::CellValue::Double(7), "7 2024", true},
+        {"filled before", office::CellValue::Text("Przychody w roku 2024"), "Przychody w roku 2024",
+         false},
+        {"only the year", office::CellValue::Text(" 2024"), " 2024", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +100,7 @@ TEST_F(RevenueSheetTest, FitsWidthsThenHidesHelperColumnsAndEndsOnP1) {
     for (int column = 20; column <= 27; ++column) EXPECT_TRUE(workbook_.IsHidden(column));
     EXPECT_FALSE(workbook_.IsHidden(19));
     EXPECT_FALSE(workbook_.IsHidden(28));
-    EXPECT_EQ(workbook_.selection, CellAt(1, 16));
+    EXPECT_EQ(workbook_.selection, office::CellAt(1, 16));
 }
 
 TEST_F(RevenueSheetTest, LedgerErrorComesAfterTheHeader) {
@@ -128,4 +130,4 @@ TEST_F(RevenueSheetTest, TellsTheTallyOfTheLedger) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet::testing
+}  // namespace txrv::statements::testing

@@ -18,7 +18,7 @@
 #include "statements/title_search.h"
 #include "support/work_dir.h"
 
-namespace txrv::sheet::testing {
+namespace txrv::statements::testing {
 namespace {
 
 const std::vector<LedgerEntry> kLedger = {
@@ -46,7 +46,7 @@ class StatementCheckTest : public StatementTest {
         request.statementName = name;
         request.statementYear = 2024;
         return CheckStatement(
-            [&]() -> Application& {
+            [&]() -> office::Application& {
                 ++asked;
                 return *app_;
             },
@@ -80,10 +80,10 @@ TEST_F(StatementCheckTest, WhatAFillWritesReadsBackTheSame) {
 
 TEST_F(StatementCheckTest, DifferencesAreExactAndAnEmptyCellIsZero) {
     ASSERT_EQ(WriteTaxBookSheet(*app_, context_, 12), TaxBookOutcome::Written);
-    workbook_.Set(8, 3, CellValue::Double(1000.5000000000001));  // C8: the next double
-    workbook_.Set(10, 3, CellValue::Text(""));                   // C10 was empty: still 0
-    workbook_.Set(12, 6, CellValue::Double(0));                  // F12 empty: 0 is the same
-    workbook_.Set(65, 10, CellValue::Text("abc"));               // J65: no number
+    workbook_.Set(8, 3, office::CellValue::Double(1000.5000000000001));  // C8: the next double
+    workbook_.Set(10, 3, office::CellValue::Text(""));                   // C10 was empty: still 0
+    workbook_.Set(12, 6, office::CellValue::Double(0));                  // F12 empty: 0 is the same
+    workbook_.Set(65, 10, office::CellValue::Text("abc"));               // J65: no number
     const std::vector<CellDifference> differences = CompareFigures(*app_, TaxBookNow());
     EXPECT_EQ(Cells(differences), (std::vector<std::string>{"C8", "J65"}));
     ASSERT_EQ(differences.size(), 2u);
@@ -105,9 +105,9 @@ TEST_F(StatementCheckTest, DifferencesAreExactAndAnEmptyCellIsZero) {
 TEST_F(StatementCheckTest, ASavedStatementIsOpenedReadOnlyAndClosed) {
     ASSERT_EQ(WriteTaxBookSheet(*app_, context_, 12), TaxBookOutcome::Written);
     const std::string path = "/work/KPiR-2024-Firma.xls";
-    MemoryWorkbook& file = spreadsheet_.AddFile(path);
+    office::MemoryWorkbook& file = spreadsheet_.AddFile(path);
     file.cells = workbook_.cells;
-    file.Set(14, 6, CellValue::Double(1));
+    file.Set(14, 6, office::CellValue::Double(1));
     spreadsheet_.ClearCalls();
 
     const StatementCheck check = CheckSavedStatement(*app_, path, TaxBookNow());
@@ -122,7 +122,7 @@ TEST_F(StatementCheckTest, ASavedStatementIsOpenedReadOnlyAndClosed) {
 
     // A read that fails still closes it.
     spreadsheet_.FailOn("Value", "the office went away", 5);
-    EXPECT_THROW(CheckSavedStatement(*app_, path, TaxBookNow()), SpreadsheetError);
+    EXPECT_THROW(CheckSavedStatement(*app_, path, TaxBookNow()), office::SpreadsheetError);
     EXPECT_EQ(spreadsheet_.CallsStartingWith("Close").size(), 2u);
     EXPECT_EQ(spreadsheet_.OpenWorkbooks().size(), 1u);
 }
@@ -132,9 +132,9 @@ TEST_F(StatementCheckTest, ASavedStatementIsOpenedReadOnlyAndClosed) {
 TEST_F(StatementCheckTest, AStatementOpenInTheOfficeIsReadFromDiskAndLeftOpen) {
     ASSERT_EQ(WriteTaxBookSheet(*app_, context_, 12), TaxBookOutcome::Written);
     workbook_.path = "/work/Statement.xls";
-    MemoryWorkbook& file = spreadsheet_.AddFile(workbook_.path);
+    office::MemoryWorkbook& file = spreadsheet_.AddFile(workbook_.path);
     file.cells = workbook_.cells;
-    workbook_.Set(8, 3, CellValue::Double(1));  // changed in the office, not saved
+    workbook_.Set(8, 3, office::CellValue::Double(1));  // changed in the office, not saved
     workbook_.modified = true;
     spreadsheet_.ClearCalls();
     const StatementCheck check = CheckSavedStatement(*app_, workbook_.path, TaxBookNow());
@@ -150,8 +150,8 @@ TEST_F(StatementCheckTest, AStatementOpenInTheOfficeIsReadFromDiskAndLeftOpen) {
 // sheet's sums pass it by.
 TEST_F(StatementCheckTest, FigureKeptAsTextDiffers) {
     ASSERT_EQ(WriteTaxBookSheet(*app_, context_, 12), TaxBookOutcome::Written);
-    workbook_.Set(8, 3, CellValue::Text("1000.5"));
-    workbook_.Set(10, 3, CellValue::Text(""));  // an empty text is an empty cell: 0
+    workbook_.Set(8, 3, office::CellValue::Text("1000.5"));
+    workbook_.Set(10, 3, office::CellValue::Text(""));  // an empty text is an empty cell: 0
     const std::vector<CellDifference> differences = CompareFigures(*app_, TaxBookNow());
     ASSERT_EQ(Cells(differences), (std::vector<std::string>{"C8"}));
     EXPECT_FALSE(differences[0].saved.has_value());
@@ -229,4 +229,4 @@ TEST_F(StatementCheckTest, OnlyAPlainFileNameIsChecked) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet::testing
+}  // namespace txrv::statements::testing

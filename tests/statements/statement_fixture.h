@@ -13,7 +13,7 @@
 #include "support/temp_folder.h"
 #include "tools/ledger_writer.h"
 
-namespace txrv::sheet::testing {
+namespace txrv::statements::testing {
 
 // An in-memory spreadsheet with one open workbook, and a folder for the ledger.
 class StatementTest : public ::testing::Test {
@@ -45,9 +45,9 @@ class StatementTest : public ::testing::Test {
     // The SetCell calls so far, as the call log has them.
     std::vector<std::string> Writes() const { return spreadsheet_.CallsStartingWith("SetCell"); }
 
-    MemorySpreadsheet spreadsheet_;
-    MemoryWorkbook& workbook_ = spreadsheet_.AddOpenWorkbook("Statement.xls");
-    std::unique_ptr<Application> app_;
+    office::MemorySpreadsheet spreadsheet_;
+    office::MemoryWorkbook& workbook_ = spreadsheet_.AddOpenWorkbook("Statement.xls");
+    std::unique_ptr<office::Application> app_;
     StatementContext context_;
     std::filesystem::path folder_;
 };
@@ -57,4 +57,4 @@ inline std::string Write(int row, int column, const std::string& value) {
     return "SetCell(" + std::to_string(row) + "," + std::to_string(column) + "," + value + ")";
 }
 
-}  // namespace txrv::sheet::testing
+}  // namespace txrv::statements::testing

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 TEST(PdfSubjectOf, Table) {
@@ -37,4 +37,4 @@ TEST(PdfName, ExtensionBecomesPdf) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

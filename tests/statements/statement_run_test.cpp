@@ -17,7 +17,7 @@
 #include "support/temp_folder.h"
 #include "support/thrown_message.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,15 +39,15 @@ struct Handed {
 };
 
 // A tax-book run of kStatement whose layout writes B4.
-StatementOutcome RunOn(ApplicationSource& source, std::vector<std::string>& statuses) {
+StatementOutcome RunOn(office::ApplicationSource& source, std::vector<std::string>& statuses) {
     StatementRequest request;
     request.firm = "Weldan-20";
     request.ledgerFile = "2024.DFX";
     request.statementName = kStatement;
     request.statementYear = 2024;
     StatementWriters writers;
-    writers.taxBook = [](Application& app, const StatementContext&, std::uint16_t) {
-        app.SetCell(4, 2, CellValue::Text("x"));
+    writers.taxBook = [](office::Application& app, const StatementContext&, std::uint16_t) {
+        app.SetCell(4, 2, office::CellValue::Text("x"));
         return TaxBookOutcome::Written;
     };
     return RunStatement(
@@ -70,7 +70,7 @@ class StatementRunTest : public ::testing::Test {
     }
 
     // A workbook file both on the real disk (for the directory search) and on the fake one.
-    MemoryWorkbook& PutOnDisk(const std::string& name) {
+    office::MemoryWorkbook& PutOnDisk(const std::string& name) {
         std::ofstream(dir_ / name) << "workbook";
         return memory_.AddFile(workDir_ + name);
     }
@@ -96,16 +96,16 @@ class StatementRunTest : public ::testing::Test {
 
     StatementOutcome Run(const StatementRequest& request) {
         StatementWriters writers;
-        writers.revenue = [this](Application& app, const StatementContext& context) {
+        writers.revenue = [this](office::Application& app, const StatementContext& context) {
             handed_.push_back({"revenue", context, 0});
-            app.SetCell(1, 16, CellValue::Text("revenue"));
+            app.SetCell(1, 16, office::CellValue::Text("revenue"));
         };
-        writers.taxBook = [this](Application& app, const StatementContext& context,
+        writers.taxBook = [this](office::Application& app, const StatementContext& context,
                                  std::uint16_t monthLimit) {
             handed_.push_back({"taxBook", context, monthLimit});
             if (duringTaxBook_) duringTaxBook_();
             if (taxBookOutcome_ == TaxBookOutcome::Written) {
-                app.SetCell(4, 2, CellValue::Text("tax book"));
+                app.SetCell(4, 2, office::CellValue::Text("tax book"));
             }
             return taxBookOutcome_;
         };
@@ -116,8 +116,8 @@ class StatementRunTest : public ::testing::Test {
     fs::path dir_;
     fs::path previous_;
     std::string workDir_;
-    MemorySpreadsheet memory_;
-    MemoryApplicationSource source_{memory_};
+    office::MemorySpreadsheet memory_;
+    office::MemoryApplicationSource source_{memory_};
     std::vector<std::string> statuses_;
     std::vector<Handed> handed_;
     TaxBookOutcome taxBookOutcome_ = TaxBookOutcome::Written;
@@ -219,27 +219,31 @@ TEST_F(StatementRunTest, NewInstanceIsStartedWhenNoneRuns) {
 TEST_F(StatementRunTest, GuardedFailuresShowTheirCaptionAndSaveNothing) {
     const struct {
         std::string what;
-        std::function<void(MemorySpreadsheet&, MemoryApplicationSource&)> arrange;
+        std::function<void(office::MemorySpreadsheet&, office::MemoryApplicationSource&)> arrange;
         std::string caption;
         std::string lastCall;
     } cases[] = {
         {"no instance at all",
-         [](MemorySpreadsheet&, MemoryApplicationSource& source) {
+         [](office::MemorySpreadsheet&, office::MemoryApplicationSource& source) {
              source.SetRunning(false);
              source.SetCanStart(false);
          },
          kNoSpreadsheet + ": The spreadsheet application cannot be started", "StartNew"},
         {"Visible refused",
-         [](MemorySpreadsheet& m, MemoryApplicationSource&) { m.FailOn("SetVisible", "busy"); },
+         [](office::MemorySpreadsheet& m, office::MemoryApplicationSource&) {
+             m.FailOn("SetVisible", "busy");
+         },
          kEditingCell, "SetVisible(1)"},
         {"SaveAs refused",
-         [](MemorySpreadsheet& m, MemoryApplicationSource&) { m.FailOn("SaveAs", "disk full"); },
+         [](office::MemorySpreadsheet& m, office::MemoryApplicationSource&) {
+             m.FailOn("SaveAs", "disk full");
+         },
          kStatement + " nie zapisany: disk full", "SaveAs(" + workDir_ + kStatement + ")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MemorySpreadsheet memory;
-        MemoryApplicationSource source(memory);
+        office::MemorySpreadsheet memory;
+        office::MemoryApplicationSource source(memory);
         memory.AddOpenWorkbook("KPiR-XRV.xls");
         c.arrange(memory, source);
         std::vector<std::string> statuses;
@@ -256,18 +260,18 @@ TEST_F(StatementRunTest, GuardedFailuresShowTheirCaptionAndSaveNothing) {
 // An office that does not answer ends the run at once: no second office is started (it would
 // wait for the frozen one), and no caption stands in for the message.
 TEST_F(StatementRunTest, OfficeThatDoesNotAnswerEndsTheRun) {
-    struct Frozen : ApplicationSource {
+    struct Frozen : office::ApplicationSource {
         int starts = 0;
-        std::unique_ptr<Application> ObtainRunning() override {
-            throw OfficeNotAnswering("does not answer");
+        std::unique_ptr<office::Application> ObtainRunning() override {
+            throw office::OfficeNotAnswering("does not answer");
         }
-        std::unique_ptr<Application> StartNew() override {
+        std::unique_ptr<office::Application> StartNew() override {
             ++starts;
-            throw SpreadsheetError("cannot start");
+            throw office::SpreadsheetError("cannot start");
         }
     } frozen;
     std::vector<std::string> statuses;
-    EXPECT_THROW(RunOn(frozen, statuses), OfficeNotAnswering);
+    EXPECT_THROW(RunOn(frozen, statuses), office::OfficeNotAnswering);
     EXPECT_EQ(frozen.starts, 0);
     EXPECT_TRUE(statuses.empty());
 }
@@ -285,12 +289,12 @@ TEST_F(StatementRunTest, UnguardedFailuresThrowAndReportNothing) {
     for (const std::string member :
          {"SetScreenUpdating", "GetWorkbooks", "Count", "Item", "Name", "Activate", "SetCell"}) {
         SCOPED_TRACE(member);
-        MemorySpreadsheet memory;
-        MemoryApplicationSource source(memory);
+        office::MemorySpreadsheet memory;
+        office::MemoryApplicationSource source(memory);
         memory.AddOpenWorkbook("KPiR-XRV.xls");
         memory.FailOn(member, "refused: " + member);
         std::vector<std::string> statuses;
-        EXPECT_THROW_MSG(RunOn(source, statuses), SpreadsheetError, "refused: " + member);
+        EXPECT_THROW_MSG(RunOn(source, statuses), office::SpreadsheetError, "refused: " + member);
         EXPECT_TRUE(statuses.empty());
         EXPECT_TRUE(memory.Saves().empty());
         EXPECT_EQ(memory.LiveObjects(), 0);
@@ -320,7 +324,7 @@ TEST_F(StatementRunTest, CloseWhenDoneClosesOnlyWhatTheRunOpened) {
     EXPECT_TRUE(memory_.OpenWorkbooks().empty());
 
     memory_.FailOn("SetCell", "refused");
-    EXPECT_THROW(Run(kStatement, 11, true), SpreadsheetError);
+    EXPECT_THROW(Run(kStatement, 11, true), office::SpreadsheetError);
     EXPECT_TRUE(memory_.OpenWorkbooks().empty());
     memory_.Heal("SetCell");
 
@@ -352,7 +356,7 @@ TEST_F(StatementRunTest, OpenWorkbookOfAnotherFolderDoesNotCount) {
 // sees it is the user's work, and the run stops saying so in the caption.
 TEST_F(StatementRunTest, ChangedOpenTemplateIsNotTheStart) {
     PutOnDisk("KPiR-XRV.xls").SetText(1, 1, "from disk");
-    MemoryWorkbook& left = memory_.AddOpenWorkbook("KPiR-XRV.xls");
+    office::MemoryWorkbook& left = memory_.AddOpenWorkbook("KPiR-XRV.xls");
     left.SetText(1, 1, "half filled");
     left.modified = true;
     EXPECT_EQ(Run(kStatement).ending, StatementOutcome::Ending::Reported);
@@ -376,7 +380,7 @@ TEST_F(StatementRunTest, ChangedOpenTemplateIsNotTheStart) {
 TEST_F(StatementRunTest, FailedRunClosesWhatItOpened) {
     PutOnDisk("KPiR-XRV.xls").SetText(4, 2, "za rok");
     memory_.FailOn("SetCell", "refused");
-    EXPECT_THROW(Run(kStatement), SpreadsheetError);
+    EXPECT_THROW(Run(kStatement), office::SpreadsheetError);
     EXPECT_TRUE(memory_.OpenWorkbooks().empty());
 
     memory_.Heal("SetCell");
@@ -406,7 +410,7 @@ TEST_F(StatementRunTest, ChangedOpenStatementIsFilledAsItStandsAndStaysOpen) {
         SCOPED_TRACE(shows ? "an office the user sees" : "an office out of sight");
         memory_.SetShowsWindows(shows);
         PutOnDisk(kStatement).SetText(1, 1, "from disk");
-        MemoryWorkbook& open = memory_.AddOpenWorkbook(kStatement);
+        office::MemoryWorkbook& open = memory_.AddOpenWorkbook(kStatement);
         open.SetText(1, 1, "the user's change");
         open.modified = true;
         Run(kStatement, 11, true);
@@ -464,7 +468,7 @@ TEST_F(StatementRunTest, HiddenFileIsNoStatementFile) {
 }
 
 TEST_F(StatementRunTest, OpenTemplateIsFilledAndSavedUnderTheStatementName) {
-    MemoryWorkbook& templateFile = PutOnDisk("KPiR-XRV.xls");
+    office::MemoryWorkbook& templateFile = PutOnDisk("KPiR-XRV.xls");
     templateFile.SetText(4, 2, "za rok");
     memory_.AddOpenWorkbook("KPiR-XRV.xls").SetText(4, 2, "za rok");
     Run(kStatement);
@@ -486,7 +490,7 @@ TEST_F(StatementRunTest, TemplateIsOpenedFromDiskWhenNotOpen) {
 
 TEST_F(StatementRunTest, MissingTemplateEndsTheRunWithTheOpenError) {
     memory_.AddOpenWorkbook("PiR-wPM.xls");
-    EXPECT_THROW(Run(kStatement), SpreadsheetError);
+    EXPECT_THROW(Run(kStatement), office::SpreadsheetError);
     EXPECT_EQ(memory_.Calls().back(), "Open(" + workDir_ + "KPiR-XRV.xls)");
     EXPECT_TRUE(statuses_.empty());
     EXPECT_TRUE(handed_.empty());
@@ -693,7 +697,7 @@ TEST_F(StatementRunTest, StatementOfAnotherFirmIsNotFilledOver) {
             SCOPED_TRACE(c.what + (open ? ", open in the office" : ", on disk"));
             const bool revenue = c.statement.starts_with("PiR");
             const int column = revenue ? 16 : 2;
-            MemoryWorkbook& workbook =
+            office::MemoryWorkbook& workbook =
                 open ? memory_.AddOpenWorkbook(c.statement) : PutOnDisk(c.statement);
             workbook.SetText(revenue ? 1 : 2, column, c.name);
             workbook.SetText(3, column, c.nip);
@@ -879,4 +883,4 @@ TEST_F(StatementRunTest, PdfOnlyTheStatementsOwnPdfIsWrittenOver) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

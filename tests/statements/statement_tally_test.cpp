@@ -6,7 +6,7 @@
 
 #include "statements/statements.h"
 
-namespace txrv::sheet {
+namespace txrv::statements {
 namespace {
 
 // The words a run ends with: nothing, the records of no column with their sum (Polish
@@ -42,4 +42,4 @@ TEST(TallyNotesTest, SaysWhatTheLedgerGaveBesidesTheFigures) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet
+}  // namespace txrv::statements

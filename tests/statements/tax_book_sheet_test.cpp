@@ -9,7 +9,7 @@
 #include "statement_fixture.h"
 #include "statements/total_cell.h"
 
-namespace txrv::sheet::testing {
+namespace txrv::statements::testing {
 namespace {
 
 const int kSheetColumns[] = {3, 4, 6, 7, 8, 9};  // book columns 7, 8, 10, 11, 12, 13
@@ -178,12 +178,12 @@ TEST_F(TaxBookSheetTest, LedgerErrorComesAfterTheHeader) {
 }
 
 TEST(TotalCellTest, ZeroOfEitherSignIsAnEmptyTextAndAnythingElseANumber) {
-    EXPECT_EQ(TotalCell(0.0L), CellValue::Text(""));
-    EXPECT_EQ(TotalCell(-0.0L), CellValue::Text(""));
-    EXPECT_EQ(TotalCell(0.004L), CellValue::Double(0.004));
-    EXPECT_EQ(TotalCell(-12.5L), CellValue::Double(-12.5));
+    EXPECT_EQ(TotalCell(0.0L), office::CellValue::Text(""));
+    EXPECT_EQ(TotalCell(-0.0L), office::CellValue::Text(""));
+    EXPECT_EQ(TotalCell(0.004L), office::CellValue::Double(0.004));
+    EXPECT_EQ(TotalCell(-12.5L), office::CellValue::Double(-12.5));
     // Below the smallest double but not zero: still a number, not an empty cell.
-    EXPECT_EQ(TotalCell(1e-4000L).kind, CellValue::Kind::Double);
+    EXPECT_EQ(TotalCell(1e-4000L).kind, office::CellValue::Kind::Double);
 }
 
 // The layout tells what it counted, when asked: records of no book column up to the month
@@ -200,4 +200,4 @@ TEST_F(TaxBookSheetTest, TellsTheTallyOfTheLedger) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet::testing
+}  // namespace txrv::statements::testing

@@ -8,7 +8,7 @@
 
 #include "statement_fixture.h"
 
-namespace txrv::sheet::testing {
+namespace txrv::statements::testing {
 namespace {
 
 constexpr const char* kTitle = "Zestawienie ksi\xEAgi za rok 2019";
@@ -88,7 +88,7 @@ TEST_F(StatementTest, TitleSearchOnAnEmptySheetReadsNoCell) {
 }
 
 TEST_F(StatementTest, TitleSearchReadsNumbersAsText) {
-    workbook_.Set(1, 1, CellValue::Double(2024));
+    workbook_.Set(1, 1, office::CellValue::Double(2024));
     workbook_.SetText(4, 2, "za rok");
     const auto title = FindTitleCell(*app_);
     ASSERT_TRUE(title);
@@ -103,4 +103,4 @@ TEST(CellAddressTest, GivesColumnLettersAndRow) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet::testing
+}  // namespace txrv::statements::testing

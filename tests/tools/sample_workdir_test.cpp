@@ -126,7 +126,7 @@ TEST_F(SampleWorkDirTest, EntityFilesReadBackAsTheFirmsNameAndNip) {
     fs::current_path(dir);
     for (const SampleFirm& firm : SampleFirms()) {
         SCOPED_TRACE(firm.Folder);
-        const auto details = app::ReadEntityFile(firm.Folder);
+        const auto details = firms::ReadEntityFile(firm.Folder);
         ASSERT_TRUE(details.has_value());
         EXPECT_EQ(Windows1250ToUtf8(details->name), firm.EntityName);
         EXPECT_EQ(details->nip, firm.EntityNip);
@@ -149,11 +149,11 @@ TEST_F(SampleWorkDirTest, ManyFirmsHaveFoldersAndNamesOfTheirOwn) {
     for (const SampleFirm& firm : firms) {
         SCOPED_TRACE(firm.Folder);
         EXPECT_EQ(YearOfFolder(firm.Folder), firm.StatementYear);
-        const auto details = app::ReadEntityFile(firm.Folder);
+        const auto details = firms::ReadEntityFile(firm.Folder);
         ASSERT_TRUE(details.has_value());
         EXPECT_EQ(Windows1250ToUtf8(details->name), firm.EntityName);
         folders.insert(firm.Folder);
-        names.insert(app::ProposeStatementNames(firm.StatementYear, details->name).taxBook);
+        names.insert(firms::ProposeStatementNames(firm.StatementYear, details->name).taxBook);
     }
     fs::current_path(before);
     EXPECT_EQ(folders.size(), 9u);

@@ -14,7 +14,7 @@
 #include "window/read_progress_caption.h"
 #include "window/status_text.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
 // A main window without a toolkit: the controls' state as plain values, so that the window's
 // logic is tested the same on every build. Combos behave as the toolkits' do: a fixed list
@@ -108,7 +108,7 @@ class FakeFormView : public FormView {
 
 // A window of the fake view over the logic, created as a toolkit's window is.
 struct FakeWindow {
-    explicit FakeWindow(sheet::ApplicationSource& source) : form(view, source) {
+    explicit FakeWindow(office::ApplicationSource& source) : form(view, source) {
         view.form = &form;
         form.Created();
     }
@@ -116,4 +116,4 @@ struct FakeWindow {
     MainForm form;
 };
 
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -13,7 +13,7 @@
 #include "support/work_dir.h"
 #include "window/main_form.h"
 
-namespace txrv::app {
+namespace txrv::window {
 namespace {
 
 // Folder names the code page cannot show: each firm is still read from its own folder and
@@ -46,8 +46,8 @@ TEST(MainFormPosix, FirmsOutsideWindows1250StayApartAndStatementsLandInTheWorkin
             WorkDir::File(firm + "/Podmiot1.TXT",
                           "NIP     " + std::string(nip) + "\r\nPNa=N" + nip);
         }
-        sheet::MemorySpreadsheet spreadsheet;
-        sheet::MemoryApplicationSource memorySource(spreadsheet);
+        office::MemorySpreadsheet spreadsheet;
+        office::MemoryApplicationSource memorySource(spreadsheet);
         FakeWindow window(memorySource);
         ASSERT_EQ(window.view[Combo::Firm].items.size(), 2u);
         std::set<std::string> nips;
@@ -75,14 +75,14 @@ TEST(MainFormPosix, OpensAndRunsWithoutWaitingOnWhatIsNoFile) {
     WorkDir::Folder("Fifo24");
     ASSERT_EQ(mkfifo("Fifo24/K.DFX", 0666), 0);
     ASSERT_EQ(mkfifo("Fifo24/Podmiot1.TXT", 0666), 0);
-    sheet::MemorySpreadsheet spreadsheet;
+    office::MemorySpreadsheet spreadsheet;
     spreadsheet.AddOpenWorkbook("PiR-wPM.xls");
-    sheet::MemoryApplicationSource memorySource(spreadsheet);
+    office::MemoryApplicationSource memorySource(spreadsheet);
     FakeWindow window(memorySource);
     EXPECT_EQ(window.view[Combo::Firm].index, -1);
     window.view.Pick(Combo::Firm, 0);
     ASSERT_EQ(window.view[Combo::Firm].text, " Fifo24");
-    EXPECT_EQ(window.form.State().entityName, kDefaultEntityName);
+    EXPECT_EQ(window.form.State().entityName, firms::kDefaultEntityName);
     window.view.SetSelection(Combo::Ledger, 0);  // an empty entry is listed but never preselected
     window.view.SetText(Combo::Statement, "PiR-2024-Fifo.xls");
     window.form.GoPressed();
@@ -91,4 +91,4 @@ TEST(MainFormPosix, OpensAndRunsWithoutWaitingOnWhatIsNoFile) {
 }
 
 }  // namespace
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -22,7 +22,7 @@
 #include "tools/ledger_writer.h"
 #include "window_fixture.h"
 
-namespace txrv::app {
+namespace txrv::window {
 namespace {
 
 using Items = std::vector<std::string>;
@@ -34,7 +34,7 @@ class MainFormTest : public ::testing::Test {
   protected:
     void SetUp() override { MakeTwoFirms(); }
 
-    std::unique_ptr<FakeWindow> Open(sheet::ApplicationSource& source) {
+    std::unique_ptr<FakeWindow> Open(office::ApplicationSource& source) {
         return std::make_unique<FakeWindow>(source);
     }
     std::unique_ptr<FakeWindow> Open() { return Open(refusing_); }
@@ -131,7 +131,8 @@ TEST_F(MainFormTest, PickedFirmFillsLedgersNameStatementsAndMonth) {
     EXPECT_EQ(view[Combo::Statement].index, 0);
     EXPECT_EQ(view[Combo::MonthLimit].text, " 12");
 
-    // Picking a firm without an entity file: defaults, the folder's name as the statement, caption kept.
+    // Picking a firm without an entity file: defaults, the folder's name as the statement, caption
+    // kept.
     view.Pick(Combo::Firm, 0);
     EXPECT_EQ(view[Combo::Firm].text, " Alfa21");
     EXPECT_EQ(state.statementYear, 2021);
@@ -206,22 +207,22 @@ TEST_F(MainFormTest, GoOnTheTemplatesNameProposesAnotherWithoutTheOffice) {
 // window: the caption says what for, only The End answers meanwhile, and The End closes the
 // window with no error box.
 TEST_F(MainFormTest, GoWaitingForTheOfficeSaysSoAndTheEndStillCloses) {
-    struct WaitingSource : sheet::ApplicationSource {
+    struct WaitingSource : office::ApplicationSource {
         FakeWindow* window = nullptr;
         std::string caption;
         bool inputsEnabled = true;
-        std::unique_ptr<sheet::Application> ObtainRunning() override {
+        std::unique_ptr<office::Application> ObtainRunning() override {
             window->view.meanwhile = [this] { window->form.TheEndPressed(); };
             const bool openAfter = window->form.ShowOfficeWait("Waiting for another run");
             caption = window->view.caption;
             inputsEnabled = window->view.inputsEnabled;
             if (!openAfter) {
                 window->form.ShowOfficeWait("");
-                throw sheet::OfficeNotAnswering("given up");
+                throw office::OfficeNotAnswering("given up");
             }
-            throw sheet::SpreadsheetError("still open");
+            throw office::SpreadsheetError("still open");
         }
-        std::unique_ptr<sheet::Application> StartNew() override { return ObtainRunning(); }
+        std::unique_ptr<office::Application> StartNew() override { return ObtainRunning(); }
     } waiting;
     WorkDir::File("TXRV.INI", " WELDAN20");
     FakeWindow window(waiting);
@@ -239,11 +240,11 @@ TEST_F(MainFormTest, GoWaitingForTheOfficeSaysSoAndTheEndStillCloses) {
 
 // An office that stops answering while the window stays open is an error the box shows.
 TEST_F(MainFormTest, OfficeNotAnsweringWithTheWindowOpenShowsTheErrorBox) {
-    struct SilentSource : sheet::ApplicationSource {
-        std::unique_ptr<sheet::Application> ObtainRunning() override {
-            throw sheet::OfficeNotAnswering("LibreOffice does not answer");
+    struct SilentSource : office::ApplicationSource {
+        std::unique_ptr<office::Application> ObtainRunning() override {
+            throw office::OfficeNotAnswering("LibreOffice does not answer");
         }
-        std::unique_ptr<sheet::Application> StartNew() override { return ObtainRunning(); }
+        std::unique_ptr<office::Application> StartNew() override { return ObtainRunning(); }
     } silent;
     WorkDir::File("TXRV.INI", " WELDAN20");
     FakeWindow window(silent);
@@ -266,9 +267,9 @@ TEST_F(MainFormTest, LongFirmFolderIsUsedWhole) {
 
 TEST_F(MainFormTest, GoHandsTheSelectionsToTheStatementRun) {
     WorkDir::File("TXRV.INI", " WELDAN20");
-    sheet::MemorySpreadsheet spreadsheet;
+    office::MemorySpreadsheet spreadsheet;
     spreadsheet.AddOpenWorkbook("PiR-wPM.xls");
-    sheet::MemoryApplicationSource memorySource(spreadsheet);
+    office::MemoryApplicationSource memorySource(spreadsheet);
     auto window = Open(memorySource);
     const std::string name = "PiR-2020-Firma-" + kLodz + ".xls";
     window->view.Pick(Combo::Statement, 1);
@@ -276,7 +277,7 @@ TEST_F(MainFormTest, GoHandsTheSelectionsToTheStatementRun) {
     window->form.GoPressed();
     EXPECT_TRUE(window->view.errorBoxes.empty());
     ASSERT_EQ(spreadsheet.Saves().size(), 1u);
-    EXPECT_EQ(spreadsheet.Saves()[0].path, (sheet::WorkDir() / NativeSpelling(name)).string());
+    EXPECT_EQ(spreadsheet.Saves()[0].path, (statements::WorkDir() / NativeSpelling(name)).string());
     bool nipWritten = false;
     for (const std::string& call : spreadsheet.CallsStartingWith("SetCell")) {
         nipWritten = nipWritten || call.find("526-10-20-300") != std::string::npos;
@@ -289,9 +290,9 @@ TEST_F(MainFormTest, GoHandsTheSelectionsToTheStatementRun) {
 // Every Go ends with a caption that says what it did.
 TEST_F(MainFormTest, GoSaysWhatItDid) {
     WorkDir::File("Bezimienna20/K.DFX", std::string(250, '\0'));
-    sheet::MemorySpreadsheet spreadsheet;
-    spreadsheet.AddFile((sheet::WorkDir() / "KPiR-XRV.xls").string()).SetText(4, 2, "za rok");
-    sheet::MemoryApplicationSource memorySource(spreadsheet);
+    office::MemorySpreadsheet spreadsheet;
+    spreadsheet.AddFile((statements::WorkDir() / "KPiR-XRV.xls").string()).SetText(4, 2, "za rok");
+    office::MemoryApplicationSource memorySource(spreadsheet);
     const struct {
         const char* what;
         const char* remembered;
@@ -366,9 +367,9 @@ TEST_F(MainFormTest, StoppedLedgerReadEndsGoInTheCaptionWithNothingSaved) {
         }
         writer.Close();
     }
-    sheet::MemorySpreadsheet spreadsheet;
-    spreadsheet.AddFile((sheet::WorkDir() / "KPiR-XRV.xls").string()).SetText(4, 2, "za rok");
-    sheet::MemoryApplicationSource memorySource(spreadsheet);
+    office::MemorySpreadsheet spreadsheet;
+    spreadsheet.AddFile((statements::WorkDir() / "KPiR-XRV.xls").string()).SetText(4, 2, "za rok");
+    office::MemoryApplicationSource memorySource(spreadsheet);
     auto window = Open(memorySource);
     window->view.stopRead = true;
     window->form.GoPressed();
@@ -381,4 +382,4 @@ TEST_F(MainFormTest, StoppedLedgerReadEndsGoInTheCaptionWithNothingSaved) {
 }
 
 }  // namespace
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -12,7 +12,7 @@
 #include "support/work_dir.h"
 #include "tools/ledger_writer.h"
 
-namespace txrv::app {
+namespace txrv::window {
 namespace {
 
 TEST(ReadProgressCaption, ShowsHowFarAndGivesTheCaptionBackOrStops) {
@@ -69,4 +69,4 @@ TEST(ReadProgressCaption, ShowsHowFarAndGivesTheCaptionBackOrStops) {
 }
 
 }  // namespace
-}  // namespace txrv::app
+}  // namespace txrv::window

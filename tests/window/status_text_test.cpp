@@ -4,7 +4,7 @@
 
 #include "window/month_limit.h"
 
-namespace txrv::app {
+namespace txrv::window {
 namespace {
 
 TEST(VersionText, MajorPlusATenthOfMinorWithOneDecimal) {
@@ -51,4 +51,4 @@ TEST(MonthItems, BlankAndTwoDigits) {
 }
 
 }  // namespace
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -7,17 +7,17 @@
 #include "office/spreadsheet.h"
 #include "support/work_dir.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
 // Go must not reach a spreadsheet in these tests: every attempt is counted and refused.
-class RefusingSource : public sheet::ApplicationSource {
+class RefusingSource : public office::ApplicationSource {
   public:
     int calls = 0;
-    std::unique_ptr<sheet::Application> ObtainRunning() override {
+    std::unique_ptr<office::Application> ObtainRunning() override {
         ++calls;
-        throw sheet::SpreadsheetError("none");
+        throw office::SpreadsheetError("none");
     }
-    std::unique_ptr<sheet::Application> StartNew() override { return ObtainRunning(); }
+    std::unique_ptr<office::Application> StartNew() override { return ObtainRunning(); }
 };
 
 // Fills the current directory as a working directory with two firms, the templates and a
@@ -34,4 +34,4 @@ inline void MakeTwoFirms() {
     WorkDir::File("Empty/Podmiot1.TXT", "x");
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

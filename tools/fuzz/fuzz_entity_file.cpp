@@ -52,26 +52,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     try {
-        const auto details = txrv::app::ReadEntityFile("F");
+        const auto details = txrv::firms::ReadEntityFile("F");
         Check(details.has_value(), "an existing entity file was not opened");
         Check(details->nip.size() <= 20, "the tax number is longer than 20 characters");
         Check(details->name.find(',') == std::string::npos, "a comma is left in the name");
-        const std::string form = txrv::app::FileNameForm(details->name);
+        const std::string form = txrv::firms::FileNameForm(details->name);
         Check(form.size() <= details->name.size(), "the file-name form grew");
         for (char c : form) {
             const bool kept = c == ' ' || c == '-' || (c >= 'A' && c <= 'Z') ||
                               (c >= 'a' && c <= 'z') ||
-                              txrv::app::kPolishLetters.find(c) != std::string_view::npos;
+                              txrv::firms::kPolishLetters.find(c) != std::string_view::npos;
             Check(kept, "the file-name form keeps a character it should drop");
         }
     } catch (const txrv::IoError&) {
     }
     // The pieces on the raw bytes, with the bytes as their own letter codes too.
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::string converted = txrv::app::ConvertPolishLetters(text, text);
+    const std::string converted = txrv::firms::ConvertPolishLetters(text, text);
     Check(converted.size() == size, "letter conversion changed the length");
-    const std::string name = txrv::app::CleanEntityName(text);
+    const std::string name = txrv::firms::CleanEntityName(text);
     Check(name.size() <= size, "the cleaned name grew");
-    txrv::app::FileNameForm(text);
+    txrv::firms::FileNameForm(text);
     return 0;
 }

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace txrv::app {
+namespace txrv::window {
 
 QIcon AppIcon() {
     QPixmap pixmap(32, 32);
@@ -33,4 +33,4 @@ QIcon AppIcon() {
     return QIcon(pixmap);
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -6,7 +6,7 @@
 #include "window/qt/qt_text.h"
 #include "window/status_text.h"
 
-namespace txrv::app {
+namespace txrv::window {
 namespace {
 
 std::function<void(const QString&, const QString&)>& Hook() {
@@ -34,4 +34,4 @@ void RunGuarded(QWidget* parent, const std::function<void()>& handler) {
     RunGuarded(handler, [parent](std::string_view message) { ShowErrorBox(parent, message); });
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

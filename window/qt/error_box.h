@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace txrv::app {
+namespace txrv::window {
 
 // Shows the application's error box for an exception's message (Windows-1250):
 // stop icon, one OK button, title "Orvik-XRV", the message with the full-stop rule.
@@ -19,4 +19,4 @@ void SetErrorBoxHook(std::function<void(const QString& title, const QString& tex
 // Runs a handler; an exception ends it and shows the error box, and the window goes on.
 void RunGuarded(QWidget* parent, const std::function<void()>& handler);
 
-}  // namespace txrv::app
+}  // namespace txrv::window

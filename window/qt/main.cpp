@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 std::optional<fs::path> WorkingFolder(const QStringList& arguments) {
     if (!arguments.isEmpty()) return fs::path(QFile::encodeName(arguments.first()).toStdString());
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "txrv", "txrv");
-    return txrv::app::StartFolder(settings, txrv::app::OurTemplates(),
-                                  txrv::app::DialogQuestions());
+    return txrv::window::StartFolder(settings, txrv::window::OurTemplates(),
+                                     txrv::window::DialogQuestions());
 }
 
 }  // namespace
@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     txrv::i18n::UseUserLanguage();
-    QApplication::setApplicationName(QString::fromLatin1(txrv::app::kApplicationTitle));
+    QApplication::setApplicationName(QString::fromLatin1(txrv::window::kApplicationTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(txrv::kProgramVersion));
-    QApplication::setWindowIcon(txrv::app::AppIcon());
+    QApplication::setWindowIcon(txrv::window::AppIcon());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromStdString(txrv::i18n::TrUtf8(
@@ -74,13 +74,14 @@ int main(int argc, char** argv) {
         const std::string message =
             txrv::i18n::Tr("Nie można pracować w folderze {1}: {2}", txrv::ProgramName(*folder),
                            txrv::IoErrorText(txrv::IoCodeFromErrno(error.value())));
-        std::fprintf(stderr, "txrv: %s\n", qPrintable(txrv::app::ToQString(message)));
+        std::fprintf(stderr, "txrv: %s\n", qPrintable(txrv::window::ToQString(message)));
         return 2;
     }
 
-    const std::unique_ptr<txrv::sheet::ApplicationSource> source = txrv::sheet::MakeSystemSource();
-    txrv::app::MainWindow form(*source);
-    txrv::sheet::SetOfficeWaitHook(
+    const std::unique_ptr<txrv::office::ApplicationSource> source =
+        txrv::office::MakeSystemSource();
+    txrv::window::MainWindow form(*source);
+    txrv::office::SetOfficeWaitHook(
         [&form](const std::string& waitingFor) { return form.Form().ShowOfficeWait(waitingFor); });
     form.show();
     return QApplication::exec();

@@ -22,7 +22,7 @@
 #include "window/qt/qt_text.h"
 #include "window/qt/read_progress_view.h"
 
-namespace txrv::app {
+namespace txrv::window {
 namespace {
 
 // Dropped-down items of the designed height.
@@ -100,7 +100,7 @@ void ClearCombo(QComboBox* combo) {
 
 }  // namespace
 
-MainWindow::MainWindow(sheet::ApplicationSource& source, QWidget* parent)
+MainWindow::MainWindow(office::ApplicationSource& source, QWidget* parent)
     : QWidget(parent), form_(*this, source) {
     setWindowIcon(AppIcon());
     setFont(DesignedFont());
@@ -208,7 +208,7 @@ std::unique_ptr<ReadObserver> MainWindow::WatchLedgerRead(const std::string& ver
     return std::make_unique<ReadProgressView>(*this, *theEndButton, versionText);
 }
 
-void MainWindow::ShowErrorBox(std::string_view message) { app::ShowErrorBox(this, message); }
+void MainWindow::ShowErrorBox(std::string_view message) { window::ShowErrorBox(this, message); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (form_.CloseAsked()) {
@@ -233,4 +233,4 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

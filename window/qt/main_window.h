@@ -12,11 +12,11 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-namespace txrv::sheet {
+namespace txrv::office {
 class ApplicationSource;
 }
 
-namespace txrv::app {
+namespace txrv::window {
 
 // The main window in Qt: the designed layout and look, a thin view over MainForm, whose
 // handlers its controls' events call.
@@ -26,7 +26,7 @@ class MainWindow : public QWidget, public FormView {
   public:
     // Builds the window as designed and lets the form fill it; Go takes the spreadsheet
     // application from source.
-    explicit MainWindow(sheet::ApplicationSource& source, QWidget* parent = nullptr);
+    explicit MainWindow(office::ApplicationSource& source, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The controls, in declaration order.
@@ -71,4 +71,4 @@ class MainWindow : public QWidget, public FormView {
     MainForm form_;
 };
 
-}  // namespace txrv::app
+}  // namespace txrv::window

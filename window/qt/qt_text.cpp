@@ -2,7 +2,7 @@
 
 #include "text/windows1250.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
 QString ToQString(std::string_view windows1250) {
     return QString::fromStdString(Windows1250ToUtf8(windows1250));
@@ -10,4 +10,4 @@ QString ToQString(std::string_view windows1250) {
 
 std::string FromQString(const QString& text) { return Utf8ToWindows1250(text.toStdString()); }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

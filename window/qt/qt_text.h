@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace txrv::app {
+namespace txrv::window {
 
 // A Windows-1250 text as the screen shows it.
 QString ToQString(std::string_view windows1250);
@@ -13,4 +13,4 @@ QString ToQString(std::string_view windows1250);
 // characters the code page lacks).
 std::string FromQString(const QString& text);
 
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -8,7 +8,7 @@
 
 #include "window/qt/qt_text.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
 ReadProgressView::ReadProgressView(QWidget& window, QAbstractButton& theEnd,
                                    std::string versionText, ProgressPacer pacer)
@@ -59,4 +59,4 @@ bool ReadProgressView::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -8,7 +8,7 @@
 class QAbstractButton;
 class QWidget;
 
-namespace txrv::app {
+namespace txrv::window {
 
 // The Qt window's ReadProgressCaption: while a read shows its progress, the window's events
 // are handled with Esc, The End and the close box stopping the read; any other input waits,
@@ -31,4 +31,4 @@ class ReadProgressView : public QObject, public ReadProgressCaption {
     bool stopAsked_ = false;
 };
 
-}  // namespace txrv::app
+}  // namespace txrv::window

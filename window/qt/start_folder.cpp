@@ -13,7 +13,7 @@
 #include "window/qt/qt_text.h"
 #include "window/status_text.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
 namespace fs = std::filesystem;
 
@@ -67,4 +67,4 @@ std::optional<fs::path> StartFolder(QSettings& settings, const fs::path& templat
                              [](std::string_view message) { ShowErrorBox(nullptr, message); });
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -7,7 +7,7 @@
 
 class QSettings;
 
-namespace txrv::app {
+namespace txrv::window {
 
 // The folder dialog and the question box of the window.
 StartFolderQuestions DialogQuestions();
@@ -25,4 +25,4 @@ std::optional<std::filesystem::path> StartFolder(QSettings& settings,
                                                  const std::filesystem::path& templates,
                                                  const StartFolderQuestions& ask);
 
-}  // namespace txrv::app
+}  // namespace txrv::window

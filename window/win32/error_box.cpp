@@ -3,7 +3,7 @@
 #include "text/wide_text.h"
 #include "window/status_text.h"
 
-namespace txrv::app {
+namespace txrv::window {
 namespace {
 
 // The application's message box: its title, the given text, icon and buttons.
@@ -22,4 +22,4 @@ bool AskYesNo(HWND owner, std::string_view question) {
     return ApplicationBox(owner, question, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -18,7 +18,7 @@
 #include "window/win32/error_box.h"
 #include "window/win32/resource.h"
 
-namespace txrv::app {
+namespace txrv::window {
 namespace {
 
 // The dialog's control for each designed one.
@@ -113,7 +113,7 @@ std::wstring WindowText(HWND window) {
 
 }  // namespace
 
-MainDialog::MainDialog(sheet::ApplicationSource& source) : form_(*this, source) {
+MainDialog::MainDialog(office::ApplicationSource& source) : form_(*this, source) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     dialog_ = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN), nullptr,
@@ -394,6 +394,6 @@ std::unique_ptr<ReadObserver> MainDialog::WatchLedgerRead(const std::string& ver
         versionText);
 }
 
-void MainDialog::ShowErrorBox(std::string_view message) { app::ShowErrorBox(dialog_, message); }
+void MainDialog::ShowErrorBox(std::string_view message) { window::ShowErrorBox(dialog_, message); }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

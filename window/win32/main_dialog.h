@@ -9,11 +9,11 @@
 #include "window/form_view.h"
 #include "window/main_form.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 class ApplicationSource;
 }
 
-namespace txrv::app {
+namespace txrv::window {
 
 // The main window on Windows: the dialog of the program's resources with the designed
 // layout and look, a thin view over MainForm, whose handlers its controls' events call.
@@ -21,7 +21,7 @@ class MainDialog : public FormView {
   public:
     // Makes the dialog as designed and lets the form fill it; Go takes the spreadsheet
     // application from source. Shown by Show.
-    explicit MainDialog(sheet::ApplicationSource& source);
+    explicit MainDialog(office::ApplicationSource& source);
     ~MainDialog() override;
     MainDialog(const MainDialog&) = delete;
     MainDialog& operator=(const MainDialog&) = delete;
@@ -71,4 +71,4 @@ class MainDialog : public FormView {
     MainForm form_;
 };
 
-}  // namespace txrv::app
+}  // namespace txrv::window

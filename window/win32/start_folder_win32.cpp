@@ -11,7 +11,7 @@
 #include "window/start_folder_choice.h"
 #include "window/win32/error_box.h"
 
-namespace txrv::app {
+namespace txrv::window {
 
 namespace fs = std::filesystem;
 
@@ -92,4 +92,4 @@ std::optional<fs::path> WindowsStartFolder() {
                              [](std::string_view message) { ShowErrorBox(nullptr, message); });
 }
 
-}  // namespace txrv::app
+}  // namespace txrv::window

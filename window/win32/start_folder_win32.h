@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace txrv::app {
+namespace txrv::window {
 
 // The folder txrv.exe works in when started without one (ChooseStartFolder): remembered in
 // the registry (HKEY_CURRENT_USER\Software\txrv\txrv, "workingDirectory"), asked for with
@@ -11,4 +11,4 @@ namespace txrv::app {
 // (share\txrv\templates, as the installer puts them). nullopt when the user picks none.
 std::optional<std::filesystem::path> WindowsStartFolder();
 
-}  // namespace txrv::app
+}  // namespace txrv::window

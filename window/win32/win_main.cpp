@@ -50,7 +50,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     txrv::i18n::UseUserLanguage();
     if (arguments.size() > 1) {
-        txrv::app::ShowErrorBox(nullptr, txrv::i18n::Tr("one working directory at most"));
+        txrv::window::ShowErrorBox(nullptr, txrv::i18n::Tr("one working directory at most"));
         return 2;
     }
     // The main thread is a single-threaded apartment, as the dialogs of the shell want.
@@ -58,24 +58,24 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     int exitCode = 0;
     const std::optional<fs::path> folder =
-        arguments.empty() ? txrv::app::WindowsStartFolder() : fs::path(arguments[0]);
+        arguments.empty() ? txrv::window::WindowsStartFolder() : fs::path(arguments[0]);
     if (folder) {
         if (!SetCurrentDirectoryW(folder->c_str())) {
-            txrv::app::ShowErrorBox(
+            txrv::window::ShowErrorBox(
                 nullptr,
                 txrv::i18n::Tr("Nie można pracować w folderze {1}: {2}", txrv::ProgramName(*folder),
                                txrv::IoErrorText(txrv::IoCodeFromLastError())));
             exitCode = 2;
         } else {
             try {
-                const std::unique_ptr<txrv::sheet::ApplicationSource> source =
-                    txrv::sheet::MakeSystemSource();
-                txrv::app::MainDialog dialog(*source);
+                const std::unique_ptr<txrv::office::ApplicationSource> source =
+                    txrv::office::MakeSystemSource();
+                txrv::window::MainDialog dialog(*source);
                 dialog.Show();
                 exitCode = dialog.Run();
             } catch (const std::exception& e) {
                 // Nothing may end the program without a word: the window could not be made.
-                txrv::app::ShowErrorBox(nullptr, e.what());
+                txrv::window::ShowErrorBox(nullptr, e.what());
                 exitCode = 2;
             }
         }

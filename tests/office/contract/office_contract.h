@@ -34,7 +34,7 @@
 #include "office/spreadsheet.h"
 #include "support/thrown_message.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 
 // Zażółć gęślą jaźń, and a file name with Polish letters, in Windows-1250.
 inline const std::string kContractPolish = "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1";
@@ -306,4 +306,4 @@ REGISTER_TYPED_TEST_SUITE_P(OfficeContract, CellsAreWrittenSavedAndReadBack,
                             OpenWorkbookIsFoundByItsFullPath, FileNotesAreKeptOverwrittenAndSaved,
                             RefusedCallsThrowAndNameTheFile);
 
-}  // namespace txrv::sheet
+}  // namespace txrv::office

@@ -26,7 +26,7 @@
 #include "tests/office/excel/stand_in.h"
 #include "text/wide_text.h"
 
-namespace txrv::sheet::testing {
+namespace txrv::office::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -509,4 +509,4 @@ class ComEnvironment : public ::testing::Environment {
 const auto* const kCom = ::testing::AddGlobalTestEnvironment(new ComEnvironment);
 
 }  // namespace
-}  // namespace txrv::sheet::testing
+}  // namespace txrv::office::testing

@@ -16,7 +16,7 @@
 #include "tests/office/excel/stand_in.h"
 #include "tools/ledger_writer.h"
 
-namespace txrv::sheet::testing {
+namespace txrv::office::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -49,7 +49,7 @@ class ExcelStatementRunTest : public ::testing::TestWithParam<const char*> {
     }
 
     // The whole year of the firm, its name with Polish letters.
-    static StatementRequest Request(const std::string& name) {
+    static statements::StatementRequest Request(const std::string& name) {
         return {.firm = "Weldan-20",
                 .firmFolder = "Weldan-20",
                 .ledgerFile = "2024.DFX",
@@ -81,18 +81,18 @@ TEST_P(ExcelStatementRunTest, ExcelRunWritesTheCellsTheInMemoryRunWrites) {
     MemorySpreadsheet memory;
     memory.AddFile((dir_ / templateName).string()) = start;
     MemoryApplicationSource memorySource(memory);
-    const StatementOutcome expected =
-        RunStatement(memorySource, Request(name), [](const std::string&) {});
+    const statements::StatementOutcome expected =
+        statements::RunStatement(memorySource, Request(name), [](const std::string&) {});
     ASSERT_EQ(memory.Saves().size(), 1u);
 
     WriteBook(dir_ / templateName, start);
     std::vector<std::string> statuses;
     auto source = excel::MakeExcelSource(kStandInProgId);
-    const StatementOutcome outcome = RunStatement(
+    const statements::StatementOutcome outcome = statements::RunStatement(
         *source, Request(name), [&](const std::string& status) { statuses.push_back(status); });
     EXPECT_TRUE(statuses.empty());
     ASSERT_EQ(outcome.ending, expected.ending);
-    ASSERT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
+    ASSERT_EQ(outcome.ending, statements::StatementOutcome::Ending::Saved);
     EXPECT_EQ(outcome.savedPath, dir_ / name);
 
     const MemoryWorkbook saved = ReadBook(outcome.savedPath);
@@ -110,4 +110,4 @@ TEST_P(ExcelStatementRunTest, ExcelRunWritesTheCellsTheInMemoryRunWrites) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet::testing
+}  // namespace txrv::office::testing

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace txrv::sheet::excel {
+namespace txrv::office::excel {
 namespace {
 
 TEST(ExcelNumberFormat, PolishSeparatorsBecomeTheOnesNumberFormatReads) {
@@ -26,4 +26,4 @@ TEST(ExcelNumberFormat, PolishSeparatorsBecomeTheOnesNumberFormatReads) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet::excel
+}  // namespace txrv::office::excel

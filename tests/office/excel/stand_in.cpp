@@ -14,7 +14,7 @@
 
 #include "text/wide_text.h"
 
-namespace txrv::sheet::testing {
+namespace txrv::office::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -900,4 +900,4 @@ MemoryWorkbook ReadBook(const fs::path& file) {
     return book;
 }
 
-}  // namespace txrv::sheet::testing
+}  // namespace txrv::office::testing

@@ -37,7 +37,7 @@
 
 #include "office/memory/memory_workbook.h"
 
-namespace txrv::sheet::testing {
+namespace txrv::office::testing {
 
 inline constexpr const wchar_t* kStandInProgId = L"TxrvStandIn.Application";
 // {6E1C5A3B-2F47-4C1D-9B8E-7A2D4F6C0E11}
@@ -68,4 +68,4 @@ void RegisterStandIn(const std::filesystem::path& localServer = {});
 void WriteBook(const std::filesystem::path& file, const MemoryWorkbook& book);
 MemoryWorkbook ReadBook(const std::filesystem::path& file);
 
-}  // namespace txrv::sheet::testing
+}  // namespace txrv::office::testing

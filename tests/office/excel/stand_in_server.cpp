@@ -12,7 +12,7 @@
 
 #include "tests/office/excel/stand_in.h"
 
-using namespace txrv::sheet::testing;
+using namespace txrv::office::testing;
 
 int main(int argc, char** argv) {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);

@@ -27,7 +27,7 @@
 #include "support/thrown_message.h"
 #include "tests/office/contract/office_contract.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 namespace fs = std::filesystem;
@@ -178,8 +178,10 @@ TEST_F(LibreOfficeTest, CheckReadsTheFileOnDiskAndTakesNoTextForANumber) {
     app_->SetCell(8, 3, CellValue::Double(1));  // changed in the office, not saved
     ASSERT_TRUE(workbook->Modified());
 
-    const std::vector<FigureValue> figures = {{{8, 3, 1, 7}, 1000.5}, {{10, 3, 2, 7}, 47090.78}};
-    const StatementCheck check = CheckSavedStatement(*app_, folder_ / "checked.xls", figures);
+    const std::vector<statements::FigureValue> figures = {{{8, 3, 1, 7}, 1000.5},
+                                                          {{10, 3, 2, 7}, 47090.78}};
+    const statements::StatementCheck check =
+        statements::CheckSavedStatement(*app_, folder_ / "checked.xls", figures);
     EXPECT_TRUE(check.openInOffice);
     ASSERT_EQ(check.differences.size(), 1u);
     EXPECT_EQ(check.differences[0].cell.row, 10);
@@ -198,29 +200,31 @@ TEST_F(LibreOfficeTest, SecondRunReusesTheOpenStatementWorkbook) {
     CreateEmptyWorkbook(folder_ / "KPiR-XRV.xls");
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
-    StatementRequest request;
+    statements::StatementRequest request;
     request.firm = "Weldan-20";
     request.ledgerFile = "2024.DFX";
     request.statementName = "KPiR-2024-Weldan-" + dir_.filename().string() + ".xls";
     request.statementYear = 2024;
     int runs = 0;
-    StatementWriters writers;
-    writers.taxBook = [&](Application& app, const StatementContext&, std::uint16_t) {
+    statements::StatementWriters writers;
+    writers.taxBook = [&](Application& app, const statements::StatementContext&, std::uint16_t) {
         ++runs;
         app.SetCell(4, 2, CellValue::Double(runs));
-        return TaxBookOutcome::Written;
+        return statements::TaxBookOutcome::Written;
     };
     std::vector<std::string> statuses;
     const auto show = [&](const std::string& m) { statuses.push_back(m); };
 
-    const StatementOutcome first = RunStatement(*source_, request, show, writers);
+    const statements::StatementOutcome first =
+        statements::RunStatement(*source_, request, show, writers);
     const int openAfterFirst = app_->GetWorkbooks()->Count();
-    const StatementOutcome second = RunStatement(*source_, request, show, writers);
+    const statements::StatementOutcome second =
+        statements::RunStatement(*source_, request, show, writers);
     fs::current_path(previous);
 
     EXPECT_TRUE(statuses.empty());
-    EXPECT_EQ(first.ending, StatementOutcome::Ending::Saved);
-    EXPECT_EQ(second.ending, StatementOutcome::Ending::Saved);
+    EXPECT_EQ(first.ending, statements::StatementOutcome::Ending::Saved);
+    EXPECT_EQ(second.ending, statements::StatementOutcome::Ending::Saved);
     EXPECT_EQ(second.savedPath, fs::canonical(folder_) / request.statementName);
     EXPECT_EQ(app_->GetWorkbooks()->Count(), openAfterFirst);
 
@@ -252,15 +256,15 @@ TEST_F(LibreOfficeTest, StatementTheUserChangedKeepsTheChange) {
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
     std::vector<std::string> statuses;
-    const StatementOutcome outcome = RunStatement(
+    const statements::StatementOutcome outcome = statements::RunStatement(
         *source_, {"Weldan-20", {}, "2024.DFX", name, 11, 2024, "Weldan", "", false, false},
         [&](const std::string& m) { statuses.push_back(m); },
-        {{}, [](Application& app, const StatementContext&, std::uint16_t) {
+        {{}, [](Application& app, const statements::StatementContext&, std::uint16_t) {
              app.SetCell(4, 2, CellValue::Text("filled"));
-             return TaxBookOutcome::Written;
+             return statements::TaxBookOutcome::Written;
          }});
     fs::current_path(previous);
-    EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved)
+    EXPECT_EQ(outcome.ending, statements::StatementOutcome::Ending::Saved)
         << ::testing::PrintToString(statuses);
 
     // Still open, with the change, in the office.
@@ -286,8 +290,8 @@ TEST_F(LibreOfficeTest, CellsReadCellByCellGiveWhatEachCellGivesAlone) {
         for (int row = 1; row <= 72; ++row) {
             for (int column = 1; column <= 18; ++column) {
                 const std::string value = app_->Cells(row, column)->Value();
-                EXPECT_EQ(value, app_->GetRange(CellAddress(row, column))->Value())
-                    << CellAddress(row, column);
+                EXPECT_EQ(value, app_->GetRange(statements::CellAddress(row, column))->Value())
+                    << statements::CellAddress(row, column);
                 filled += !value.empty();
             }
         }
@@ -319,22 +323,23 @@ TEST_F(LibreOfficeTest, RunFailingInTheMiddleOfItsWritesLeavesTheDocumentUnlocke
     fs::current_path(dir_);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        StatementRequest request;
+        statements::StatementRequest request;
         request.firm = "Weldan-20";
         request.firmFolder = "Weldan-20";
         request.ledgerFile = "2024.DFX";
         request.statementYear = 2024;
         request.statementName = "KPiR-2024-Weldan.xls";
         DocumentLockState whileWriting;
-        StatementWriters writers;
-        writers.taxBook = [&](Application& app, const StatementContext&, std::uint16_t) {
+        statements::StatementWriters writers;
+        writers.taxBook = [&](Application& app, const statements::StatementContext&,
+                              std::uint16_t) {
             app.SetCell(8, 3, CellValue::Double(2.5));
             app.SetCell(8, 4, CellValue::Double(4));
             whileWriting = LockStateOf(statement);
             c.failure(app);
-            return TaxBookOutcome::Written;
+            return statements::TaxBookOutcome::Written;
         };
-        EXPECT_ANY_THROW(RunStatement(
+        EXPECT_ANY_THROW(statements::RunStatement(
             *source_, request, [](const std::string&) {}, writers));
         EXPECT_EQ(whileWriting, held);
         EXPECT_EQ(LockStateOf(statement), free);
@@ -438,4 +443,4 @@ TEST_F(LibreOfficeTest, NewStatementTakesTheUsersUmask) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet
+}  // namespace txrv::office

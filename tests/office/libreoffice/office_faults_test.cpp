@@ -71,7 +71,7 @@ std::string Letters() {
 // ends, and let go on first when the test stopped its process group.
 struct OwnOffice {
     OwnOffice(const std::string& pipeSuffix, const char* timeout)
-        : pipe("TXRV_OFFICE_PIPE", sheet::OfficePipeName() + pipeSuffix),
+        : pipe("TXRV_OFFICE_PIPE", office::OfficePipeName() + pipeSuffix),
           deadline("TXRV_OFFICE_TIMEOUT", timeout) {}
     ~OwnOffice() {
         if (group > 1) kill(-group, SIGCONT);
@@ -102,7 +102,7 @@ class OfficeFaults : public ::testing::Test {
     void TearDown() override {
         EXPECT_EQ(Snapshot(), unchanged_) << "the ledger or a template changed";
         try {
-            sheet::CloseWorkbooksIn(dir_.string());
+            office::CloseWorkbooksIn(dir_.string());
         } catch (const std::exception&) {
         }
         std::error_code ignored;
@@ -213,8 +213,8 @@ TEST_F(OfficeFaults, OfficeKilledDuringCliRunEndsItWithAMessageAndTheNextRunStar
 }
 
 // A statement run of the test firm, as the window would hand it over.
-sheet::StatementRequest FirmRequest(const std::string& statement, const std::string& entity) {
-    sheet::StatementRequest request;
+statements::StatementRequest FirmRequest(const std::string& statement, const std::string& entity) {
+    statements::StatementRequest request;
     request.firm = kFirm;
     request.firmFolder = kFirm;
     request.ledgerFile = "KSIEGA.DFX";
@@ -232,28 +232,29 @@ TEST_F(OfficeFaults, OfficeKilledDuringRunOfAKeptSourceAndTheNextRunOfItStartsAN
     const OfficeRestorer restorer;
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
-    const auto source = sheet::MakeLibreOfficeSource();
-    const sheet::StatementRequest request = FirmRequest(Revenue(), "Faulty " + suffix_);
+    const auto source = office::MakeLibreOfficeSource();
+    const statements::StatementRequest request = FirmRequest(Revenue(), "Faulty " + suffix_);
     std::vector<std::string> messages;
     const auto showStatus = [&](const std::string& message) { messages.push_back(message); };
 
     // A first run over the source, as a window does before anything goes wrong.
-    EXPECT_EQ(sheet::RunStatement(*source, request, showStatus).ending,
-              sheet::StatementOutcome::Ending::Saved);
+    EXPECT_EQ(statements::RunStatement(*source, request, showStatus).ending,
+              statements::StatementOutcome::Ending::Saved);
 
-    sheet::StatementWriters killing{
-        [](sheet::Application& app, const sheet::StatementContext& context) {
+    statements::StatementWriters killing{
+        [](office::Application& app, const statements::StatementContext& context) {
             KillOffice();
-            sheet::WriteRevenueSheet(app, context);
+            statements::WriteRevenueSheet(app, context);
         },
-        sheet::WriteTaxBookSheet};
-    const std::string failure = testing::ThrownMessage<sheet::SpreadsheetError>(
-        [&] { sheet::RunStatement(*source, request, showStatus, killing); });
+        statements::WriteTaxBookSheet};
+    const std::string failure = testing::ThrownMessage<office::SpreadsheetError>(
+        [&] { statements::RunStatement(*source, request, showStatus, killing); });
     EXPECT_NE(failure.find("LibreOffice"), std::string::npos) << failure;
     std::printf("the run said: %s\n", failure.c_str());
 
-    const sheet::StatementOutcome next = sheet::RunStatement(*source, request, showStatus);
-    EXPECT_EQ(next.ending, sheet::StatementOutcome::Ending::Saved);
+    const statements::StatementOutcome next =
+        statements::RunStatement(*source, request, showStatus);
+    EXPECT_EQ(next.ending, statements::StatementOutcome::Ending::Saved);
     EXPECT_TRUE(messages.empty()) << messages.front();
     fs::current_path(previous);
 }
@@ -301,19 +302,19 @@ bool SetImmutable(const fs::path& file, bool immutable) {
 // Opens the statement in the office as the user has it open there (a headless office closes
 // what a run opened once it is saved).
 void OpenAsTheUser(const fs::path& file) {
-    const auto app = sheet::MakeLibreOfficeSource()->ObtainRunning();
+    const auto app = office::MakeLibreOfficeSource()->ObtainRunning();
     app->GetWorkbooks()->Open(file);
 }
 
 TEST_F(OfficeFaults, SaveRefusedByTheOfficeIsReportedAndTheNextRunSaves) {
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
-    const auto source = sheet::MakeLibreOfficeSource();
-    const sheet::StatementRequest request = FirmRequest(TaxBook(), "Faulty " + suffix_);
+    const auto source = office::MakeLibreOfficeSource();
+    const statements::StatementRequest request = FirmRequest(TaxBook(), "Faulty " + suffix_);
     std::vector<std::string> messages;
     const auto showStatus = [&](const std::string& message) { messages.push_back(message); };
-    EXPECT_EQ(sheet::RunStatement(*source, request, showStatus).ending,
-              sheet::StatementOutcome::Ending::Saved);
+    EXPECT_EQ(statements::RunStatement(*source, request, showStatus).ending,
+              statements::StatementOutcome::Ending::Saved);
     const fs::path file = dir_ / TaxBook();
     // Open in the office, as a desktop's office keeps it after Go.
     OpenAsTheUser(file);
@@ -323,16 +324,17 @@ TEST_F(OfficeFaults, SaveRefusedByTheOfficeIsReportedAndTheNextRunSaves) {
         fs::current_path(previous);
         GTEST_SKIP() << "no immutable files here";
     }
-    const sheet::StatementOutcome refused = sheet::RunStatement(*source, request, showStatus);
+    const statements::StatementOutcome refused =
+        statements::RunStatement(*source, request, showStatus);
     SetImmutable(file, false);
-    EXPECT_EQ(refused.ending, sheet::StatementOutcome::Ending::Reported);
+    EXPECT_EQ(refused.ending, statements::StatementOutcome::Ending::Reported);
     // The caption carries the office's own reason after the system's text.
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].starts_with(TaxBook() + " nie zapisany: ")) << messages[0];
     EXPECT_EQ(ReadBytes(file), saved);
 
-    EXPECT_EQ(sheet::RunStatement(*source, request, showStatus).ending,
-              sheet::StatementOutcome::Ending::Saved);
+    EXPECT_EQ(statements::RunStatement(*source, request, showStatus).ending,
+              statements::StatementOutcome::Ending::Saved);
     fs::current_path(previous);
 }
 
@@ -475,7 +477,7 @@ TEST_F(OfficeFaults, BrokenLedgersAndEntityFilesGiveAMessageOrAStatementNeverACr
         EXPECT_EQ(ReadBytes(ledger_) + ReadBytes(firm_ / "Podmiot1.TXT"), broken)
             << "a run changed the ledger or the entity file";
         // Workbooks a failed run left open must not be taken by the next case.
-        sheet::CloseWorkbooksIn(dir_.string());
+        office::CloseWorkbooksIn(dir_.string());
         // The next case starts from the sound files.
         WriteLedger(ledger_, SampleEntries());
         std::ofstream(firm_ / "Podmiot1.TXT", std::ios::binary | std::ios::trunc)
@@ -490,7 +492,7 @@ constexpr int kNoteRow = 200;
 
 // The text of a cell of a saved workbook, read back through the test office.
 std::string CellText(const fs::path& file, int row, int column) {
-    const auto app = sheet::MakeLibreOfficeSource()->ObtainRunning();
+    const auto app = office::MakeLibreOfficeSource()->ObtainRunning();
     const auto book = app->GetWorkbooks()->OpenReadOnly(file);
     book->Activate();
     const std::string text = app->Cells(row, column)->Value();
@@ -500,10 +502,10 @@ std::string CellText(const fs::path& file, int row, int column) {
 
 // Types a note into a saved workbook and saves it, as a user would.
 void PutNote(const fs::path& file, const std::string& note) {
-    const auto app = sheet::MakeLibreOfficeSource()->ObtainRunning();
+    const auto app = office::MakeLibreOfficeSource()->ObtainRunning();
     const auto book = app->GetWorkbooks()->Open(file);
     book->Activate();
-    app->SetCell(kNoteRow, 1, sheet::CellValue::Text(note));
+    app->SetCell(kNoteRow, 1, office::CellValue::Text(note));
     book->SaveAs(file);
     book->Close();
 }
@@ -511,15 +513,16 @@ void PutNote(const fs::path& file, const std::string& note) {
 // A run of the kept source in the working directory, as the window makes it: with an office
 // the user sees, what it opens stays open when it succeeds. The caption message, if any, goes
 // to status.
-sheet::StatementOutcome RunInWindow(const fs::path& workDir, sheet::StatementRequest request,
-                                    const sheet::StatementWriters& writers,
-                                    std::string* status = nullptr) {
+statements::StatementOutcome RunInWindow(const fs::path& workDir,
+                                         statements::StatementRequest request,
+                                         const statements::StatementWriters& writers,
+                                         std::string* status = nullptr) {
     const fs::path previous = fs::current_path();
     fs::current_path(workDir);
-    const auto source = sheet::MakeLibreOfficeSource();
-    sheet::StatementOutcome outcome;
+    const auto source = office::MakeLibreOfficeSource();
+    statements::StatementOutcome outcome;
     try {
-        outcome = sheet::RunStatement(
+        outcome = statements::RunStatement(
             *source, request,
             [&](const std::string& message) {
                 if (status) *status = message;
@@ -533,7 +536,8 @@ sheet::StatementOutcome RunInWindow(const fs::path& workDir, sheet::StatementReq
     return outcome;
 }
 
-const sheet::StatementWriters kLayouts{sheet::WriteRevenueSheet, sheet::WriteTaxBookSheet};
+const statements::StatementWriters kLayouts{statements::WriteRevenueSheet,
+                                            statements::WriteTaxBookSheet};
 
 // The NIP of a saved statement: B3 of a tax book, P3 of a revenue register.
 std::string NipOf(const fs::path& statement) {
@@ -548,7 +552,7 @@ TEST_F(OfficeFaults, SameFirmInAnotherFolderKeepsThatFoldersStatement) {
 
     // This folder's statement of the same name stays open, as the window leaves it.
     ASSERT_EQ(RunInWindow(dir_, FirmRequest(Revenue(), "Faulty " + suffix_), kLayouts).ending,
-              sheet::StatementOutcome::Ending::Saved);
+              statements::StatementOutcome::Ending::Saved);
 
     const ChildResult run = RunWithDeadline(other, kCli, FillArguments(Revenue()), kRunDeadline);
     ExpectEndedCleanly(run);
@@ -597,7 +601,8 @@ TEST_F(OfficeFaults, FileChangedOnDiskBetweenTwoFillsKeepsTheChange) {
 // replaced on disk, the next run must not save the stale copy over it.
 TEST_F(OfficeFaults, StatementReplacedOnDiskWhileOpenIsNotOverwritten) {
     const auto request = FirmRequest(Revenue(), "Faulty " + suffix_);
-    ASSERT_EQ(RunInWindow(dir_, request, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
+    ASSERT_EQ(RunInWindow(dir_, request, kLayouts).ending,
+              statements::StatementOutcome::Ending::Saved);
     OpenAsTheUser(dir_ / Revenue());  // as a desktop's office keeps it after Go
     const std::string theirs = ReadBytes(kTemplates / "PiR-wPM.xls");
     std::ofstream(dir_ / Revenue(), std::ios::binary | std::ios::trunc) << theirs;
@@ -605,7 +610,7 @@ TEST_F(OfficeFaults, StatementReplacedOnDiskWhileOpenIsNotOverwritten) {
 
     std::string status;
     EXPECT_EQ(RunInWindow(dir_, request, kLayouts, &status).ending,
-              sheet::StatementOutcome::Ending::Reported);
+              statements::StatementOutcome::Ending::Reported);
     EXPECT_NE(status.find("changed on disk"), std::string::npos) << status;
     EXPECT_EQ(ReadBytes(dir_ / Revenue()), theirs);
 }
@@ -613,13 +618,14 @@ TEST_F(OfficeFaults, StatementReplacedOnDiskWhileOpenIsNotOverwritten) {
 // A revenue register that fails on its ledger after writing the title, then another firm's:
 // the second starts from the template on disk, not from what the first left.
 TEST_F(OfficeFaults, FailedRunLeavesNothingForTheNextFirm) {
-    sheet::StatementRequest broken = FirmRequest(Revenue(), "Faulty " + suffix_);
+    statements::StatementRequest broken = FirmRequest(Revenue(), "Faulty " + suffix_);
     broken.ledgerFile = "BRAK.DFX";
     EXPECT_THROW(RunInWindow(dir_, broken, kLayouts), std::exception);
 
-    sheet::StatementRequest next = FirmRequest("PiR-2023-Next-" + suffix_ + ".xls", "Next");
+    statements::StatementRequest next = FirmRequest("PiR-2023-Next-" + suffix_ + ".xls", "Next");
     next.statementYear = 2023;
-    ASSERT_EQ(RunInWindow(dir_, next, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
+    ASSERT_EQ(RunInWindow(dir_, next, kLayouts).ending,
+              statements::StatementOutcome::Ending::Saved);
     const std::string title = CellText(dir_ / next.statementName, 1, 1);
     EXPECT_TRUE(title.ends_with(" 2023")) << title;
     EXPECT_EQ(title.find("2024"), std::string::npos) << title;
@@ -638,7 +644,7 @@ TEST_F(OfficeFaults, StatementLockedBySomeoneElseNamesThemAndIsLeftAlone) {
     EXPECT_NE(locked.err.find("in use by Jan Obcy (jobcy@biuro-2)"), std::string::npos)
         << locked.err;
     EXPECT_EQ(ReadBytes(dir_ / Revenue()), saved);
-    EXPECT_EQ(sheet::CloseWorkbooksIn(dir_), 0) << "a read-only copy was left open";
+    EXPECT_EQ(office::CloseWorkbooksIn(dir_), 0) << "a read-only copy was left open";
     std::printf("txrv-cli said: %s", locked.err.c_str());
 
     fs::remove(lock);
@@ -682,7 +688,7 @@ TEST_F(OfficeFaults, LockFileThatIsNoOrdinaryFileEndsTheRunAndTheOfficeGoesOn) {
             EXPECT_EQ(ReadBytes(dir_ / Revenue()), before);
             EXPECT_FALSE(fs::exists(dir_ / TaxBook()));
             EXPECT_EQ(ReadBytes(outside), "not the office's");
-            EXPECT_EQ(sheet::CloseWorkbooksIn(dir_), 0) << "a document was left open";
+            EXPECT_EQ(office::CloseWorkbooksIn(dir_), 0) << "a document was left open";
             fs::remove(lock);
         }
     }
@@ -699,7 +705,8 @@ TEST_F(OfficeFaults, StatementLockedAfterItWasOpenedEndsTheSaveNamingTheHolder) 
     StartOwnOffice(own);
     ASSERT_GT(own.group, 1);
     const auto request = FirmRequest(Revenue(), "Faulty " + suffix_);
-    ASSERT_EQ(RunInWindow(dir_, request, kLayouts).ending, sheet::StatementOutcome::Ending::Saved);
+    ASSERT_EQ(RunInWindow(dir_, request, kLayouts).ending,
+              statements::StatementOutcome::Ending::Saved);
     OpenAsTheUser(dir_ / Revenue());  // the lock comes after the office opened it
     const std::string saved = ReadBytes(dir_ / Revenue());
     const fs::path lock = dir_ / (".~lock." + Revenue() + "#");
@@ -708,7 +715,7 @@ TEST_F(OfficeFaults, StatementLockedAfterItWasOpenedEndsTheSaveNamingTheHolder) 
 
     std::string status;
     EXPECT_EQ(RunInWindow(dir_, request, kLayouts, &status).ending,
-              sheet::StatementOutcome::Ending::Reported);
+              statements::StatementOutcome::Ending::Reported);
     EXPECT_NE(status.find("in use by Jan Obcy (jobcy@biuro-2)"), std::string::npos) << status;
     std::printf("the run said: %s\n", status.c_str());
     EXPECT_EQ(ReadBytes(dir_ / Revenue()), saved);
@@ -740,7 +747,7 @@ TEST_F(OfficeFaults, StatementTheOfficeWillNotLoadSaysWhy) {
          [&] { std::ofstream(lock, std::ios::binary | std::ios::trunc) << "\x01\x02;;,\n"; },
          "is damaged"},
         {"a workbook with a password",
-         [&] { sheet::CreateEmptyWorkbook(dir_ / Revenue(), "tajne"); },
+         [&] { office::CreateEmptyWorkbook(dir_ / Revenue(), "tajne"); },
          "it is protected by a password"},
     };
     for (const auto& c : cases) {
@@ -754,7 +761,7 @@ TEST_F(OfficeFaults, StatementTheOfficeWillNotLoadSaysWhy) {
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         std::printf("txrv-cli said: %s", run.err.c_str());
         EXPECT_EQ(ReadBytes(dir_ / Revenue()), before);
-        EXPECT_EQ(sheet::CloseWorkbooksIn(dir_), 0) << "a copy was left open";
+        EXPECT_EQ(office::CloseWorkbooksIn(dir_), 0) << "a copy was left open";
         fs::remove(lock);
         fs::remove(dir_ / Revenue());
     }
@@ -791,7 +798,7 @@ TEST_F(OfficeFaults, OfficePipeIsPrivateWhateverTheUmask) {
     umask(before);
     ASSERT_EQ(started.exitCode, 0) << started.err;
     const fs::path socket =
-        "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + sheet::OfficePipeName();
+        "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + office::OfficePipeName();
     struct stat info {};
     ASSERT_EQ(lstat(socket.c_str(), &info), 0) << socket;
     EXPECT_TRUE(S_ISSOCK(info.st_mode));
@@ -809,7 +816,7 @@ TEST_F(OfficeFaults, OfficePipeIsPrivateWhateverTheUmask) {
 // A run that has to wait for another run on the same office says so at once, and goes on
 // once that one ends.
 TEST_F(OfficeFaults, RunWaitingForAnotherSaysSoAndGoesOnWhenItEnds) {
-    auto other = std::make_unique<sheet::OfficeRunLock>(std::chrono::milliseconds(0));
+    auto other = std::make_unique<office::OfficeRunLock>(std::chrono::milliseconds(0));
     Child waiting(dir_, kCli, FillArguments(Revenue()));
     std::this_thread::sleep_for(
         3s);  // long enough to be seen waiting; the result does not hang on it
@@ -871,13 +878,13 @@ TEST_F(OfficeFaults, SaveThatOverrunsIsCalledOffAndLeavesTheStatementAsItWas) {
     ASSERT_GT(stopper.group, 1);
     const std::string saved = ReadBytes(dir_ / Revenue());
 
-    const sheet::StatementWriters stopping{
-        [&](sheet::Application& app, const sheet::StatementContext& context) {
-            sheet::WriteRevenueSheet(app, context);
+    const statements::StatementWriters stopping{
+        [&](office::Application& app, const statements::StatementContext& context) {
+            statements::WriteRevenueSheet(app, context);
             kill(-stopper.group, SIGSTOP);
         },
-        sheet::WriteTaxBookSheet};
-    const std::string failure = testing::ThrownMessage<sheet::OfficeNotAnswering>(
+        statements::WriteTaxBookSheet};
+    const std::string failure = testing::ThrownMessage<office::OfficeNotAnswering>(
         [&] { RunInWindow(dir_, FirmRequest(Revenue(), "Faulty " + suffix_), stopping); });
     EXPECT_NE(failure.find("did not finish saving within 3 s"), std::string::npos) << failure;
     std::printf("the run said: %s\n", failure.c_str());

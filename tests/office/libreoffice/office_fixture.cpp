@@ -19,7 +19,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using txrv::sheet::MakeLibreOfficeSource;
+using txrv::office::MakeLibreOfficeSource;
 
 bool Answers() {
     try {
@@ -39,20 +39,20 @@ int Start(const std::string& pidFile) {
         const auto office = txrv::testing::OfficeOnPipe();
         if (!office) {
             std::fprintf(stderr, "an office answers on %s but its process is not found\n",
-                         txrv::sheet::OfficePipeName().c_str());
+                         txrv::office::OfficePipeName().c_str());
             return 1;
         }
         std::ofstream(pidFile) << getpgid(*office) << "\n";
         std::printf("an office listens on %s already; taking it over\n",
-                    txrv::sheet::OfficePipeName().c_str());
+                    txrv::office::OfficePipeName().c_str());
         return 0;
     }
     const auto started = std::chrono::steady_clock::now();
-    const pid_t pid = txrv::sheet::LaunchOffice(true);
+    const pid_t pid = txrv::office::LaunchOffice(true);
     std::ofstream(pidFile) << pid << "\n";
     try {
         // Generous: a first start builds the profile, and the machine may be busy.
-        txrv::sheet::WaitForOffice(pid, 2 * txrv::sheet::kOfficeStartWait);
+        txrv::office::WaitForOffice(pid, 2 * txrv::office::kOfficeStartWait);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the office did not answer: %s\n", e.what());
         return 1;
@@ -60,7 +60,7 @@ int Start(const std::string& pidFile) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
     std::printf("office %d answers on %s after %lld ms\n", static_cast<int>(pid),
-                txrv::sheet::OfficePipeName().c_str(), static_cast<long long>(ms.count()));
+                txrv::office::OfficePipeName().c_str(), static_cast<long long>(ms.count()));
     return 0;
 }
 

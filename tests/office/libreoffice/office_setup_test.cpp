@@ -37,7 +37,7 @@
 
 extern char** environ;
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 namespace fs = std::filesystem;
@@ -314,4 +314,4 @@ TEST_F(OfficeSetup, LockFileNamesWhoHoldsTheDocument) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet
+}  // namespace txrv::office

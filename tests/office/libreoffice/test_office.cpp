@@ -34,7 +34,7 @@ std::optional<pid_t> FixtureGroup() {
 
 std::optional<pid_t> OfficeOnPipe() {
     // The arguments are NUL-separated: the accept string ends at its own NUL.
-    const std::string accept = "--accept=pipe,name=" + sheet::OfficePipeName() + ";";
+    const std::string accept = "--accept=pipe,name=" + office::OfficePipeName() + ";";
     std::error_code error;
     for (const auto& entry : fs::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
@@ -75,7 +75,7 @@ void HandOfficeToFixture() {
 OfficeRestorer::~OfficeRestorer() {
     if (!OfficeOnPipe()) {
         try {
-            sheet::MakeLibreOfficeSource()->StartNew();
+            office::MakeLibreOfficeSource()->StartNew();
         } catch (const std::exception&) {
         }
     }

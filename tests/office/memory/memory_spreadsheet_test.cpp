@@ -12,7 +12,7 @@
 #include "support/thrown_message.h"
 #include "tests/office/contract/office_contract.h"
 
-namespace txrv::sheet {
+namespace txrv::office {
 namespace {
 
 // The in-memory office for the contract: its fake disk holds names as the program does.
@@ -125,4 +125,4 @@ TEST(MemorySpreadsheetTest, OpenSaveAsAndFailures) {
 }
 
 }  // namespace
-}  // namespace txrv::sheet
+}  // namespace txrv::office

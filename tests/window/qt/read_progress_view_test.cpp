@@ -18,7 +18,7 @@
 #include "support/work_dir.h"
 #include "tools/ledger_writer.h"
 
-namespace txrv::app {
+namespace txrv::window {
 namespace {
 
 using std::chrono::milliseconds;
@@ -107,4 +107,4 @@ TEST_F(ReadProgressViewTest, TheCaptionShowsHowFarAndOtherInputWaits) {
 }
 
 }  // namespace
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -12,7 +12,7 @@
 #include "support/work_dir.h"
 #include "window/qt/error_box.h"
 
-namespace txrv::app {
+namespace txrv::window {
 namespace {
 
 namespace fs = std::filesystem;
@@ -141,4 +141,4 @@ TEST_F(StartFolderTest, AWorkingDirectoryIsUsedAsItIsWithoutAQuestion) {
 }
 
 }  // namespace
-}  // namespace txrv::app
+}  // namespace txrv::window

@@ -12,7 +12,7 @@
 #include "window/qt/error_box.h"
 #include "window/qt/main_window.h"
 
-namespace txrv::app {
+namespace txrv::window {
 namespace {
 
 TEST(WindowFaults, StatementNotSavedShowsInTheCaptionAndTheNextGoSavesIt) {
@@ -26,12 +26,12 @@ TEST(WindowFaults, StatementNotSavedShowsInTheCaptionAndTheNextGoSavesIt) {
     WorkDir::File("FIRMA24/Podmiot1.TXT", "NIP    =526-10-20-300\r\nPNa=Firma\r\n");
     WorkDir::File("TXRV.INI", " FIRMA24");
 
-    sheet::MemorySpreadsheet spreadsheet;
+    office::MemorySpreadsheet spreadsheet;
     // The run opens the template itself: a template left changed by a failed run would not
     // be a start for the next.
-    spreadsheet.AddFile((sheet::WorkDir() / "PiR-wPM.xls").string());
+    spreadsheet.AddFile((statements::WorkDir() / "PiR-wPM.xls").string());
     spreadsheet.FailOn("SaveAs", "folder in the way");
-    sheet::MemoryApplicationSource source(spreadsheet);
+    office::MemoryApplicationSource source(spreadsheet);
     MainWindow form(source);
     form.statementCombo->setEditText("PiR-2024-Firma.xls");
     form.goButton->click();
@@ -43,7 +43,7 @@ TEST(WindowFaults, StatementNotSavedShowsInTheCaptionAndTheNextGoSavesIt) {
     spreadsheet.Heal("SaveAs");
     form.goButton->click();
     ASSERT_EQ(spreadsheet.Saves().size(), 1u);
-    EXPECT_EQ(spreadsheet.Saves()[0].path, (sheet::WorkDir() / "PiR-2024-Firma.xls").string());
+    EXPECT_EQ(spreadsheet.Saves()[0].path, (statements::WorkDir() / "PiR-2024-Firma.xls").string());
     // The caption says what this Go did: the old error is gone.
     const std::string& status = form.Form().State().statusText;
     EXPECT_TRUE(status.starts_with("Zapisano PiR-2024-Firma.xls")) << status;
@@ -53,4 +53,4 @@ TEST(WindowFaults, StatementNotSavedShowsInTheCaptionAndTheNextGoSavesIt) {
 }
 
 }  // namespace
-}  // namespace txrv::app
+}  // namespace txrv::window

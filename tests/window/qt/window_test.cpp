@@ -22,7 +22,7 @@
 #include "window/qt/main_window.h"
 #include "window/window_fixture.h"
 
-namespace txrv::app {
+namespace txrv::window {
 namespace {
 
 using ::testing::ElementsAre;
@@ -104,7 +104,8 @@ TEST_F(Window, PickedFirmFillsLedgersNameStatementsAndMonth) {
                            QString::fromUtf8("PiR-2020-Firma-Łódź.xls"), "PiR-wPM.xls"}));
     EXPECT_EQ(form->monthLimitCombo->currentText(), " 12");
 
-    // Picking a firm without an entity file: defaults, the folder's name as the statement, caption kept.
+    // Picking a firm without an entity file: defaults, the folder's name as the statement, caption
+    // kept.
     form->firmCombo->setFocus();
     QTest::keyClick(form->firmCombo, Qt::Key_Up);
     EXPECT_EQ(form->firmCombo->currentText(), " Alfa21");
@@ -177,11 +178,11 @@ TEST_F(Window, EnterPressesGoWhichGuardsTheTemplate) {
 // window: the caption says what for, only The End answers meanwhile, and The End closes the
 // window with no error box.
 TEST_F(Window, GoWaitingForTheOfficeSaysSoAndTheEndStillCloses) {
-    struct WaitingSource : sheet::ApplicationSource {
+    struct WaitingSource : office::ApplicationSource {
         MainWindow* form = nullptr;
         QString caption;
         bool goEnabled = true, endEnabled = false;
-        std::unique_ptr<sheet::Application> ObtainRunning() override {
+        std::unique_ptr<office::Application> ObtainRunning() override {
             form->Form().ShowOfficeWait("Waiting for another TXRV run to end");
             caption = form->windowTitle();
             goEnabled = form->goButton->isEnabled();
@@ -189,11 +190,11 @@ TEST_F(Window, GoWaitingForTheOfficeSaysSoAndTheEndStillCloses) {
             form->theEndButton->click();  // the user, meanwhile
             if (!form->Form().ShowOfficeWait("Waiting for another TXRV run to end")) {
                 form->Form().ShowOfficeWait("");
-                throw sheet::OfficeNotAnswering("given up");
+                throw office::OfficeNotAnswering("given up");
             }
-            throw sheet::SpreadsheetError("still open");
+            throw office::SpreadsheetError("still open");
         }
-        std::unique_ptr<sheet::Application> StartNew() override { return ObtainRunning(); }
+        std::unique_ptr<office::Application> StartNew() override { return ObtainRunning(); }
     } waiting;
     WorkDir::File("TXRV.INI", " WELDAN20");
     MainWindow form(waiting);
@@ -239,4 +240,4 @@ TEST_F(Window, UnderAPolishLocaleCaptionsAndErrorBoxesArePolish) {
 }
 
 }  // namespace
-}  // namespace txrv::app
+}  // namespace txrv::window
