@@ -693,6 +693,7 @@ TEST_F(OfficeFaults, LockFileThatIsNoOrdinaryFileEndsTheRunAndTheOfficeGoesOn) {
         }
     }
     const ChildResult next = Cli(FillArguments(TaxBook()), kRunDeadline);
+    ExpectEndedCleanly(next);
     EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
@@ -722,6 +723,7 @@ TEST_F(OfficeFaults, StatementLockedAfterItWasOpenedEndsTheSaveNamingTheHolder) 
 
     fs::remove(lock);
     const ChildResult next = Cli(FillArguments(TaxBook()), kRunDeadline);
+    ExpectEndedCleanly(next);
     EXPECT_EQ(next.exitCode, 0) << next.err;
 }
 
