@@ -99,6 +99,8 @@ std::optional<std::string> WorkbookRefusal(office::Application& app,
             workbook->Activate();
             std::optional<StatementOwner> owner = ReadStatementOwner(app, false);
             if (!owner) owner = ReadStatementOwner(app, true);
+            // A template's header names no firm: its placeholder has no NIP.
+            if (owner && owner->nip.empty()) owner.reset();
             why = owner ? i18n::Tr(" to zestawienie firmy {1} (NIP {2}), nie przegląd firm; "
                                    "podaj inną nazwę",
                                    owner->name, owner->nip)
