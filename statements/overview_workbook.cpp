@@ -101,11 +101,13 @@ std::optional<std::string> WorkbookRefusal(office::Application& app,
             if (!owner) owner = ReadStatementOwner(app, true);
             // A template's header names no firm: its placeholder has no NIP.
             if (owner && owner->nip.empty()) owner.reset();
-            why = owner ? i18n::Tr(" to zestawienie firmy {1} (NIP {2}), nie przegląd firm; "
-                                   "podaj inną nazwę",
-                                   owner->name, owner->nip)
-                        : i18n::Tr(" to arkusz, który nie powstał jako przegląd firm; podaj "
-                                   "inną nazwę");
+            why = owner ? i18n::Tr(
+                              " to zestawienie firmy {1} (NIP {2}), nie przegląd firm; "
+                              "podaj inną nazwę",
+                              owner->name, owner->nip)
+                        : i18n::Tr(
+                              " to arkusz, który nie powstał jako przegląd firm; podaj "
+                              "inną nazwę");
         }
     } catch (...) {
         try {

@@ -47,8 +47,9 @@ std::optional<std::string> KeptFileNameRefusal(std::string_view name, const fs::
         return i18n::Tr(" to plik tymczasowy arkusza kalkulacyjnego; podaj inną nazwę");
     }
     if (name.front() == '.') {
-        return i18n::Tr(" to nazwa pliku ukrytego (zaczyna się kropką); podaj nazwę bez "
-                        "kropki na początku");
+        return i18n::Tr(
+            " to nazwa pliku ukrytego (zaczyna się kropką); podaj nazwę bez "
+            "kropki na początku");
     }
     // The office keeps ".~lock.NAME#" beside a document it opens, and fails to save one whose
     // lock file no file system would hold.
@@ -76,8 +77,9 @@ std::optional<std::string> StatementFileRefusal(std::string_view name) {
     // Windows drops a trailing blank or dot: such a name is another file's there (the
     // template's, say) and this one's here.
     if (name.back() == ' ' || name.back() == '.') {
-        return RefusalCaption(name, i18n::Tr(" kończy się spacją lub kropką, których Windows w nazwie "
-                                      "pliku nie zachowuje; podaj nazwę bez nich"));
+        return RefusalCaption(name,
+                              i18n::Tr(" kończy się spacją lub kropką, których Windows w nazwie "
+                                       "pliku nie zachowuje; podaj nazwę bez nich"));
     }
     for (const char* templateName : {firms::kTaxBookTemplate, firms::kRevenueTemplate}) {
         if (SameIgnoringCase(name, templateName)) {

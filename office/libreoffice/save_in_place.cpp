@@ -5,8 +5,6 @@
 
 #include <utility>
 
-
-
 namespace txrv::office {
 
 namespace fs = std::filesystem;

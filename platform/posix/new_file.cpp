@@ -113,8 +113,8 @@ bool GiveOurFileTheUsersMode(const fs::path& file) {
     const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
-    const bool ours = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                      info.st_uid == geteuid() && info.st_nlink == 1;
+    const bool ours = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+                      info.st_nlink == 1;
     const bool done = ours && fchmod(fd, UsersNewFileMode()) == 0;
     close(fd);
     return done;

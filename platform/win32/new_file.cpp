@@ -65,8 +65,8 @@ void PrivateFolderBeside::MoveOver(const fs::path& name) const {
 }
 
 NewFile::NewFile(const fs::path& target) : folder_(target) {
-    const HANDLE handle = CreateFileW((folder_.Path() / kInside).c_str(), GENERIC_WRITE, 0,
-                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW((folder_.Path() / kInside).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) throw IoError(IoCodeFromLastError());
     handle_ = reinterpret_cast<std::intptr_t>(handle);
     open_ = true;

@@ -1133,17 +1133,26 @@ TEST_F(FillTest, OverviewWorkbookReplacesOnlyAnEarlierOverview) {
     fs::copy_file(dir_ / kFirm / "Podmiot1.TXT", dir_ / "Podmiot1.TXT");
     const std::string lock = ".~lock." + TaxBookName() + "#";
     std::ofstream(dir_ / lock) << ",jan,host,18.12.2026 08:00,file:///home/jan;";
-    const std::string overview = "Przegl\xC4\x85" "d-" + suffix_ + ".ods";
+    const std::string overview =
+        "Przegl\xC4\x85"
+        "d-" +
+        suffix_ + ".ods";
     const struct {
         std::string name, says;  // says empty: saved
     } cases[] = {
         {overview, ""},
         {overview, ""},  // over the earlier one
         {TaxBookName(), "to zestawienie firmy"},
-        {"Obcy.xls", "nie powsta\xC5\x82 jako przegl\xC4\x85" "d firm"},
+        {"Obcy.xls",
+         "nie powsta\xC5\x82 jako przegl\xC4\x85"
+         "d firm"},
         {"client.pdf", "to plik PDF"},
-        {"notes.txt", "nie powsta\xC5\x82 jako przegl\xC4\x85" "d firm"},
-        {"Podmiot1.TXT", "nie powsta\xC5\x82 jako przegl\xC4\x85" "d firm"},
+        {"notes.txt",
+         "nie powsta\xC5\x82 jako przegl\xC4\x85"
+         "d firm"},
+        {"Podmiot1.TXT",
+         "nie powsta\xC5\x82 jako przegl\xC4\x85"
+         "d firm"},
         {lock, "plik blokady dokumentu"},
     };
     for (const auto& c : cases) {

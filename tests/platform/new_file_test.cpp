@@ -99,7 +99,8 @@ TEST_F(NewFileTest, UsersModeIsGivenOnlyToOurOwnFileNeverThroughALink) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.put();
-        if (fs::is_regular_file(fs::symlink_status("new.xls"))) fs::permissions("new.xls", kPrivate);
+        if (fs::is_regular_file(fs::symlink_status("new.xls")))
+            fs::permissions("new.xls", kPrivate);
         EXPECT_EQ(GiveOurFileTheUsersMode("new.xls"), c.changed);
         if (c.changed) {
             EXPECT_EQ(ModeOf("new.xls"), static_cast<fs::perms>(0644));
