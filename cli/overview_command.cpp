@@ -20,7 +20,6 @@
 #include "platform/native_path.h"
 #include "statements/firm_overview.h"
 #include "statements/overview_workbook.h"
-#include "statements/statement_file.h"
 #include "statements/statement_run.h"
 #include "text/windows1250.h"
 
@@ -150,27 +149,30 @@ std::string FirmLine(const statements::FirmOverview& firm) {
 }
 
 void RunOverview(const OverviewOptions& options) {
-    // A name the statements may not take is refused before any work.
+    LazyOffice office;
+    const auto getOffice = [&]() -> office::Application& { return office.Get(); };
+    // Only a new file or an earlier overview is written: refused before any work, and looked
+    // at again right before saving, since files change meanwhile.
     const std::string workbookName = Utf8ToWindows1250(options.workbook);
-    if (!options.workbook.empty()) {
-        if (const auto refusal = statements::StatementFileRefusal(workbookName)) {
+    const auto refuseWorkbook = [&] {
+        if (options.workbook.empty()) return;
+        if (const auto refusal = statements::OverviewFileRefusal(getOffice, workbookName)) {
             throw std::runtime_error(Windows1250ToUtf8(*refusal));
         }
-    }
+    };
+    refuseWorkbook();
     const std::vector<firms::FirmItem> firms = WorkingDirectoryFirms();
     const std::vector<StatementKind> kinds = KindsOf(options.kind);
     std::optional<std::uint16_t> month;
     if (options.month) month = static_cast<std::uint16_t>(*options.month);
 
-    LazyOffice office;
     OverviewSummary summary;
     if (options.json) std::cout << "{\"firms\":[";
     bool first = true;
     std::vector<statements::FirmOverview> overviews;
     for (const firms::FirmItem& item : firms) {
         const statements::FirmOverview& firm = overviews.emplace_back(
-            statements::OverviewFirm([&]() -> office::Application& { return office.Get(); },
-                                     item.folder, kinds, month, options.keptOnly));
+            statements::OverviewFirm(getOffice, item.folder, kinds, month, options.keptOnly));
         summary.Add(firm);
         if (options.json) {
             std::cout << (first ? "" : ",") << FirmJson(firm);
@@ -195,6 +197,7 @@ void RunOverview(const OverviewOptions& options) {
     }
     std::cout.flush();
     if (!options.workbook.empty()) {
+        refuseWorkbook();
         const std::filesystem::path file = statements::WorkDir() / NativePath(workbookName);
         statements::SaveOverviewWorkbook(office.Get(), overviews, file);
         // Stdout stays the overview alone, for scripts.

@@ -1,47 +1,39 @@
 #include "office/pdf_file.h"
 
-#include <string>
-#include <system_error>
+#include <optional>
 
 #include "i18n/tr.h"
 #include "office/spreadsheet.h"
+#include "platform/io_error.h"
 #include "platform/native_path.h"
+#include "platform/new_file.h"
 
 namespace txrv::office {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The system's words for a failed file operation: an errno in the user's language, else
-// (Windows' own codes) the system's text.
-std::string ErrorText(const std::error_code& error) {
-    if (error.category() == std::generic_category()) return i18n::SystemErrorText(error.value());
-    return error.message();
+[[noreturn]] void CannotWrite(const fs::path& fullPath, const IoError& error) {
+    throw SpreadsheetError(
+        i18n::Tr("cannot write {1}: {2}", ProgramName(fullPath.filename()), error.what()));
 }
 
 }  // namespace
 
-fs::path PdfTemporaryPath(const fs::path& fullPath) {
-    return fullPath.parent_path() / (fs::path(".~txrv-") += fullPath.filename());
-}
-
 void WritePdfFile(const fs::path& fullPath,
                   const std::function<void(const fs::path& temporary)>& exportTo) {
-    const fs::path temporary = PdfTemporaryPath(fullPath);
-    std::error_code ignored;
-    fs::remove(temporary, ignored);  // left by an earlier run that was killed
+    std::optional<PrivateFolderBeside> folder;
     try {
-        exportTo(temporary);
-    } catch (...) {
-        fs::remove(temporary, ignored);
-        throw;
+        folder.emplace(fullPath);
+    } catch (const IoError& error) {
+        CannotWrite(fullPath, error);
     }
-    std::error_code error;
-    fs::rename(temporary, fullPath, error);
-    if (error) {
-        fs::remove(temporary, ignored);
-        throw SpreadsheetError(
-            i18n::Tr("cannot write {1}: {2}", ProgramName(fullPath.filename()), ErrorText(error)));
+    exportTo(folder->Path() / fullPath.filename());
+    GiveOurFileTheUsersMode(folder->Path() / fullPath.filename());
+    try {
+        folder->MoveOver(fullPath.filename());
+    } catch (const IoError& error) {
+        CannotWrite(fullPath, error);
     }
 }
 

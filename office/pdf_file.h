@@ -5,15 +5,13 @@
 
 namespace txrv::office {
 
-// The temporary name beside fullPath that WritePdfFile exports onto: hidden, and ending in
-// the name itself, so in ".pdf", which an office would add to a name without it.
-std::filesystem::path PdfTemporaryPath(const std::filesystem::path& fullPath);
-
-// Writes the PDF at fullPath through exportTo, which writes it at the path it is given: first
-// under PdfTemporaryPath (one left by a run that was killed is removed), then renamed over
-// fullPath, so a PDF is never seen half-written and a failed export leaves the old one whole.
-// Whatever exportTo throws is passed on; a rename that fails throws SpreadsheetError "cannot
-// write NAME: why". The temporary file is gone either way.
+// Writes the PDF at fullPath through exportTo, which writes it at the path it is given: a
+// file of fullPath's name in a private folder made beside it (PrivateFolderBeside), since an
+// office writes by name; the file is then given the user's mode and renamed over fullPath, so
+// a PDF is never seen half-written, a failed export leaves the old one whole, and nothing
+// planted beside it is written through. Whatever exportTo throws is passed on; a folder or
+// rename that fails throws SpreadsheetError "cannot write NAME: why". The private folder is
+// gone either way.
 void WritePdfFile(const std::filesystem::path& fullPath,
                   const std::function<void(const std::filesystem::path& temporary)>& exportTo);
 

@@ -53,10 +53,11 @@ class TextFileReader {
     size_t position_ = 0;
 };
 
-// Creates the file (a path on disk, found in another letter case as ResolveCase
-// finds it), or empties it if it exists, writes the text and closes it. A symbolic
-// link is never written through, nor anything but an ordinary file. Throws IoError
-// on a failure of the system, std::runtime_error for a link.
+// Puts a file of that text under the name (a path on disk, found in another letter case as
+// ResolveCase finds it) as a NewFile: a new file renamed over the old one, which keeps its
+// mode; another name of the old file keeps the old text. A symbolic link is refused, nor is
+// anything but an ordinary file replaced. Throws IoError on a failure of the system,
+// std::runtime_error for a link.
 void WriteTextFile(const std::filesystem::path& file, std::string_view text);
 
 }  // namespace txrv

@@ -3,6 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "i18n/tr.h"
+#include "platform/native_path.h"
+#include "platform/ordinary_file.h"
+#include "statements/statement_file.h"
+#include "statements/statement_owner.h"
+#include "statements/statement_run.h"
 #include "text/windows1250.h"
 
 namespace txrv::statements {
@@ -62,7 +68,84 @@ void WriteFirm(office::Application& app, int row, const FirmOverview& firm) {
     text(firm.error);
 }
 
+// What the first bytes of a file say it is.
+enum class FileKind { kWorkbook, kPdf, kOther };
+
+FileKind KindOfFile(const std::filesystem::path& file) {
+    int error = 0;
+    const int fd = OpenOrdinaryFileForReading(file, error, Links::kRefuse);
+    if (fd < 0) return FileKind::kOther;
+    std::string start(8, '\0');
+    try {
+        start.resize(ReadFromFile(fd, start.data(), start.size()));
+    } catch (const std::exception&) {
+        start.clear();
+    }
+    CloseFileQuietly(fd);
+    // The two containers the office saves workbooks in: the old one (.xls) and zip.
+    if (start == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" || start.starts_with("PK\x03\x04")) {
+        return FileKind::kWorkbook;
+    }
+    return start.starts_with("%PDF-") ? FileKind::kPdf : FileKind::kOther;
+}
+
+// Why the workbook at `file` is no earlier overview; nullopt when it is one.
+std::optional<std::string> WorkbookRefusal(office::Application& app,
+                                           const std::filesystem::path& file) {
+    std::unique_ptr<office::Workbook> workbook = app.GetWorkbooks()->OpenReadOnly(file);
+    std::optional<std::string> why;
+    try {
+        if (!workbook->FileNote(kOverviewNote)) {
+            workbook->Activate();
+            std::optional<StatementOwner> owner = ReadStatementOwner(app, false);
+            if (!owner) owner = ReadStatementOwner(app, true);
+            // A template's header names no firm: its placeholder has no NIP.
+            if (owner && owner->nip.empty()) owner.reset();
+            why = owner ? i18n::Tr(
+                              " to zestawienie firmy {1} (NIP {2}), nie przegląd firm; "
+                              "podaj inną nazwę",
+                              owner->name, owner->nip)
+                        : i18n::Tr(
+                              " to arkusz, który nie powstał jako przegląd firm; podaj "
+                              "inną nazwę");
+        }
+    } catch (...) {
+        try {
+            workbook->Close();
+        } catch (...) {
+            // The first failure is the one worth telling.
+        }
+        throw;
+    }
+    workbook->Close();
+    return why;
+}
+
 }  // namespace
+
+std::optional<std::string> OverviewFileRefusal(const std::function<office::Application&()>& office,
+                                               const std::string& name) {
+    if (const std::optional<std::string> why = StatementFileRefusal(name)) return why;
+    const std::filesystem::path file = NativePath(name);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+        return std::nullopt;
+    }
+    std::optional<std::string> why;
+    switch (KindOfFile(file)) {
+        case FileKind::kPdf:
+            why = i18n::Tr(" to plik PDF, nie przegląd firm; podaj inną nazwę");
+            break;
+        case FileKind::kOther:
+            why = i18n::Tr(" to plik, który nie powstał jako przegląd firm; podaj inną nazwę");
+            break;
+        case FileKind::kWorkbook:
+            why = WorkbookRefusal(office(), WorkDir() / file);
+            break;
+    }
+    if (!why) return std::nullopt;
+    return RefusalCaption(name, *why);
+}
 
 void SaveOverviewWorkbook(office::Application& app, const std::vector<FirmOverview>& firms,
                           const std::filesystem::path& file) {
@@ -79,6 +162,7 @@ void SaveOverviewWorkbook(office::Application& app, const std::vector<FirmOvervi
                          std::to_string(row - 1))
                 ->SetNumberFormat(kMoneyFormat);
         }
+        workbook->SetFileNote(kOverviewNote, "1");
         workbook->SaveAs(file);
     } catch (...) {
         try {

@@ -6,18 +6,25 @@
 
 namespace txrv::statements {
 
+// The caption of a refused name: the name in quotation marks, why (the words that follow the
+// name, as FileEntryRefusal gives them), and that nothing was saved.
+std::string RefusalCaption(std::string_view name, const std::string& why);
+
 // Why a statement may not be saved under the name, as a caption (Windows-1250);
 // nullopt when it may. A statement name is the name of a file in the working
 // directory and nothing else: no folder part, no "." or "..", no wildcard, not
 // empty; not a template's, a ledger's or the settings file's name in any letter
-// case; not ending in a blank or a dot; and it names an ordinary file with no other name
-// (not reached through a symbolic link, no second hard link) or nothing yet. Reads nothing
-// but the working directory's entry of that name.
+// case; not ending in a blank or a dot; and it names an ordinary file (not reached through a
+// symbolic link) or nothing yet, as FileEntryRefusal allows. Reads nothing
+// but the working directory's entry of that name (FileEntryRefusal).
 std::optional<std::string> StatementFileRefusal(std::string_view name);
 
 // Why the working directory's entry of that name may not be written over, as the words that
-// follow the name in a caption (Windows-1250); nullopt when it names an ordinary file with no
-// other name, or nothing yet. Reads nothing but that entry.
+// follow the name in a caption (Windows-1250); nullopt when it names an ordinary file (with
+// other names too: the save replaces this one alone), or nothing yet. Refused by the name
+// alone: the office's lock files (.~lock.NAME#) and temporary files (lu*.tmp), ours (.~txrv…),
+// hidden files (a leading dot), and a name whose lock file would be longer than a file system
+// holds. Reads nothing but that entry.
 std::optional<std::string> FileEntryRefusal(std::string_view name);
 
 }  // namespace txrv::statements

@@ -9,6 +9,7 @@
 #include "i18n/tr.h"
 #include "office/excel/excel_objects.h"
 #include "office/pdf_file.h"
+#include "office/save_target.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 #include "text/wide_text.h"
@@ -55,6 +56,8 @@ class ExcelWorkbook : public Workbook {
     void Activate() override { state_->Call(workbook_, L"Activate"); }
 
     void SaveAs(const fs::path& fullPath) override {
+        // Excel may write a file in place: another name of it must keep the old one.
+        GiveSaveTargetAFileOfItsOwn(fullPath);
         const AlertsOff quiet(*state_);
         state_->Call(workbook_, L"SaveAs",
                      {PathValue(fullPath), Variant::Int(FormatFor(fullPath))});

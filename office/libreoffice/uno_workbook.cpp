@@ -26,7 +26,9 @@
 #include "office/libreoffice/uno_text.h"
 #include "office/office_timeout.h"
 #include "office/pdf_file.h"
+#include "office/save_target.h"
 #include "platform/native_path.h"
+#include "platform/new_file.h"
 
 namespace txrv::office {
 namespace {
@@ -85,7 +87,7 @@ class UnoWorkbook : public Workbook {
         std::error_code ec;
         const bool existed = std::filesystem::symlink_status(fullPath, ec).type() !=
                              std::filesystem::file_type::not_found;
-        GiveNameAFileOfItsOwn(fullPath);
+        GiveSaveTargetAFileOfItsOwn(fullPath);
         const SaveLeftovers leftovers(fullPath.parent_path());
         // The user may have changed or replaced the file since the office loaded it, or
         // someone may have opened it since; the office asks before overwriting it, and the
@@ -124,7 +126,9 @@ class UnoWorkbook : public Workbook {
                 i18n::Tr("the file changed on disk since LibreOffice opened it; close the "
                          "workbook in LibreOffice or load it again, then run again"));
         }
-        if (!existed) GiveNewFileTheUsersMode(fullPath);
+        // The office runs under a private umask; a file of another, or a link put there
+        // meanwhile, is left as it is.
+        if (!existed) GiveOurFileTheUsersMode(fullPath);
     }
 
     void ExportPdf(const std::filesystem::path& fullPath, const std::string& subject) override {
@@ -155,7 +159,6 @@ class UnoWorkbook : public Workbook {
                 }
                 restore();
             });
-            GiveNewFileTheUsersMode(temporary);
         });
     }
 

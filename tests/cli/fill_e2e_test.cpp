@@ -1108,4 +1108,68 @@ TEST_F(FillTest, OverviewShowsEachFirmsFiguresAndWhereItsStatementsStand) {
 }
 
 }  // namespace
+// A statement with a second name (last month's backup made as a hard link) is filled again;
+// the backup keeps last month's bytes.
+TEST_F(FillTest, StatementWithAHardLinkIsFilledAndTheLinkKeepsItsBytes) {
+    ASSERT_EQ(Fill({"--month", "5"}).exitCode, 0);
+    fs::create_hard_link(dir_ / TaxBookName(), dir_ / "Kopia-maj.xls");
+    const std::string backup = ReadBytes(dir_ / "Kopia-maj.xls");
+
+    const CliResult result = Fill({"--month", "6"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadBytes(dir_ / "Kopia-maj.xls"), backup);
+    EXPECT_EQ(fs::hard_link_count(dir_ / TaxBookName()), 1u);
+    ExpectNumber(ReadBack(TaxBookName()), "C18", 500);  // June, counted now
+    ExpectEmpty(ReadBack("Kopia-maj.xls"), "C18");
+}
+
+// The overview workbook is written as a new file or over an earlier overview, and over
+// nothing else: the refusal says what is there, and that file keeps its bytes.
+TEST_F(FillTest, OverviewWorkbookReplacesOnlyAnEarlierOverview) {
+    ASSERT_EQ(Fill({}).exitCode, 0);
+    fs::copy_file(dir_ / "KPiR-XRV.xls", dir_ / "Obcy.xls");
+    std::ofstream(dir_ / "client.pdf") << "%PDF-1.4 a client's PDF";
+    std::ofstream(dir_ / "notes.txt") << "notes";
+    fs::copy_file(dir_ / kFirm / "Podmiot1.TXT", dir_ / "Podmiot1.TXT");
+    const std::string lock = ".~lock." + TaxBookName() + "#";
+    std::ofstream(dir_ / lock) << ",jan,host,18.12.2026 08:00,file:///home/jan;";
+    const std::string overview =
+        "Przegl\xC4\x85"
+        "d-" +
+        suffix_ + ".ods";
+    const struct {
+        std::string name, says;  // says empty: saved
+    } cases[] = {
+        {overview, ""},
+        {overview, ""},  // over the earlier one
+        {TaxBookName(), "to zestawienie firmy"},
+        {"Obcy.xls",
+         "nie powsta\xC5\x82 jako przegl\xC4\x85"
+         "d firm"},
+        {"client.pdf", "to plik PDF"},
+        {"notes.txt",
+         "nie powsta\xC5\x82 jako przegl\xC4\x85"
+         "d firm"},
+        {"Podmiot1.TXT",
+         "nie powsta\xC5\x82 jako przegl\xC4\x85"
+         "d firm"},
+        {lock, "plik blokady dokumentu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = ReadBytes(dir_ / c.name);
+        const CliResult result = Cli({"overview", "--kind", "kpir", "--workbook", c.name});
+        if (c.says.empty()) {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(ReadBack(c.name).At("A2").text, kFirm);
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, 2) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("nic nie zapisano"), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+        EXPECT_EQ(ReadBytes(dir_ / c.name), before);
+    }
+}
+
 }  // namespace txrv::testing

@@ -1,4 +1,5 @@
-// A PDF is written under a temporary name and renamed over its own: never seen half-written.
+// A PDF is exported into a private folder beside its name and renamed over it: never seen
+// half-written, and nothing planted beside it is written through.
 #include "office/pdf_file.h"
 
 #include <gmock/gmock.h>
@@ -6,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -34,24 +36,58 @@ class PdfFileTest : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // The names of the folder's entries.
+    std::set<std::string> Entries() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
     fs::path folder_;
     fs::path pdf_;
 };
 
-TEST_F(PdfFileTest, TheExportGoesToAHiddenPdfBesideItThenOverTheName) {
+TEST_F(PdfFileTest, TheExportGoesIntoAPrivateFolderBesideItThenOverTheName) {
     std::ofstream(pdf_) << "old";
-    std::ofstream(PdfTemporaryPath(pdf_)) << "left by a killed run";
     fs::path exportedTo;
     WritePdfFile(pdf_, [&](const fs::path& temporary) {
         exportedTo = temporary;
         EXPECT_FALSE(fs::exists(temporary));
+        EXPECT_EQ(temporary.filename(), "KPiR.pdf");
+        EXPECT_EQ(temporary.parent_path().parent_path(), folder_);
+#ifndef _WIN32
+        EXPECT_EQ(fs::status(temporary.parent_path()).permissions(), fs::perms::owner_all);
+#endif
         std::ofstream(temporary) << "new";
     });
-    EXPECT_EQ(exportedTo.parent_path(), folder_);
-    EXPECT_EQ(exportedTo.filename(), ".~txrv-KPiR.pdf");
     EXPECT_EQ(Read(pdf_), "new");
-    EXPECT_FALSE(fs::exists(exportedTo));
+    EXPECT_EQ(Entries(), std::set<std::string>{"KPiR.pdf"});
 }
+
+#ifndef _WIN32
+// Links planted where a temporary file could be foreseen lead nowhere: the file they point
+// at keeps its bytes and its mode.
+TEST_F(PdfFileTest, ALinkPlantedBesideThePdfIsNeverFollowed) {
+    const fs::path outside = MakeTempFolder("txrv-secret-");
+    const fs::path secret = outside / "secret.txt";
+    std::ofstream(secret) << "private";
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    // Planted the moment the export starts; the office then writes by name, as it does.
+    WritePdfFile(pdf_, [&](const fs::path& temporary) {
+        for (const char* planted : {".~txrv-KPiR.pdf", ".~txrv.KPiR.pdf.tmp"}) {
+            std::error_code taken;
+            fs::create_symlink(secret, folder_ / planted, taken);
+        }
+        std::ofstream(temporary) << "new";
+    });
+    EXPECT_EQ(Read(pdf_), "new");
+    EXPECT_EQ(Read(secret), "private");
+    EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    fs::remove_all(outside);
+}
+#endif
 
 TEST_F(PdfFileTest, AFailedExportLeavesTheOldPdfWholeAndNoTemporary) {
     std::ofstream(pdf_) << "old";
@@ -62,7 +98,7 @@ TEST_F(PdfFileTest, AFailedExportLeavesTheOldPdfWholeAndNoTemporary) {
                                   }),
                      SpreadsheetError, "the export was refused");
     EXPECT_EQ(Read(pdf_), "old");
-    EXPECT_FALSE(fs::exists(PdfTemporaryPath(pdf_)));
+    EXPECT_EQ(Entries(), std::set<std::string>{"KPiR.pdf"});
 }
 
 // A folder under the PDF's name: the rename fails however privileged the run.
@@ -73,7 +109,7 @@ TEST_F(PdfFileTest, ARenameThatFailsNamesTheFileAndRemovesTheTemporary) {
     });
     EXPECT_THAT(message, ::testing::StartsWith("cannot write KPiR.pdf: "));
     EXPECT_GT(message.size(), std::string("cannot write KPiR.pdf: ").size());
-    EXPECT_FALSE(fs::exists(PdfTemporaryPath(pdf_)));
+    EXPECT_EQ(Entries(), std::set<std::string>{"KPiR.pdf"});
 }
 
 }  // namespace

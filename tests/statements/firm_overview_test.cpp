@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "firms/firm_description.h"
@@ -131,6 +132,8 @@ TEST(OverviewWorkbook, StaysOpenOnlyOnADesktopAndOnlyOnceSaved) {
             EXPECT_EQ(
                 saved->numberFormats,
                 (decltype(saved->numberFormats){{office::ParseAddress("H2:T3"), "# ##0,00"}}));
+            // Marked as ours: a later overview may be saved over it, and over nothing else.
+            EXPECT_EQ(saved->notes, (std::map<std::string, std::string>{{kOverviewNote, "1"}}));
         }
         EXPECT_EQ(spreadsheet.OpenWorkbooks().size(), c.leftOpen);
         EXPECT_NE(std::find(spreadsheet.Calls().begin(), spreadsheet.Calls().end(),

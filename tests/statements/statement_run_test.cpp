@@ -454,17 +454,19 @@ TEST_F(StatementRunTest, StatementFileIsFoundInAnyLetterCase) {
 }
 #endif
 
-// A hidden file is no statement file to open, but a name to save under. (A folder of the
-// statement's name is refused: see the confinement table.)
+// A hidden file is no statement file to open, nor a name to save under: the template would
+// be saved over what someone keeps out of sight. Refused before the office is asked.
 TEST_F(StatementRunTest, HiddenFileIsNoStatementFile) {
     const std::string name = ".KPiR-2024-Weldan.xls";
     std::ofstream(dir_ / name) << "hidden";
     memory_.AddFile(workDir_ + name);
     memory_.AddOpenWorkbook("KPiR-XRV.xls");
-    EXPECT_EQ(Run(name).ending, StatementOutcome::Ending::Saved);
+    EXPECT_EQ(Run(name).ending, StatementOutcome::Ending::Reported);
+    ASSERT_EQ(statuses_.size(), 1u);
+    EXPECT_NE(statuses_[0].find("pliku ukrytego"), std::string::npos) << statuses_[0];
     EXPECT_TRUE(memory_.CallsStartingWith("Open").empty());
-    EXPECT_EQ(memory_.CallsStartingWith("Activate"),
-              std::vector<std::string>{"Activate(KPiR-XRV.xls)"});
+    EXPECT_TRUE(memory_.CallsStartingWith("Activate").empty());
+    EXPECT_TRUE(memory_.Saves().empty());
 }
 
 TEST_F(StatementRunTest, OpenTemplateIsFilledAndSavedUnderTheStatementName) {
@@ -578,8 +580,6 @@ TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched
     ASSERT_EQ(mkfifo((work / "Fifo.xls").c_str(), 0600), 0);
     fs::create_symlink("../important.xls", work / "Link.xls");
 #endif
-    fs::create_hard_link(work / "KPiR-XRV.xls", work / "TemplateTwin.xls");
-    fs::create_hard_link(dir_ / "important.xls", work / "OutsideTwin.xls");
     fs::current_path(work);
     const std::map<fs::path, std::string> before = Contents(dir_);
 
@@ -594,7 +594,7 @@ TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched
         {"..", "nie nazwa pliku"},
         {"*.xls", "nie nazwa pliku"},
         {std::string("a\0b.xls", 7), "nie nazwa pliku"},
-        {std::string(300, 'x') + ".xls", "nie nazwa pliku"},
+        {std::string(300, 'x') + ".xls", "za d\xB3uga"},
         {"", "Nie podano nazwy"},
         {"pir-wpm.xls", "plik wzorcowy PiR-wPM.xls"},
         {"KPIR2024.dfx", "(*.DFX)"},
@@ -607,8 +607,8 @@ TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched
         {"Fifo.xls", "nie jest zwyk\xB3ym plikiem"},
         {"link.XLS", "dowi\xB9zaniem (skr\xF3tem) do innego pliku"},
 #endif
-        {"TemplateTwin.xls", "(dowi\xB9zanie twarde)"},
-        {"OutsideTwin.xls", "(dowi\xB9zanie twarde)"},
+        {".~lock.KPiR-XRV.xls#", "plik blokady dokumentu"},
+        {std::string(244, 'x') + ".xls", "za d\xB3uga"},
         {"KPiR-XRV.xls ",
          "ko\xF1"
          "czy si\xEA spacj\xB9 lub kropk\xB9"},
@@ -631,31 +631,38 @@ TEST_F(StatementRunTest, NameThatIsNoFileOfTheWorkingDirectoryIsRefusedUntouched
 }
 
 // Checked again right before saving: the run takes its time, and a link put under the
-// name meanwhile is not written through.
+// name meanwhile is not written through; a second name of a file there is no link: the save
+// replaces this name alone.
 TEST_F(StatementRunTest, LinkMadeDuringTheRunIsNotWrittenThrough) {
     memory_.AddOpenWorkbook("KPiR-XRV.xls");
     std::ofstream(dir_ / "important.xls") << "someone's workbook";
     const struct {
         std::function<void(const fs::path&, const fs::path&)> link;
-        std::string says;
+        std::string says;  // empty: saved
     } cases[] = {
 #ifndef _WIN32  // wine makes no symbolic links
         {[](const fs::path& a, const fs::path& b) { fs::create_symlink(a, b); },
          "dowi\xB9zaniem (skr\xF3tem) do innego pliku"},
 #endif
-        {[](const fs::path& a, const fs::path& b) { fs::create_hard_link(a, b); },
-         "(dowi\xB9zanie twarde)"},
+        {[](const fs::path& a, const fs::path& b) { fs::create_hard_link(a, b); }, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
         statuses_.clear();
+        memory_.ClearCalls();
         memory_.FindOpen("KPiR-XRV.xls")->modified = false;  // as the last run found it
         duringTaxBook_ = [&] { c.link(dir_ / "important.xls", dir_ / kStatement); };
         const StatementOutcome outcome = Run(kStatement);
-        EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Reported);
-        ASSERT_EQ(statuses_.size(), 1u);
-        EXPECT_NE(statuses_[0].find(c.says), std::string::npos) << statuses_[0];
-        EXPECT_TRUE(memory_.CallsStartingWith("SaveAs").empty());
+        if (c.says.empty()) {
+            EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
+            EXPECT_TRUE(statuses_.empty());
+            EXPECT_EQ(memory_.CallsStartingWith("SaveAs").size(), 1u);
+        } else {
+            EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Reported);
+            ASSERT_EQ(statuses_.size(), 1u);
+            EXPECT_NE(statuses_[0].find(c.says), std::string::npos) << statuses_[0];
+            EXPECT_TRUE(memory_.CallsStartingWith("SaveAs").empty());
+        }
         fs::remove(dir_ / kStatement);
     }
 }
@@ -863,8 +870,9 @@ TEST_F(StatementRunTest, PdfOnlyTheStatementsOwnPdfIsWrittenOver) {
 #endif
         {"a folder", [&] { fs::create_directory(dir_ / kPdf); },
          "\"" + kPdf + "\" nie jest zwyk\xB3ym plikiem; PDF nie zapisany"},
-        {"a second name", [&] { fs::create_hard_link(dir_ / "keep" / "x.pdf", dir_ / kPdf); },
-         "\"" + kPdf + "\" ma w systemie"},
+        {"a second name of another file",
+         [&] { fs::create_hard_link(dir_ / "keep" / "x.pdf", dir_ / kPdf); },
+         "\"" + kPdf + "\" nie powsta\xB3 z zestawienia " + kStatement},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -230,14 +230,12 @@ TEST_F(OfficeSetup, StaleOpenPipeIsRemovedByAStartAndALiveOneRefused) {
     EXPECT_FALSE(fs::exists(path));
 }
 
-// What a save leaves when it fails or an earlier run was killed half-way goes; what was
-// there before the save, or is not the office's temporary file, stays.
+// What a save leaves when it fails goes; what was there before the save, or is not the
+// office's temporary file, stays.
 TEST_F(OfficeSetup, SaveLeftoversAreRemovedAndNothingElse) {
     std::ofstream(dir_ / "lu1.tmp") << "before the save";
-    std::ofstream(dir_ / ".~txrv.S.xls.tmp") << "copy of a killed run";
     std::ofstream(dir_ / "S.xls") << "statement";
     const SaveLeftovers leftovers(dir_);
-    GiveNameAFileOfItsOwn(dir_ / "S.xls");
     std::ofstream(dir_ / "lu2.tmp") << "of the failed save";
     std::ofstream(dir_ / "lu3.txt") << "not a temporary file";
     leftovers.RemoveNew();
