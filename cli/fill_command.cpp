@@ -163,8 +163,8 @@ FillOutcome OutcomeOf(const statements::StatementRequest& run,
         case statements::StatementOutcome::Ending::TitleElsewhere:
             return Failed(statements::EndingCaption(run, outcome));
         case statements::StatementOutcome::Ending::AnotherFirms:
-            return Failed(
-                status + i18n::Tr(". Proponowana nazwa zestawienia: {1}", outcome.statementName));
+            return Failed(status +
+                          i18n::Tr(". Proponowana nazwa zestawienia: {1}", outcome.statementName));
     }
     return Failed(status);
 }

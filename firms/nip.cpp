@@ -18,9 +18,8 @@ std::string NipKey(std::string_view nip) {
 bool IsValidNip(std::string_view nip) {
     static constexpr int kWeights[9] = {6, 5, 7, 2, 3, 4, 5, 6, 7};
     const std::string key = NipKey(nip);
-    if (key.size() != 10 || !std::all_of(key.begin(), key.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        })) {
+    if (key.size() != 10 ||
+        !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return false;
     }
     int sum = 0;

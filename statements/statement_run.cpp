@@ -71,8 +71,7 @@ std::optional<StatementOutcome> RefuseBeforeOffice(const StatementRequest& reque
     if (UpperAscii(name) == UpperAscii(firms::TemplateName(name))) {
         // The firm goes in front of the extension, so the template itself is never overwritten.
         // Proposing a name needs no ledger.
-        return Ended(StatementOutcome::Ending::Renamed,
-                     firms::WithFirmFolder(name, request.firm));
+        return Ended(StatementOutcome::Ending::Renamed, firms::WithFirmFolder(name, request.firm));
     }
     if (request.ledgerFile.empty()) {
         report(i18n::Tr(kNoLedger));

@@ -645,8 +645,8 @@ TEST_F(FillTest, AllFirmsNeverSaveTwoFirmsIntoOneStatement) {
     const std::string twinsOwn[] = {"KPiR-2024-" + fileNameForm_ + "-Zlodzka2024.xls",
                                     "PiR-2024-" + fileNameForm_ + "-Zlodzka2024.xls"};
     for (const std::string& name : twinsOwn) {
-        EXPECT_NE(result.out.find("Zlodzka2024  " + name.substr(0, name.find('-')) +
-                                  "  zapisano " + (dir_ / name).string()),
+        EXPECT_NE(result.out.find("Zlodzka2024  " + name.substr(0, name.find('-')) + "  zapisano " +
+                                  (dir_ / name).string()),
                   std::string::npos)
             << result.out;
     }

@@ -106,8 +106,11 @@ TEST(WithFirmFolder, Table) {
     const struct {
         const char *name, *folder, *result;
     } cases[] = {
-        {"KPiR-2024-Przedsi\xEA" "biorstwo-Handlowo-Us\xB3ugowe.xls", "DRUGI24",
-         "KPiR-2024-Przedsi\xEA" "biorstwo-Handlowo-Us\xB3ugowe-DRUGI24.xls"},
+        {"KPiR-2024-Przedsi\xEA"
+         "biorstwo-Handlowo-Us\xB3ugowe.xls",
+         "DRUGI24",
+         "KPiR-2024-Przedsi\xEA"
+         "biorstwo-Handlowo-Us\xB3ugowe-DRUGI24.xls"},
         {"PiR-2024-A.b.XLS", "F24", "PiR-2024-A.b-F24.XLS"},
         {"Zestawienie", "F24", "Zestawienie-F24"},
     };
