@@ -22,6 +22,7 @@
 #include "firms/kept_books.h"
 #include "firms/ledger_list.h"
 #include "firms/nip.h"
+#include "firms/statement_names.h"
 #include "i18n/tr.h"
 #include "office/system_source.h"
 #include "platform/native_path.h"
@@ -161,6 +162,9 @@ FillOutcome OutcomeOf(const statements::StatementRequest& run,
             return Failed(status);
         case statements::StatementOutcome::Ending::TitleElsewhere:
             return Failed(statements::EndingCaption(run, outcome));
+        case statements::StatementOutcome::Ending::AnotherFirms:
+            return Failed(status +
+                          i18n::Tr(". Proponowana nazwa zestawienia: {1}", outcome.statementName));
     }
     return Failed(status);
 }
@@ -170,11 +174,22 @@ FillOutcome OutcomeOf(const statements::StatementRequest& run,
 // the run throws.
 FillOutcome FillDescribedFirm(office::ApplicationSource& source, const FillRequest& request,
                               const firms::FirmDescription& firm, TakenNames* taken) {
-    const statements::StatementRequest run = RunRequest(request, firm);
+    statements::StatementRequest run = RunRequest(request, firm);
+    // In a batch no firm is left without its statement: a proposed name that another firm
+    // holds gives way to the name with the folder added, and the other firm keeps it.
+    const bool mayGiveWay = taken && !request.statementName;
+    if (mayGiveWay && taken->contains(run.statementName)) {
+        run.statementName = firms::WithFirmFolder(run.statementName, run.firm);
+    }
     if (taken) RefuseTakenName(run, *taken);
     std::string status;
-    const statements::StatementOutcome outcome = statements::RunStatement(
-        source, run, [&](const std::string& message) { status = message; });
+    const auto show = [&](const std::string& message) { status = message; };
+    statements::StatementOutcome outcome = statements::RunStatement(source, run, show);
+    if (mayGiveWay && outcome.ending == statements::StatementOutcome::Ending::AnotherFirms) {
+        run.statementName = outcome.statementName;
+        RefuseTakenName(run, *taken);
+        outcome = statements::RunStatement(source, run, show);
+    }
     if (outcome.ending == statements::StatementOutcome::Ending::Saved && taken) {
         taken->emplace(run.statementName, run.firm);
     }

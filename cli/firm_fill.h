@@ -46,9 +46,10 @@ struct IgnoringCase {
 using TakenNames = std::map<std::string, std::string, IgnoringCase>;
 
 // Fills the chosen statements of the firm, each closed once saved, a line each through the
-// progress (a skipped one too). Statement names in `taken` (Windows-1250, with the firm that saved
-// under each) are refused, and those saved are added; pass a map of its own for a firm filled
-// alone.
+// progress (a skipped one too). A proposed name in `taken` (Windows-1250, with the firm that
+// saved under each), or whose statement is another firm's, gives way to the name with the
+// firm's folder added (firms::WithFirmFolder); that one is refused when taken too. Names saved
+// are added; pass a map of its own for a firm filled alone.
 FirmFillEnd FillFirmOfBatch(office::ApplicationSource& source, const firms::FirmItem& firm,
                             const BatchChoice& choice, BatchProgress& progress, TakenNames& taken);
 

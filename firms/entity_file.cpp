@@ -14,6 +14,15 @@ std::string Columns(const std::string& line, size_t first, size_t count) {
     return first - 1 < line.size() ? line.substr(first - 1, count) : std::string();
 }
 
+// The NIP's columns of its line. A blank too many before the line's "=" shifts the "=" into
+// them; the number is what follows it.
+std::string NipColumns(const std::string& line) {
+    std::string nip = Columns(line, 9, 20);
+    const size_t first = nip.find_first_not_of(' ');
+    if (first != std::string::npos && nip[first] == '=') nip.erase(0, first + 1);
+    return nip;
+}
+
 }  // namespace
 
 std::optional<EntityDetails> ReadEntityFile(const std::filesystem::path& firmFolder) {
@@ -26,7 +35,7 @@ std::optional<EntityDetails> ReadEntityFile(const std::filesystem::path& firmFol
     for (;;) {
         line = reader->ReadLine();
         if (Contains(line, "Pol")) letterCodes = Columns(line, 9, 18);
-        if (Contains(line, "NIP")) details.nip = Columns(line, 9, 20);
+        if (Contains(line, "NIP")) details.nip = NipColumns(line);
         if (Contains(line, "PNa") || reader->AtEnd()) break;
     }
     reader->Close();

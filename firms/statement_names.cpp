@@ -21,6 +21,16 @@ StatementNames ProposeStatementNames(std::uint16_t statementYear, std::string_vi
     return names;
 }
 
+std::string WithFirmFolder(std::string_view statementName, std::string_view firmFolder) {
+    const size_t dot = statementName.rfind('.');
+    const size_t at = dot == std::string_view::npos ? statementName.size() : dot;
+    std::string name(statementName.substr(0, at));
+    name += '-';
+    name += firmFolder;
+    name += statementName.substr(at);
+    return name;
+}
+
 std::string MissingTemplateMessage() {
     // The combo's text is empty when the template is named, so this names the tax book's.
     return i18n::Tr(" Nie widzę pliku wzorcowego \"{1}\".", TemplateName(""));

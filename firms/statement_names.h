@@ -28,6 +28,10 @@ struct StatementNames {
 // The names proposed for a firm's statements.
 StatementNames ProposeStatementNames(std::uint16_t statementYear, std::string_view entityName);
 
+// The statement name with the firm folder's name added in front of its extension, joined by
+// "-": the name proposed in place of a template's name or of another firm's statement.
+std::string WithFirmFolder(std::string_view statementName, std::string_view firmFolder);
+
 // What the statement combo holds after a firm is picked.
 struct StatementChoices {
     bool templateFound = false;

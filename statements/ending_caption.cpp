@@ -46,6 +46,7 @@ std::string EndingCaption(const StatementRequest& request, const StatementOutcom
             return i18n::Tr("Tytuł \"za rok\" arkusza {1} nie stoi w komórce B4; nic nie zapisano",
                             outcome.statementName);
         case StatementOutcome::Ending::Reported:
+        case StatementOutcome::Ending::AnotherFirms:
             break;
     }
     return {};

@@ -1,25 +1,19 @@
 #include "statements/statement_owner.h"
 
-#include <algorithm>
-
+#include "firms/nip.h"
 #include "i18n/tr.h"
 
 namespace txrv::statements {
 namespace {
 
 constexpr const char* kNipPrefix = "NIP:";
+// The name our templates hold in the header until a fill writes the firm's.
+constexpr const char* kTemplateName = "Nazwa podatnika";
 
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// A NIP as it is compared: "123-456-78-90" and "1234567890" are one number.
-std::string NipKey(const std::string& nip) {
-    std::string key = nip;
-    std::erase_if(key, [](char c) { return c == ' ' || c == '-'; });
-    return key;
 }
 
 }  // namespace
@@ -31,14 +25,15 @@ std::optional<StatementOwner> ReadStatementOwner(office::Application& app, bool 
     if (!nipLine.starts_with(kNipPrefix)) return std::nullopt;
     StatementOwner owner{Trimmed(app.Cells(nameRow, column)->Value()),
                          Trimmed(nipLine.substr(std::char_traits<char>::length(kNipPrefix)))};
-    if (owner.name.empty() && owner.nip.empty()) return std::nullopt;
+    const bool templateHeader = owner.name == kTemplateName && owner.nip.empty();
+    if ((owner.name.empty() && owner.nip.empty()) || templateHeader) return std::nullopt;
     return owner;
 }
 
 bool BelongsToAnotherFirm(const StatementOwner& owner, const std::string& entityName,
                           const std::string& entityNip) {
-    const std::string saved = NipKey(owner.nip);
-    const std::string now = NipKey(entityNip);
+    const std::string saved = firms::NipKey(owner.nip);
+    const std::string now = firms::NipKey(entityNip);
     if (saved.empty()) return now.empty() && owner.name != Trimmed(entityName);
     return saved != now;
 }
@@ -47,8 +42,8 @@ std::string AnotherFirmsStatement(const std::string& statementName, const Statem
     std::string firm = owner.name;
     if (!owner.nip.empty()) firm += " (NIP " + owner.nip + ")";
     return i18n::Tr(
-        "\"{1}\" to zestawienie firmy {2}; podaj inną nazwę zestawienia; nic nie "
-        "zapisano",
+        "\"{1}\" to zestawienie firmy {2}; podaj inną nazwę zestawienia, a jeśli to ta sama "
+        "firma, usuń stare zestawienie lub zmień jego nazwę; nic nie zapisano",
         statementName, firm);
 }
 

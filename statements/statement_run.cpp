@@ -71,9 +71,7 @@ std::optional<StatementOutcome> RefuseBeforeOffice(const StatementRequest& reque
     if (UpperAscii(name) == UpperAscii(firms::TemplateName(name))) {
         // The firm goes in front of the extension, so the template itself is never overwritten.
         // Proposing a name needs no ledger.
-        const size_t at = name.size() - 4;
-        return Ended(StatementOutcome::Ending::Renamed,
-                     name.substr(0, at) + "-" + request.firm + name.substr(at));
+        return Ended(StatementOutcome::Ending::Renamed, firms::WithFirmFolder(name, request.firm));
     }
     if (request.ledgerFile.empty()) {
         report(i18n::Tr(kNoLedger));
@@ -237,7 +235,8 @@ StatementOutcome RunStatement(office::ApplicationSource& source, const Statement
     const bool revenue = firms::IsRevenueStatement(name);
     // A template holds no firm of its own.
     if (!statement.fromTemplate && !IsTheFirmsOwn(*app, request, revenue, showStatus)) {
-        return reported;
+        return Ended(StatementOutcome::Ending::AnotherFirms,
+                     firms::WithFirmFolder(name, request.firm));
     }
     StatementTally tally;
     switch (

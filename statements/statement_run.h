@@ -35,10 +35,14 @@ struct StatementRequest {
 // How a run ended.
 struct StatementOutcome {
     enum class Ending {
-        Saved,          // filled and saved as savedPath
-        Renamed,        // the name was a template's: statementName holds the new name
-        Reported,       // a guarded step failed; the message went to showStatus
-        TitleElsewhere  // the tax-book title is not in B4: ended quietly, nothing saved
+        Saved,           // filled and saved as savedPath
+        Renamed,         // the name was a template's: statementName holds the new name
+        Reported,        // a guarded step failed; the message went to showStatus
+        TitleElsewhere,  // the tax-book title is not in B4: ended quietly, nothing saved
+        // The statement under the name is another firm's (AnotherFirmsStatement went to
+        // showStatus): statementName holds the name proposed for the firm's own
+        // (firms::WithFirmFolder).
+        AnotherFirms
     };
     Ending ending = Ending::Saved;
     std::string statementName;        // the name the statement combo should show afterwards
@@ -53,9 +57,10 @@ struct StatementOutcome {
 // "6" for January to June. `check` reads it back.
 inline constexpr const char* kCountedMonthsNote = "TXRV.MonthsCounted";
 
-// What a Go that ended so says in the caption (Windows-1250); empty for a reported failure,
-// which said its own. After a save: the file's name, the months a tax book counted, the
-// tally's notes, and that the name and NIP are the defaults of a firm without an entity file.
+// What a Go that ended so says in the caption (Windows-1250); empty for a reported failure or
+// another firm's statement, which said their own. After a save: the file's name, the months a
+// tax book counted, the tally's notes, and that the name and NIP are the defaults of a firm
+// without an entity file.
 std::string EndingCaption(const StatementRequest& request, const StatementOutcome& outcome);
 
 // The working directory: the process's current directory, as the file system spells it.

@@ -91,11 +91,15 @@ void MainForm::GC() {
         const std::unique_ptr<ReadObserver> progress = view_.WatchLedgerRead(state_.versionText);
         const statements::StatementOutcome outcome = statements::RunStatement(
             source_, request, [this](const std::string& message) { ShowStatus(message); });
-        if (outcome.ending == statements::StatementOutcome::Ending::Renamed) {
+        using Ending = statements::StatementOutcome::Ending;
+        // The name proposed instead goes into the box, for the next Go.
+        if (outcome.ending == Ending::Renamed || outcome.ending == Ending::AnotherFirms) {
             view_.SetText(Combo::Statement, outcome.statementName);
         }
-        if (outcome.ending != statements::StatementOutcome::Ending::Reported) {
-            ShowStatus(statements::EndingCaption(request, outcome));
+        // A run that reported keeps its own words in the caption.
+        if (const std::string caption = statements::EndingCaption(request, outcome);
+            !caption.empty()) {
+            ShowStatus(caption);
         }
     } catch (const ReadCancelled& stopped) {
         ShowStatus(stopped.what());  // asked for: a caption, not an error box

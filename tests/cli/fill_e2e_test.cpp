@@ -631,6 +631,8 @@ TEST_F(FillTest, CheckOfAStatementNotSavedSaysItIsMissing) {
         << outside.out;
 }
 
+// Two firms of a batch that propose one name: the first keeps it, the second saves under the
+// name with its folder added, and neither statement holds the other's figures.
 TEST_F(FillTest, AllFirmsNeverSaveTwoFirmsIntoOneStatement) {
     // A copy of the firm under another folder: its entity file gives the same names.
     const fs::path twin = dir_ / "Zlodzka2024";
@@ -639,19 +641,24 @@ TEST_F(FillTest, AllFirmsNeverSaveTwoFirmsIntoOneStatement) {
     WriteLedger(twin / "KSIEGA.DFX", {EntryOn("-0 -20", "020124", 7)});
 
     const CliResult result = Cli({"fill", "--all", "--kind", "both"});
-    EXPECT_NE(result.exitCode, 0);
-    for (const std::string& name : {TaxBookName(), RevenueName()}) {
-        EXPECT_NE(result.out.find(name + " ma ju\xC5\xBC firma " + kFirm), std::string::npos)
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string twinsOwn[] = {"KPiR-2024-" + fileNameForm_ + "-Zlodzka2024.xls",
+                                    "PiR-2024-" + fileNameForm_ + "-Zlodzka2024.xls"};
+    for (const std::string& name : twinsOwn) {
+        EXPECT_NE(result.out.find("Zlodzka2024  " + name.substr(0, name.find('-')) + "  zapisano " +
+                                  (dir_ / name).string()),
+                  std::string::npos)
             << result.out;
     }
-    EXPECT_NE(result.out.find("Zapisano 2, nie zapisano 2 (firm: 2)"), std::string::npos)
+    EXPECT_NE(result.out.find("Zapisano 4, nie zapisano 0 (firm: 2)"), std::string::npos)
         << result.out;
-    // The statement holds the first firm's figures, not the twin's.
     ExpectNumber(ReadBack(RevenueName()), "B5", 1200.25);
+    ExpectNumber(ReadBack(twinsOwn[1]), "B5", 7);
 }
 
 // Two firms whose names begin alike get one proposed name: the statement stays its owner's,
-// alone or in a batch where the other firm comes first.
+// alone or in a batch where the other firm comes first; in the batch the other firm saves
+// under the name with its folder added.
 TEST_F(FillTest, StatementOfAnotherFirmIsNotFilledOver) {
     ASSERT_EQ(Fill({}).exitCode, 0);
     const fs::path statement = dir_ / TaxBookName();
@@ -669,13 +676,16 @@ TEST_F(FillTest, StatementOfAnotherFirmIsNotFilledOver) {
     const std::string owner = TaxBookName() + "\" to zestawienie firmy " + name_ +
                               " (NIP 526-000-12-34); podaj inn\xC4\x85 nazw\xC4\x99";
     EXPECT_NE(alone.err.find(owner), std::string::npos) << alone.err;
+    const std::string own = "KPiR-2024-" + fileNameForm_ + "-Alfa2024.xls";
+    EXPECT_NE(alone.err.find("nic nie zapisano. Proponowana nazwa zestawienia: " + own),
+              std::string::npos)
+        << alone.err;
     EXPECT_EQ(ReadBytes(statement), saved);
+    EXPECT_FALSE(fs::exists(dir_ / own));
 
     const CliResult batch = Cli({"fill", "--all"});
-    EXPECT_NE(batch.exitCode, 0);
-    EXPECT_NE(batch.out.find("Alfa2024  KPiR  B\xC5\x81\xC4\x84"
-                             "D: \"" +
-                             owner),
+    EXPECT_EQ(batch.exitCode, 0) << batch.out << batch.err;
+    EXPECT_NE(batch.out.find("Alfa2024  KPiR  zapisano " + (dir_ / own).string()),
               std::string::npos)
         << batch.out;
     EXPECT_NE(batch.out.find(std::string(kFirm) + "  KPiR  zapisano " + statement.string()),
@@ -691,6 +701,7 @@ TEST_F(FillTest, StatementOfAnotherFirmIsNotFilledOver) {
         << batch.out;
     EXPECT_NE(batch.out.find(", pominięto 1 (firm: 2)"), std::string::npos) << batch.out;
     EXPECT_EQ(ReadBack(TaxBookName()).At("B3").text, "NIP: 526-000-12-34");
+    EXPECT_EQ(ReadBack(own).At("B3").text, "NIP: 111-111-11-11");
 }
 
 TEST_F(FillTest, AFolderNameCannotDriveTheTerminal) {

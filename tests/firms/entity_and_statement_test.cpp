@@ -47,6 +47,10 @@ TEST(ReadEntityFile, Table) {
         {"empty file", "", "", kDefaultEntityNip},
         {"NIP of 20 characters at most", "NIP    =123456789012345678901234\r\nPNa=X", "X",
          "12345678901234567890"},
+        {"a blank too many before the NIP's =", "NIP     =526-000-12-46\r\nPNa=X", "X",
+         "526-000-12-46"},
+        {"the NIP's columns as they stand without an = in them", "NIP      526-000-12-46\r\nPNa=X",
+         "X", " 526-000-12-46"},
         {"keys are case-exact", "nip    =1\r\npna=x\r\nPNA=Y", "Y", kDefaultEntityNip},
     };
     for (const auto& c : cases) {
@@ -95,6 +99,22 @@ TEST(StatementNames, ProposedNamesAndTemplate) {
     EXPECT_EQ(TemplateName("KPiR-2020-A.xls"), "KPiR-XRV.xls");
     EXPECT_EQ(TemplateName(""), "KPiR-XRV.xls");
     EXPECT_EQ(MissingTemplateMessage(), " Nie widz\xEA pliku wzorcowego \"KPiR-XRV.xls\".");
+}
+
+// The firm folder goes in front of the extension, so the name keeps its kind and its format.
+TEST(WithFirmFolder, Table) {
+    const struct {
+        const char *name, *folder, *result;
+    } cases[] = {
+        {"KPiR-2024-Przedsi\xEA"
+         "biorstwo-Handlowo-Us\xB3ugowe.xls",
+         "DRUGI24",
+         "KPiR-2024-Przedsi\xEA"
+         "biorstwo-Handlowo-Us\xB3ugowe-DRUGI24.xls"},
+        {"PiR-2024-A.b.XLS", "F24", "PiR-2024-A.b-F24.XLS"},
+        {"Zestawienie", "F24", "Zestawienie-F24"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithFirmFolder(c.name, c.folder), c.result) << c.name;
 }
 
 class StatementList : public ::testing::Test {

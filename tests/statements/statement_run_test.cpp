@@ -682,7 +682,9 @@ TEST_F(StatementRunTest, TaxBookFileKeepsTheMonthsCounted) {
 }
 
 // A statement filled before names its firm in its header; one of another firm is not filled
-// over, whether it is open in the office or read from disk. A template is never asked.
+// over, whether it is open in the office or read from disk, and the firm's own name is proposed
+// in its place. A template is never asked, nor a copy of it under the statement's name. A NIP
+// is the same however it is written.
 TEST_F(StatementRunTest, StatementOfAnotherFirmIsNotFilledOver) {
     const struct {
         std::string what, statement, name, nip, entityNip;
@@ -698,6 +700,17 @@ TEST_F(StatementRunTest, StatementOfAnotherFirmIsNotFilledOver) {
         {"no NIP on either side, same name", kStatement, "Weldan", "NIP:", "", false},
         {"revenue register of another NIP", "PiR-2024-Weldan.xls", "Nowak", "NIP: 987-654-32-10",
          "123-456-78-90", true},
+        {"a template copy, firm without a NIP", kStatement, "Nazwa podatnika", "NIP: ", "", false},
+        {"a revenue register template copy, firm without a NIP", "PiR-2024-Weldan.xls",
+         "Nazwa podatnika", "NIP: ", "", false},
+        {"same NIP, a stray = before it", kStatement, "Weldan", "NIP: 526-000-12-46",
+         "=526-000-12-46", false},
+        {"same NIP with PL, dots and blanks", kStatement, "Weldan", "NIP: PL 526.000.12.46",
+         "526 000 12 46", false},
+        {"NIP one digit apart, a stray = before it", kStatement, "Nowak", "NIP: 526-000-12-47",
+         "=526-000-12-46", true},
+        {"the template's placeholder name with another NIP", kStatement, "Nazwa podatnika",
+         "NIP: 987-654-32-10", "123-456-78-90", true},
     };
     for (const bool open : {false, true}) {
         for (const auto& c : cases) {
@@ -717,10 +730,16 @@ TEST_F(StatementRunTest, StatementOfAnotherFirmIsNotFilledOver) {
 
             const StatementOutcome outcome = Run(request);
             if (c.refused) {
-                EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Reported);
+                EXPECT_EQ(outcome.ending, StatementOutcome::Ending::AnotherFirms);
+                EXPECT_EQ(outcome.statementName,
+                          c.statement.substr(0, c.statement.size() - 4) + "-Weldan-20.xls");
                 ASSERT_EQ(statuses_.size(), 1u);
-                EXPECT_NE(statuses_[0].find("firmy Nowak"), std::string::npos) << statuses_[0];
+                EXPECT_NE(statuses_[0].find("firmy " + c.name), std::string::npos) << statuses_[0];
                 EXPECT_NE(statuses_[0].find("podaj inn\xB9 nazw\xEA"), std::string::npos);
+                EXPECT_NE(statuses_[0].find("je\x9Cli to ta sama firma, usu\xF1 stare "
+                                            "zestawienie lub zmie\xF1 jego nazw\xEA"),
+                          std::string::npos)
+                    << statuses_[0];
                 EXPECT_TRUE(handed_.empty());
                 EXPECT_EQ(memory_.Saves().size(), saves);
                 // What the run opened it closed again; what was open stays as it was.

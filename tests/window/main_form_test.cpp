@@ -287,6 +287,39 @@ TEST_F(MainFormTest, GoHandsTheSelectionsToTheStatementRun) {
     EXPECT_TRUE(status.starts_with("Zapisano " + name)) << status;
 }
 
+// A proposed name whose statement is another firm's: Go saves nothing, says whose it is and
+// how to go on, and proposes the name with the firm's folder added; the next Go saves there.
+TEST_F(MainFormTest, GoOnAnotherFirmsStatementProposesTheFirmsOwnName) {
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    office::MemorySpreadsheet spreadsheet;
+    spreadsheet.AddFile((statements::WorkDir() / "KPiR-XRV.xls").string()).SetText(4, 2, "za rok");
+    const std::string usual = "KPiR-2020-Firma-" + kLodz + ".xls";
+    office::MemoryWorkbook& others = spreadsheet.AddOpenWorkbook(
+        usual, (statements::WorkDir() / NativeSpelling(usual)).string());
+    others.SetText(2, 2, "Nowak");
+    others.SetText(3, 2, "NIP: 111-111-11-11");
+    others.SetText(4, 2, "za rok");
+    office::MemoryApplicationSource memorySource(spreadsheet);
+    auto window = Open(memorySource);
+    ASSERT_EQ(window->view[Combo::Statement].text, usual);
+
+    window->form.GoPressed();
+    const std::string own = "KPiR-2020-Firma-" + kLodz + "-WELDAN20.xls";
+    EXPECT_EQ(window->view[Combo::Statement].text, own);
+    EXPECT_TRUE(window->view.caption.starts_with("   TXRV 2.2   \"" + usual +
+                                                 "\" to zestawienie firmy Nowak"))
+        << window->view.caption;
+    EXPECT_NE(window->view.caption.find("je\x9Cli to ta sama firma"), std::string::npos);
+    EXPECT_TRUE(spreadsheet.Saves().empty());
+
+    window->form.GoPressed();
+    ASSERT_EQ(spreadsheet.Saves().size(), 1u);
+    EXPECT_EQ(spreadsheet.Saves()[0].path, (statements::WorkDir() / NativeSpelling(own)).string());
+    EXPECT_TRUE(window->view.caption.starts_with("   TXRV 2.2   Zapisano " + own))
+        << window->view.caption;
+    EXPECT_TRUE(window->view.errorBoxes.empty());
+}
+
 // Every Go ends with a caption that says what it did.
 TEST_F(MainFormTest, GoSaysWhatItDid) {
     WorkDir::File("Bezimienna20/K.DFX", std::string(250, '\0'));
