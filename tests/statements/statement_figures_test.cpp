@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -15,8 +17,11 @@
 
 #include "calendar/month_ends.h"
 #include "ledger/amount_error.h"
+#include "ledger/read_progress.h"
 #include "statement_fixture.h"
 #include "statements/firm_overview.h"
+#include "statements/statement_run.h"
+#include "support/temp_folder.h"
 #include "support/thrown_message.h"
 
 namespace txrv::statements::testing {
@@ -238,6 +243,78 @@ TEST_F(StatementFiguresTest, TheOverviewsSumsOfTheYearAreNumbersToo) {
               "Ksi\xEAga " + context_.ledgerFile.string() + ": " +
                   BeyondRange("stawka 20%, ca\xB3y rok"));
     EXPECT_EQ(TaxBookYearOf(AddUpTaxBook(context_.ledgerFile, ends, 12)).revenue, 1);
+}
+
+// Appends a record to the ledger each time a block of it was read.
+class AppendingDuringRead : public ReadObserver {
+  public:
+    void Progress(const std::filesystem::path& file, std::uint64_t done, std::uint64_t) override {
+        if (done == 0) return;
+        std::ofstream(file, std::ios::binary | std::ios::app)
+            << EncodeRecord(EntryOn("-07", "150324", 1));
+    }
+};
+
+// A run of the tax book on a ledger whose figures no cell can hold, or on one that keeps
+// changing while it is read, ends with words that name the ledger, and saves nothing.
+TEST(StatementRunOfALedger, ThatCannotBeAddedUpAsItStandsSavesNothing) {
+    namespace fs = std::filesystem;
+    const fs::path dir = MakeTempFolder("txrv-figures-run-");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    office::MemorySpreadsheet memory;
+    office::MemoryApplicationSource source(memory);
+    std::ofstream(dir / "KPiR-XRV.xls") << "workbook";
+    memory.AddFile((WorkDir() / "KPiR-XRV.xls").string()).SetText(4, 2, "Zestawienie za rok");
+    fs::create_directory(dir / "Weldan-20");
+    StatementRequest request;
+    request.firm = "Weldan-20";
+    request.firmFolder = "Weldan-20";
+    request.ledgerFile = "2024.DFX";
+    request.statementName = "KPiR-2024-Weldan.xls";
+    request.statementYear = 2024;
+    request.entityName = "Weldan";
+    request.entityNip = "123-456-78-90";
+    request.monthIndex = 11;
+    const struct {
+        const char* what;
+        std::vector<LedgerEntry> ledger;
+        bool changing;
+        std::string says;
+    } cases[] = {
+        {"figures beyond a double's range",
+         {EntryOn("-07", "150324", kOverHalf), EntryOn("-07", "150324", kOverHalf)},
+         false,
+         ": liczba w polu zestawienia (kolumna 7, miesi\xB9"
+         "c 03) wychodzi poza zakres liczb"},
+        {"a ledger that keeps changing",
+         {EntryOn("-07", "150324", 1)},
+         true,
+         ": plik zmieni\xB3 si\xEA w trakcie czytania"},
+        {"a ledger that can be added up", {EntryOn("-07", "150324", 1)}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLedger(dir / "Weldan-20" / "2024.DFX", c.ledger);
+        AppendingDuringRead appending;
+        std::optional<ScopedReadObserver> watching;
+        if (c.changing) watching.emplace(appending);
+        std::vector<std::string> statuses;
+        const auto run = [&] {
+            RunStatement(source, request, [&](const std::string& s) { statuses.push_back(s); });
+        };
+        if (c.says.empty()) {
+            run();
+            EXPECT_EQ(memory.Saves().size(), 1u);
+            continue;
+        }
+        const std::string message = ThrownMessage<LedgerError>(run);
+        EXPECT_EQ(message.rfind("Ksi\xEAga Weldan-20", 0), 0u) << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_TRUE(memory.Saves().empty());
+    }
+    fs::current_path(previous);
+    fs::remove_all(dir);
 }
 
 }  // namespace
