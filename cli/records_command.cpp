@@ -13,8 +13,8 @@
 #include "cli/output_text.h"
 #include "cli/record_text.h"
 #include "i18n/tr.h"
-#include "ledger/amount_error.h"
 #include "ledger/counted_records.h"
+#include "ledger/ledger_error.h"
 #include "platform/io_error.h"
 #include "platform/link_reach.h"
 #include "platform/native_path.h"
@@ -40,6 +40,7 @@ void PrintJson(const std::filesystem::path& ledger, StatementKind kind, int year
     bool first = true;
     ForEachCountedRecord(ledger, kind, monthEnds, 12, [&](const CountedRecord& counted) {
         if (!filter.Admits(counted)) return;
+        RefuseListedAmountNotFinite(ledger, counted);
         std::cout << (first ? "" : ",") << RecordJson(kind, counted);
         first = false;
     });
@@ -59,7 +60,10 @@ void PrintTable(const std::filesystem::path& ledger, StatementKind kind, int yea
     bool column14 = false;
     ForEachCountedGroup(
         ledger, kind, monthEnds, 12, filter,
-        [&](const CountedRecord& counted) { std::cout << RecordTableLine(kind, counted) << '\n'; },
+        [&](const CountedRecord& counted) {
+            RefuseListedAmountNotFinite(ledger, counted);
+            std::cout << RecordTableLine(kind, counted) << '\n';
+        },
         [&](const GroupSum& group) {
             std::cout << GroupSumLine(kind, group) << "\n\n";
             ++groups;
@@ -84,7 +88,8 @@ void RunRecords(const RecordsOptions& asked) {
     if (!asked.column.empty()) filter.column = ColumnOfText(kind, asked.column);
     const std::filesystem::path ledger = PathFromUtf8(choice.ledger);
     const MonthEnds monthEnds = BuildMonthEnds(static_cast<std::uint16_t>(choice.year));
-    // A ledger that fails part-way (a partial last record, an amount that is no number)
+    // A ledger that fails part-way (a partial last record, an amount that is no number, a
+    // change while it was read)
     // ends the list where it failed: JSON is closed with the error in it, so that a script
     // never gets a document cut off.
     std::string failure;  // Windows-1250
@@ -96,7 +101,7 @@ void RunRecords(const RecordsOptions& asked) {
         }
     } catch (const LinkOutOfWorkingDirectory& e) {
         failure = e.what();
-    } catch (const LedgerAmountError& e) {
+    } catch (const LedgerError& e) {
         failure = e.what();
     } catch (const IoError& e) {
         failure = i18n::Tr("cannot read the ledger {1}: {2}", ProgramName(ledger), e.what());

@@ -12,12 +12,13 @@
 #include "cli/ledger_choice.h"
 #include "cli/output_text.h"
 #include "i18n/tr.h"
-#include "ledger/amount_error.h"
+#include "ledger/ledger_error.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
 #include "platform/io_error.h"
 #include "platform/link_reach.h"
 #include "platform/native_path.h"
+#include "statements/statement_figures.h"
 #include "statements/statements.h"
 #include "text/windows1250.h"
 
@@ -67,21 +68,32 @@ void PrintJsonTally(std::ostream& out, const RecordTally& tally) {
         << ",\"uncounted_sum\":" << JsonNumber(tally.uncountedSum);
 }
 
-// The statement's columns 9 and 14 of a month: not the ledger's records of those codes but
-// the sheet's sums 7 + 8 and 12 + 13 of the cells a fill writes (doubles, as the sheet adds).
-double SheetSum(const long double (&month)[8], int first) {
-    return static_cast<double>(month[first - 7]) + static_cast<double>(month[first + 1 - 7]);
+// The statement's columns 9 and 14 of month m (0 to 11): not the ledger's records of those
+// codes but the sheet's sums 7 + 8 and 12 + 13 of the cells a fill writes (doubles, as the
+// sheet adds).
+double SheetSum(const TaxBookTotals& totals, int m, int first) {
+    const long double(&month)[8] = totals.at[m];
+    const double sum =
+        static_cast<double>(month[first - 7]) + static_cast<double>(month[first + 1 - 7]);
+    return statements::SumFigure(sum, totals.source,
+                                 statements::FigurePlace({0, 0, m + 1, first == 7 ? 9 : 14}));
 }
 
 void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBookTotals& totals) {
+    // Made before anything is printed: a sum that is no number ends the command.
+    double sums[12][2];
+    for (int m = 0; m < 12; ++m) {
+        sums[m][0] = SheetSum(totals, m, 7);
+        sums[m][1] = SheetSum(totals, m, 12);
+    }
     if (options.json) {
         out << "{\"kind\":\"" << KindName(StatementKind::TaxBook)
             << "\",\"year\":" << options.choice.year << ",\"month_limit\":" << options.month << ',';
         PrintJsonMonths(out, totals.at, 8);
         out << ",\"sums_9_14\":[";
         for (int m = 0; m < 12; ++m) {
-            out << (m == 0 ? "[" : ",[") << JsonNumber(SheetSum(totals.at[m], 7)) << ','
-                << JsonNumber(SheetSum(totals.at[m], 12)) << ']';
+            out << (m == 0 ? "[" : ",[") << JsonNumber(sums[m][0]) << ',' << JsonNumber(sums[m][1])
+                << ']';
         }
         out << ']';
         out << ",\"year_start_sum\":" << JsonNumber(totals.YearStartSum)
@@ -100,8 +112,8 @@ void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBook
     long double shown[12][8];
     for (int m = 0; m < 12; ++m) {
         for (int c = 0; c < 8; ++c) shown[m][c] = totals.at[m][c];
-        shown[m][9 - 7] = SheetSum(totals.at[m], 7);
-        shown[m][14 - 7] = SheetSum(totals.at[m], 12);
+        shown[m][9 - 7] = sums[m][0];
+        shown[m][14 - 7] = sums[m][1];
     }
     PrintTable(out, kHeaders, 8, shown);
     // Translators: the three labels end in the same column.
@@ -145,18 +157,21 @@ void RunTotals(const TotalsOptions& asked) {
     try {
         if (KindOf(options.kind) == StatementKind::Revenue) {
             const RevenueTotals totals = AddUpRevenue(ledger, monthEnds);
+            // Printed only when a fill would write every figure.
+            statements::RevenueFigures(totals);
             PrintRevenue(std::cout, options, totals);
             sayNotes(totals.tally);
         } else {
             const TaxBookTotals totals =
                 AddUpTaxBook(ledger, monthEnds, static_cast<std::uint16_t>(options.month));
+            statements::TaxBookFigures(totals);
             PrintTaxBook(std::cout, options, totals);
             sayNotes(totals.tally);
         }
     } catch (const LinkOutOfWorkingDirectory& e) {
         std::cout.flush();
         throw std::runtime_error(Windows1250ToUtf8(e.what()));
-    } catch (const LedgerAmountError& e) {
+    } catch (const LedgerError& e) {
         std::cout.flush();
         throw std::runtime_error(TerminalText(e.what()));
     } catch (const IoError& e) {

@@ -113,25 +113,19 @@ void ForEachCountedRecord(const std::filesystem::path& file, StatementKind kind,
                           const MonthEnds& monthEnds, std::uint16_t monthLimit,
                           const std::function<void(const CountedRecord&)>& visit) {
     assert(monthLimit <= 12);
-    // A record of no column is in no total: its amount harms nothing.
-    const auto checked = [&](const CountedRecord& counted) {
-        const long double amount = counted.record->Amount;
-        if (counted.column != kUncountedGroup && !std::isfinite(amount)) {
-            throw LedgerAmountError(file, counted.index, amount);
-        }
-        visit(counted);
-    };
     if (kind == StatementKind::TaxBook) {
-        ForEachTaxBookRecord(file, monthEnds, monthLimit, checked);
+        ForEachTaxBookRecord(file, monthEnds, monthLimit, visit);
     } else {
-        ForEachRevenueRecord(file, monthEnds, checked);
+        ForEachRevenueRecord(file, monthEnds, visit);
     }
 }
 
-void ThrowAmountError(const std::filesystem::path& file, StatementKind kind,
-                      const MonthEnds& monthEnds, std::uint16_t monthLimit) {
-    ForEachCountedRecord(file, kind, monthEnds, monthLimit, [](const CountedRecord&) {});
-    throw LedgerAmountError(file);
+void RefuseListedAmountNotFinite(const std::filesystem::path& file, const CountedRecord& counted) {
+    // A record of no column is in no total: its amount harms nothing.
+    const long double amount = counted.record->Amount;
+    if (counted.column != kUncountedGroup && !std::isfinite(amount)) {
+        throw LedgerAmountError(file, counted.index, amount);
+    }
 }
 
 }  // namespace txrv

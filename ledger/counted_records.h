@@ -42,18 +42,15 @@ struct CountedRecord {
 // (kUncountedGroup, with its amount signed as the statement signs one of no column).
 // The counted amounts of one month and column, added up in this order in long double,
 // equal that total before the tax book's column moves, bit for bit. Throws IoError on
-// any file error, and LedgerAmountError, before the visit, at a record it would visit (but
-// one of no column) whose amount is not finite; exceptions of visit pass through. Memory
-// does not grow with the file.
+// any file error, and LedgerChanged when the file changed while it was read (after what it
+// visited); exceptions of visit pass through. Memory does not grow with the file.
 void ForEachCountedRecord(const std::filesystem::path& file, StatementKind kind,
                           const MonthEnds& monthEnds, std::uint16_t monthLimit,
                           const std::function<void(const CountedRecord&)>& visit);
 
-// For totals that came out not finite: reads the ledger again and throws LedgerAmountError
-// for the first counted record whose amount is not finite, or, when there is none (finite
-// amounts whose sum went beyond the range of numbers), for the ledger as a whole.
-[[noreturn]] void ThrowAmountError(const std::filesystem::path& file, StatementKind kind,
-                                   const MonthEnds& monthEnds, std::uint16_t monthLimit);
+// For a list that shows the record's amount: throws LedgerAmountError naming the record of
+// `file` when its amount is not finite, unless no column takes it (its amount is in no total).
+void RefuseListedAmountNotFinite(const std::filesystem::path& file, const CountedRecord& counted);
 
 // Which counted records to list: 0 stands for any.
 struct RecordFilter {

@@ -13,10 +13,11 @@ namespace txrv {
 // limit and the revenue register's, each as AddUpTaxBook and AddUpRevenue give them.
 class LedgerYear {
   public:
-    // Reads the ledger at `ledgerFile` (a path on disk) once. Throws IoError on a file error.
+    // Reads the ledger at `ledgerFile` (a path on disk) once, or again while it changes
+    // (ReadSteadily). Throws IoError on a file error, LedgerChanged when it kept changing.
     LedgerYear(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds);
 
-    // Throw LedgerAmountError when an amount the statement uses is not finite.
+    // As AddUpTaxBook and AddUpRevenue give them.
     TaxBookTotals TaxBook(std::uint16_t monthLimit) const {
         return taxBook_.Totals(file_, monthLimit);
     }

@@ -15,7 +15,7 @@ LedgerFile::LedgerFile(const std::filesystem::path& file) {
     try {
         // A firm's ledger linked to another client's file is not this firm's.
         RefuseLinkOutOfWorkingDirectory(fd_, file);
-        size_ = SizeOfFile(fd_);
+        opened_ = StateOfFile(fd_);
     } catch (...) {
         CloseFileQuietly(fd_);
         throw;
@@ -25,6 +25,8 @@ LedgerFile::LedgerFile(const std::filesystem::path& file) {
 LedgerFile::~LedgerFile() {
     if (fd_ >= 0) CloseFileQuietly(fd_);
 }
+
+bool LedgerFile::Changed() const { return StateOfFile(fd_) != opened_; }
 
 std::size_t LedgerFile::Read(unsigned char* buffer, std::size_t size) {
     return ReadFromFile(fd_, buffer, size);

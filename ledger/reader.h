@@ -9,9 +9,11 @@
 #include <string>
 #include <utility>
 
+#include "ledger/ledger_error.h"
 #include "ledger/read_progress.h"
 #include "ledger/record.h"
 #include "platform/io_error.h"
+#include "platform/ordinary_file.h"
 
 namespace txrv {
 
@@ -38,11 +40,14 @@ class LedgerFile {
     // Closes the file, throwing IoError when the system reports an error.
     void Close();
     // The file's size when it was opened.
-    std::uint64_t Size() const { return size_; }
+    std::uint64_t Size() const { return opened_.size; }
+    // Whether the file's size or last modification is not what it was when it was opened: a
+    // program wrote it meanwhile. Throws IoError.
+    bool Changed() const;
 
   private:
     int fd_ = -1;
-    std::uint64_t size_ = 0;
+    FileState opened_;
 };
 
 // The buffer a read fills block by block. A read makes its own unless handed one; a
@@ -106,7 +111,9 @@ class PreviousCodeCache {
 // differs from the previous record's (always for the first record). Throws
 // IoError on any file error: "Read beyond end of file" for an empty file before
 // any record, and for a trailing partial record after every whole record was
-// handled. Exceptions of the handler pass through. Memory does not grow with
+// handled. Throws LedgerChanged, after the last record was handled, when the file changed
+// while it was read: what was handled may mix two states of it (see ReadSteadily).
+// Exceptions of the handler pass through. Memory does not grow with
 // the file. The reads go through `block`. The thread's ReadObserver, if any, hears of
 // the start and of every block, and may end the read by throwing.
 template <typename Handler>
@@ -129,6 +136,8 @@ void ReadLedger(const std::filesystem::path& file, Handler&& handler, LedgerBloc
         }
         anyRecord = anyRecord || whole > 0;
         if (got < LedgerFile::kBlockSize) {
+            // A partial record may be one the bookkeeping program is writing now.
+            if (ledger.Changed()) throw LedgerChanged(file);
             if (got != whole || !anyRecord) throw IoError(kIoReadBeyondEnd);
             break;
         }
@@ -141,6 +150,24 @@ template <typename Handler>
 void ReadLedger(const std::filesystem::path& file, Handler&& handler) {
     LedgerBlock block;
     ReadLedger(file, std::forward<Handler>(handler), block);
+}
+
+// How many times in all a ledger that changes while it is read is read.
+inline constexpr int kLedgerReads = 3;
+
+// Runs `read`, a whole read of a ledger into state of its own, and gives what it gives.
+// While the ledger changed during it (LedgerChanged), runs it again, kLedgerReads times in
+// all, and then lets the last LedgerChanged out: nothing is made of a read that saw two
+// states of the file.
+template <typename Read>
+auto ReadSteadily(Read&& read) -> decltype(read()) {
+    for (int reads = 1;; ++reads) {
+        try {
+            return read();
+        } catch (const LedgerChanged&) {
+            if (reads == kLedgerReads) throw;
+        }
+    }
 }
 
 }  // namespace txrv

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "calendar/month_ends.h"
 
 namespace txrv {
 
@@ -13,6 +17,15 @@ struct RecordTally {
     // column of it, within the months it counts, and their amounts added up as counted.
     std::size_t uncounted = 0;
     long double uncountedSum = 0;
+};
+
+// What totals were added up from: the ledger on disk, the statement year's month ends and the
+// last month counted; what a message about one of their figures names, and where the records
+// behind it are found again.
+struct TotalsSource {
+    std::filesystem::path ledger;
+    MonthEnds monthEnds{};
+    std::uint16_t monthLimit = 12;
 };
 
 }  // namespace txrv

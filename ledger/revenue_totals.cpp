@@ -1,8 +1,5 @@
 #include "ledger/revenue_totals.h"
 
-#include <cmath>
-
-#include "ledger/counted_records.h"
 #include "ledger/reader.h"
 #include "ledger/tax_book_totals.h"
 
@@ -35,15 +32,9 @@ std::string_view RevenueRateText(int column) {
 
 RevenueTotals RevenueGathering::Totals(const std::filesystem::path& ledgerFile) const {
     RevenueTotals totals;
+    totals.source = {ledgerFile, monthEnds_, 12};
     for (int m = 1; m <= 12; ++m) {
-        for (int c = 1; c <= 6; ++c) {
-            // A NaN or infinite amount spreads into its cell's sum: checked once per cell
-            // here, not once per record as it is added.
-            if (!std::isfinite(cells_[m][c])) {
-                ThrowAmountError(ledgerFile, StatementKind::Revenue, monthEnds_, 12);
-            }
-            totals.at[m - 1][c - 1] = cells_[m][c];
-        }
+        for (int c = 1; c <= 6; ++c) totals.at[m - 1][c - 1] = cells_[m][c];
         totals.tally.uncountedSum += cells_[m][kUnknownRate];
     }
     for (int m = 1; m <= 12; ++m) {
@@ -55,12 +46,14 @@ RevenueTotals RevenueGathering::Totals(const std::filesystem::path& ledgerFile) 
 
 RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
                            LedgerBlock& block) {
-    RevenueGathering gathering(monthEnds);
-    ReadLedger(
-        ledgerFile,
-        [&](const LedgerRecord& record, bool codeIsNew) { gathering.Add(record, codeIsNew); },
-        block);
-    return gathering.Totals(ledgerFile);
+    return ReadSteadily([&] {
+        RevenueGathering gathering(monthEnds);
+        ReadLedger(
+            ledgerFile,
+            [&](const LedgerRecord& record, bool codeIsNew) { gathering.Add(record, codeIsNew); },
+            block);
+        return gathering.Totals(ledgerFile);
+    });
 }
 
 RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds) {

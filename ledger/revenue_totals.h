@@ -20,6 +20,7 @@ struct RevenueTotals {
     long double at[12][8] = {};
     // Records of the year's months; records of a rate outside the six, months 1 to 12.
     RecordTally tally;
+    TotalsSource source;
 };
 
 // The rate column (1 to 6) of a record's code, 0 when it is not counted.
@@ -57,8 +58,8 @@ class RevenueGathering {
         cells_[month][column_] += kRevenueSigns[record.Negative != 0] * record.Amount;
     }
 
-    // The totals. Throws LedgerAmountError, naming ledgerFile, when a counted amount is not
-    // finite.
+    // The totals, added up from ledgerFile. An amount that is not finite spreads into the
+    // figure it reaches, and no further.
     RevenueTotals Totals(const std::filesystem::path& ledgerFile) const;
 
   private:
@@ -73,8 +74,9 @@ class RevenueGathering {
 };
 
 // Adds up the ledger at `ledgerFile` (a path on disk) by month of the year and rate, and
-// tallies it. Throws IoError on a file error, and LedgerAmountError when a counted amount
-// is not finite.
+// tallies it. Throws IoError on a file error, and LedgerChanged when the ledger kept changing
+// while it was read (ReadSteadily). The figures may be NaN or infinite: statements check what
+// they show.
 RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds);
 
 // The same, reading through the caller's block.

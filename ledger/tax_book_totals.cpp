@@ -1,9 +1,7 @@
 #include "ledger/tax_book_totals.h"
 
 #include <cassert>
-#include <cmath>
 
-#include "ledger/counted_records.h"
 #include "ledger/reader.h"
 #include "ledger/revenue_totals.h"
 
@@ -44,21 +42,17 @@ TaxBookCode ClassifyTaxBookCode(std::string_view code) {
 }
 
 void TaxBookGathering::AddStockOrCode19(const LedgerRecord& record, int month) {
-    const bool finite = std::isfinite(record.Amount);
     if (code_.code19) {
         code19Sum_ += record.Amount;
-        alwaysUsedNotFinite_ = alwaysUsedNotFinite_ || !finite;
         return;
     }
     // Month index 0 is on or before 1 January; 1 to 12 are used by the limits that reach
     // them; 13 by none (UseOfInventory).
     if (month == 0) {
         yearStartSum_ += record.Amount;
-        alwaysUsedNotFinite_ = alwaysUsedNotFinite_ || !finite;
     } else if (month <= 12) {
         lastStock_[month] = record.Amount;
         lastStockPlace_[month] = ++stockTakings_;
-        stockNotFinite_[month] = stockNotFinite_[month] || !finite;
     }
 }
 
@@ -66,31 +60,22 @@ TaxBookTotals TaxBookGathering::Totals(const std::filesystem::path& ledgerFile,
                                        std::uint16_t monthLimit) const {
     assert(monthLimit <= 12);
     TaxBookTotals totals;
+    totals.source = {ledgerFile, monthEnds_, monthLimit};
     totals.YearStartSum = yearStartSum_;
     totals.Code19Sum = code19Sum_;
-    bool usedNotFinite = alwaysUsedNotFinite_;
     std::size_t lastPlace = 0;
     for (int m = 1; m <= monthLimit; ++m) {
-        usedNotFinite = usedNotFinite || stockNotFinite_[m];
         if (lastStockPlace_[m] > lastPlace) {
             lastPlace = lastStockPlace_[m];
             totals.PeriodLastAmount = lastStock_[m];
         }
     }
-    // A NaN or infinite amount spreads into its cell's sum: checked once per cell here, not
-    // once per record as it is added.
-    bool finite =
-        !usedNotFinite && std::isfinite(totals.YearStartSum) && std::isfinite(totals.Code19Sum);
     for (int m = 1; m <= monthLimit; ++m) {
-        for (int c = 1; c <= 8; ++c) {
-            finite = finite && std::isfinite(cells_[m][c]);
-            totals.at[m - 1][c - 1] = cells_[m][c];
-        }
+        for (int c = 1; c <= 8; ++c) totals.at[m - 1][c - 1] = cells_[m][c];
     }
     for (int m = 1; m <= 12; ++m) {
         totals.tally.uncountedSum += m <= monthLimit ? cells_[m][kUnknownColumn] : 0;
     }
-    if (!finite) ThrowAmountError(ledgerFile, StatementKind::TaxBook, monthEnds_, monthLimit);
     for (int m = 1; m <= 12; ++m) {
         for (int c = 0; c <= kUnknownColumn; ++c) totals.tally.recordsInMonths += hits_[m][c];
         if (m <= monthLimit) totals.tally.uncounted += hits_[m][kUnknownColumn];
@@ -102,12 +87,14 @@ TaxBookTotals TaxBookGathering::Totals(const std::filesystem::path& ledgerFile,
 TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
                            std::uint16_t monthLimit, LedgerBlock& block) {
     assert(monthLimit <= 12);
-    TaxBookGathering gathering(monthEnds);
-    ReadLedger(
-        ledgerFile,
-        [&](const LedgerRecord& record, bool codeIsNew) { gathering.Add(record, codeIsNew); },
-        block);
-    return gathering.Totals(ledgerFile, monthLimit);
+    return ReadSteadily([&] {
+        TaxBookGathering gathering(monthEnds);
+        ReadLedger(
+            ledgerFile,
+            [&](const LedgerRecord& record, bool codeIsNew) { gathering.Add(record, codeIsNew); },
+            block);
+        return gathering.Totals(ledgerFile, monthLimit);
+    });
 }
 
 TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,

@@ -25,6 +25,7 @@ struct TaxBookTotals {
     long double Code19Sum = 0;
     // Records of the year's months; records of an unknown book column, months 1 to the limit.
     RecordTally tally;
+    TotalsSource source;
 };
 
 // The book column (7 to 14) of a record's code, 0 when it has none.
@@ -82,8 +83,8 @@ class TaxBookGathering {
         cells_[month][cellColumn_] += code_.signs[record.Negative != 0] * record.Amount;
     }
 
-    // The totals of months 1 to monthLimit, with the column moves. Throws LedgerAmountError,
-    // naming ledgerFile, when an amount they use is not finite.
+    // The totals of months 1 to monthLimit, with the column moves, added up from ledgerFile.
+    // An amount that is not finite spreads into the figures it reaches, and no further.
     TaxBookTotals Totals(const std::filesystem::path& ledgerFile, std::uint16_t monthLimit) const;
 
   private:
@@ -101,21 +102,17 @@ class TaxBookGathering {
     std::size_t hits_[14][10] = {};
     long double yearStartSum_ = 0;
     long double code19Sum_ = 0;
-    // A stock-taking's amount may be replaced by a later one: whether one a limit uses is not
-    // finite is noted as it is read, not seen in the sums. Year-start stock-takings and code 19
-    // are used whatever the limit.
-    bool alwaysUsedNotFinite_ = false;
-    // Per month 1 to 12: the last stock-taking (file order) dated in it, its place among all
-    // stock-takings (0: none), and whether one of the month was not finite.
+    // Per month 1 to 12: the last stock-taking (file order) dated in it and its place among all
+    // stock-takings (0: none).
     long double lastStock_[13] = {};
     std::size_t lastStockPlace_[13] = {};
-    bool stockNotFinite_[13] = {};
     std::size_t stockTakings_ = 0;
 };
 
 // Adds up the ledger at `ledgerFile` (a path on disk) by month 1 to monthLimit and book
 // column, with the stock-takings and code 19, moves the columns, and tallies it. Throws
-// IoError on a file error, and LedgerAmountError when an amount it uses is not finite.
+// IoError on a file error, and LedgerChanged when the ledger kept changing while it was read
+// (ReadSteadily). The figures may be NaN or infinite: statements check what they show.
 TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds,
                            std::uint16_t monthLimit);
 

@@ -21,6 +21,16 @@ int OpenOrdinaryFileForReading(const std::filesystem::path& file, int& error,
 // The size of the open file in bytes; throws IoError.
 std::uint64_t SizeOfFile(int fd);
 
+// What tells one state of a file's contents from another, as the system keeps it.
+struct FileState {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // the last change of the contents, in the system's own ticks
+    bool operator==(const FileState&) const = default;
+};
+
+// The size and last modification of the open file; throws IoError.
+FileState StateOfFile(int fd);
+
 // Moves to the offset from the start; throws IoError.
 void SeekFile(int fd, std::uint64_t offset);
 

@@ -19,9 +19,6 @@
 namespace txrv::statements {
 namespace {
 
-// The figures as the cells hold them: each a double.
-long double Cell(long double total) { return static_cast<double>(total); }
-
 // A sum of cells as the statement shows it: in whole grosze, halves away from zero.
 long double Grosze(long double amount) { return std::round(amount * 100) / 100; }
 
@@ -64,31 +61,36 @@ StatementStanding StandingOf(const CheckOutcome& outcome, const FirmOverview& fi
 
 TaxBookYear TaxBookYearOf(const TaxBookTotals& totals) {
     TaxBookYear year;
-    for (const FigureCell& cell : TaxBookMonthCells()) {
-        const long double value = Cell(MonthTotal(totals, cell));
-        (cell.ledgerColumn <= 8 ? year.revenue : year.costs) += value;
+    for (const FigureValue& figure : TaxBookFigures(totals)) {
+        const FigureCell& cell = figure.cell;
+        if (cell.row == kStockAtStartCell.row) year.stockAtStart = figure.value;
+        if (cell.row == kStockAtEndCell.row) year.stockAtEnd = figure.value;
+        if (cell.month == 0) continue;
+        (cell.ledgerColumn <= 8 ? year.revenue : year.costs) += figure.value;
     }
-    if (const std::optional<StockFigures> stock = StockFiguresOf(totals)) {
-        year.stockAtStart = stock->atStart;
-        year.stockAtEnd = stock->atEnd;
-    }
-    year.revenue = Grosze(year.revenue);
-    year.costs = Grosze(year.costs);
+    // Each cell holds a number; their sums may still not fit one.
+    const TotalsSource& source = totals.source;
+    year.revenue = SumFigure(Grosze(year.revenue), source, i18n::Tr("przychód roku"));
+    year.costs = SumFigure(Grosze(year.costs), source, i18n::Tr("koszty roku"));
     const long double allCosts = year.stockAtStart + year.costs + year.stockAtEnd;
-    year.income = Grosze(year.revenue > allCosts ? year.revenue - allCosts : 0);
-    year.loss = Grosze(allCosts > year.revenue ? allCosts - year.revenue : 0);
+    year.income = SumFigure(Grosze(year.revenue > allCosts ? year.revenue - allCosts : 0), source,
+                            i18n::Tr("dochód roku"));
+    year.loss = SumFigure(Grosze(allCosts > year.revenue ? allCosts - year.revenue : 0), source,
+                          i18n::Tr("strata roku"));
     return year;
 }
 
 RevenueYear RevenueYearOf(const RevenueTotals& totals) {
     RevenueYear year;
-    for (const FigureCell& cell : RevenueMonthCells()) {
-        const long double value = Cell(MonthTotal(totals, cell));
-        year.perRate[cell.ledgerColumn - 1] += value;
-        year.all += value;
+    for (const FigureValue& figure : RevenueFigures(totals)) {
+        year.perRate[figure.cell.ledgerColumn - 1] += figure.value;
+        year.all += figure.value;
     }
-    for (long double& rate : year.perRate) rate = Grosze(rate);
-    year.all = Grosze(year.all);
+    for (int rate = 1; rate <= 6; ++rate) {
+        year.perRate[rate - 1] =
+            SumFigure(Grosze(year.perRate[rate - 1]), totals.source, FigurePlace({0, 0, 0, rate}));
+    }
+    year.all = SumFigure(Grosze(year.all), totals.source, i18n::Tr("przychód roku"));
     return year;
 }
 

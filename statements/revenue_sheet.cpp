@@ -35,6 +35,8 @@ void WriteRevenueSheet(office::Application& app, const StatementContext& context
     const MonthEnds monthEnds = BuildMonthEnds(context.statementYear);
     const RevenueTotals totals = AddUpRevenue(context.ledgerFile, monthEnds);
     if (context.tally) *context.tally = totals.tally;
+    // A figure that no cell can hold ends the run before the first figure is written.
+    RevenueFigures(totals);
 
     for (const FigureCell& cell : RevenueMonthCells()) {
         app.SetCell(cell.row, cell.column, TotalCell(MonthTotal(totals, cell)));

@@ -5,7 +5,7 @@
 
 #include "firms/statement_names.h"
 #include "i18n/tr.h"
-#include "ledger/amount_error.h"
+#include "ledger/ledger_error.h"
 #include "platform/file_entry.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
@@ -131,7 +131,7 @@ CheckOutcome CheckStatement(const std::function<office::Application&()>& office,
     } catch (const IoError& e) {
         return failed(CheckStatus::Error,
                       i18n::Tr("cannot read the ledger {1}: {2}", ledgerName, e.what()));
-    } catch (const LedgerAmountError& e) {
+    } catch (const LedgerError& e) {
         return failed(CheckStatus::Error, e.what());
     } catch (const std::exception& e) {
         return failed(CheckStatus::Error, i18n::Tr("cannot read {1}: {2}", name, e.what()));
@@ -142,19 +142,8 @@ CheckOutcome CheckStatement(const std::function<office::Application&()>& office,
 
 void ForEachRecordBehind(const CheckOutcome& outcome, const FigureCell& cell,
                          const std::function<void(const CountedRecord&)>& visit) {
-    // The column moves may put column 13 into 12 and 14 into 13: their records stand
-    // behind those cells too.
-    const bool moved = outcome.kind == StatementKind::TaxBook &&
-                       (cell.ledgerColumn == 12 || cell.ledgerColumn == 13);
-    const int lastColumn = moved ? cell.ledgerColumn + 1 : cell.ledgerColumn;
-    ForEachCountedRecord(outcome.ledger, outcome.kind, outcome.monthEnds, outcome.monthLimit,
-                         [&](const CountedRecord& counted) {
-                             if ((cell.month == 0 || counted.month == cell.month) &&
-                                 counted.column >= cell.ledgerColumn &&
-                                 counted.column <= lastColumn) {
-                                 visit(counted);
-                             }
-                         });
+    ForEachRecordBehind(outcome.kind, {outcome.ledger, outcome.monthEnds, outcome.monthLimit}, cell,
+                        visit);
 }
 
 void ForEachUncountedRecord(const CheckOutcome& outcome,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,12 +33,42 @@ inline constexpr FigureCell kStockAtStartCell{42, 10, 0, kInventoryGroup};
 inline constexpr FigureCell kStockAtEndCell{48, 10, 0, kInventoryGroup};
 inline constexpr FigureCell kCode19Cell{65, 10, 0, kCode19Group};
 
+// Whether `value` is a finite number once it is a double, as a cell holds it and a figure is
+// printed: NaN, the infinities and amounts beyond a double's range are not.
+bool IsFiniteFigure(long double value);
+
+// Where a figure stands, in words (Windows-1250): "kolumna 7, miesiąc 03", "stawka 8,5%,
+// miesiąc 03", "remanent na początek roku (-17-I)", ...; a monthly column of month 0 is that
+// column's whole year: "stawka 8,5%, cały rok".
+std::string FigurePlace(const FigureCell& cell);
+
+// The number a cell holds, or print shows, for `value`, the figure of `cell` in the totals of
+// `kind` added up from `source`. When that is no finite double the run ends here, before
+// anything is saved: throws LedgerAmountError naming the ledger, the figure's place and the
+// record behind it whose amount is not finite (reading the ledger again to find it), or, when
+// none is, saying that the figure went beyond the range of numbers.
+double CellFigure(long double value, StatementKind kind, const TotalsSource& source,
+                  const FigureCell& cell);
+
+// The same for a figure made of figures already checked (a sum the statement shows), at
+// `place` (Windows-1250): only its range can fail.
+double SumFigure(long double value, const TotalsSource& source, const std::string& place);
+
+// Calls visit, in file order, for the counted records behind a figure cell of the totals of
+// `kind` added up from `source`: those of its month (any, for month 0) in its ledger column,
+// for the tax book's columns 12 and 13 also in the next column, which the column moves may have
+// put there. Throws IoError when the ledger cannot be read.
+void ForEachRecordBehind(StatementKind kind, const TotalsSource& source, const FigureCell& cell,
+                         const std::function<void(const CountedRecord&)>& visit);
+
 // The total that goes into a monthly cell of the statement.
 long double MonthTotal(const TaxBookTotals& totals, const FigureCell& cell);
 long double MonthTotal(const RevenueTotals& totals, const FigureCell& cell);
 
 // J42 and J48 as a fill writes them over their currency zero, when the period ends with a
 // stock-taking above zero: the year-start stock made positive and the last stock negated.
+// Checked as CellFigure checks; a last stock-taking that is no number decides nothing and is
+// refused the same way.
 struct StockFigures {
     double atStart = 0;
     double atEnd = 0;
@@ -50,7 +81,9 @@ struct FigureValue {
     double value = 0;
 };
 
-// Every figure cell of the statement with its value now, in the order a fill writes them.
+// Every figure cell of the statement with its value now, in the order a fill writes them; each
+// checked by CellFigure, so that a fill, a check, the overview and the totals all refuse the
+// same ledger.
 std::vector<FigureValue> TaxBookFigures(const TaxBookTotals& totals);
 std::vector<FigureValue> RevenueFigures(const RevenueTotals& totals);
 

@@ -1,8 +1,8 @@
-#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "i18n/tr.h"
+#include "statements/statement_figures.h"
 #include "statements/statements.h"
 
 namespace txrv::statements {
@@ -37,7 +37,7 @@ std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear)
     if (tally.uncounted == 0) return {};
     std::string note = i18n::Tr("Poza kolumnami zestawienia: {1} {2} księgi", tally.uncounted,
                                 RecordsWord(tally.uncounted));
-    if (std::isfinite(tally.uncountedSum)) {
+    if (IsFiniteFigure(tally.uncountedSum)) {
         note += i18n::Tr(", suma {1}", PolishMoney(tally.uncountedSum));
     }
     return note;

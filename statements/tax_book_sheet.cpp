@@ -51,6 +51,8 @@ TaxBookOutcome WriteTaxBookSheet(office::Application& app, const StatementContex
     const MonthEnds monthEnds = BuildMonthEnds(context.statementYear);
     const TaxBookTotals totals = AddUpTaxBook(context.ledgerFile, monthEnds, monthLimit);
     if (context.tally) *context.tally = totals.tally;
+    // A figure that no cell can hold ends the run before the first figure is written.
+    TaxBookFigures(totals);
 
     for (const FigureCell& cell : TaxBookMonthCells()) {
         app.SetCell(cell.row, cell.column, TotalCell(MonthTotal(totals, cell)));

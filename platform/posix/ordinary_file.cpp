@@ -40,6 +40,13 @@ std::uint64_t SizeOfFile(int fd) {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
+FileState StateOfFile(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) throw IoError::FromErrno();
+    return {static_cast<std::uint64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 void SeekFile(int fd, std::uint64_t offset) {
     if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) throw IoError::FromErrno();
 }

@@ -60,6 +60,17 @@ std::uint64_t SizeOfFile(int fd) {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+FileState StateOfFile(int fd) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(Handle(fd), &info)) throw IoError(IoCodeFromLastError());
+    const auto join = [](DWORD high, DWORD low) {
+        return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    return {join(info.nFileSizeHigh, info.nFileSizeLow),
+            static_cast<std::int64_t>(
+                join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime))};
+}
+
 void SeekFile(int fd, std::uint64_t offset) {
     LARGE_INTEGER to{};
     to.QuadPart = static_cast<LONGLONG>(offset);

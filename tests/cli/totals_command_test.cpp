@@ -230,6 +230,55 @@ TEST_F(TotalsCommandTest, AmountsThatAreNoNumberAreRefusedWithTheRecord) {
     }
 }
 
+// What totals prints is what a fill would write, and the statement's sums 9 and 14 besides:
+// a figure beyond a double's range ends it before anything is printed, with the ledger, the
+// month and the column named; an amount that is no number where no figure shows it does not.
+TEST_F(TotalsCommandTest, FiguresBeyondADoublesRangeAreRefusedWithTheirPlace) {
+    const long double half = 1.7e308L, nan = std::numeric_limits<long double>::quiet_NaN();
+    const std::string beyond = " wychodzi poza zakres liczb; sprawdź kwoty w programie księgowym.";
+    const struct {
+        std::vector<LedgerEntry> entries;
+        std::vector<std::string> args;
+        std::string says;  // after "Księga NAME: "; empty: printed
+    } cases[] = {
+        {{EntryOn("-07", "150324", half), EntryOn("-07", "160324", half)},
+         {},
+         "liczba w polu zestawienia (kolumna 7, miesiąc 03)" + beyond},
+        {{EntryOn("-07", "150324", half), EntryOn("-07", "160324", half)},
+         {"--json"},
+         "liczba w polu zestawienia (kolumna 7, miesiąc 03)" + beyond},
+        {{EntryOn("-07", "150324", 1e308L), EntryOn("-08", "150324", 1e308L)},
+         {"--json"},
+         "liczba w polu zestawienia (kolumna 9, miesiąc 03)" + beyond},
+        {{EntryOn("-12", "150324", -1e308L), EntryOn("-13", "150324", -1e308L)},
+         {},
+         "liczba w polu zestawienia (kolumna 14, miesiąc 03)" + beyond},
+        {{EntryOn("-0 -20", "150324", half), EntryOn("-0 -20", "150324", half)},
+         {"--kind", "pir"},
+         "liczba w polu zestawienia (stawka 20%, miesiąc 03)" + beyond},
+        {{EntryOn("-07", "150324", 5), EntryOn("-09", "150324", nan)}, {}, ""},
+        {{EntryOn("-07", "150324", 5), EntryOn("-09", "150324", nan)}, {"--json"}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto ledger = Ledger(c.entries);
+        std::vector<std::string> args = {"totals", "--ledger", ledger.string(), "--year", "2024"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(testing::PrintToString(args) + " " + c.says);
+        const CliResult run = Cli(args);
+        if (c.says.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.out.find("nan"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find(c.args.empty() ? " 5.00 " : "[5,0,null,"), std::string::npos)
+                << run.out;
+            continue;
+        }
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.err.find("Księga " + ledger.string() + ": " + c.says), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 // A year counts by its last two digits (1940 to 2039): the folder WELDAN98 gives the year
 // 2098 and the figures of 1998, WELDAN99 those of 1999, Firma2-24 (2224) those of 2024.
 TEST_F(TotalsCommandTest, AnyYearTakesTheMonthsOfItsLastTwoDigits) {

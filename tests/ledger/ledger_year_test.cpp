@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
 
-#include "ledger/amount_error.h"
 #include "ledger_fixture.h"
 #include "support/read_counter.h"
 
@@ -55,19 +55,20 @@ TEST_F(LedgerFixture, OneReadGivesEveryLimitAndTheRegisterAsAReadForEach) {
     }
     for (std::uint16_t limit = 0; limit <= 12; ++limit) {
         SCOPED_TRACE("months 1 to " + std::to_string(limit));
-        if (limit >= 6) {
-            // June's stock-taking is no number: every limit that reaches it refuses.
-            EXPECT_THROW(year->TaxBook(limit), LedgerAmountError);
-            EXPECT_THROW(AddUpTaxBook(ledger, ends, limit), LedgerAmountError);
-            continue;
-        }
         const TaxBookTotals once = year->TaxBook(limit);
         const TaxBookTotals alone = AddUpTaxBook(ledger, ends, limit);
         ExpectSame(once, alone);
         EXPECT_EQ(once.YearStartSum, alone.YearStartSum);
-        EXPECT_EQ(once.PeriodLastAmount, alone.PeriodLastAmount);
+        if (limit == 6) {
+            // June's stock-taking is no number: the period's last at this limit alone.
+            EXPECT_TRUE(std::isnan(once.PeriodLastAmount));
+            EXPECT_TRUE(std::isnan(alone.PeriodLastAmount));
+        } else {
+            EXPECT_EQ(once.PeriodLastAmount, alone.PeriodLastAmount);
+        }
         EXPECT_EQ(once.Code19Sum, alone.Code19Sum);
     }
+    EXPECT_EQ(year->TaxBook(7).PeriodLastAmount, 60);
     // The last stock-taking in file order among the months counted, not the latest date.
     EXPECT_EQ(year->TaxBook(3).PeriodLastAmount, 100);
     EXPECT_EQ(year->TaxBook(2).PeriodLastAmount, 100);

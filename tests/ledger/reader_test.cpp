@@ -7,9 +7,15 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
+#include "ledger/counted_records.h"
+#include "ledger/ledger_year.h"
+#include "ledger/read_progress.h"
+#include "ledger/revenue_totals.h"
+#include "ledger/tax_book_totals.h"
 #include "ledger_fixture.h"
 #include "support/thrown_message.h"
 
@@ -272,6 +278,127 @@ TEST_F(ReadLedgerTest, AnErrorOfTheHandlerEndsTheRead) {
                             }),
                  std::runtime_error);
     EXPECT_EQ(handled, 2);
+}
+
+// Writes the ledger while it is read: once the first block of a read is in, before its records
+// are handled; in the first read only, or in every read.
+class WriterDuringRead : public ReadObserver {
+  public:
+    WriterDuringRead(std::function<void()> write, bool everyRead)
+        : write_(std::move(write)), everyRead_(everyRead) {}
+    void Progress(const std::filesystem::path&, std::uint64_t done, std::uint64_t) override {
+        if (done == 0 || (writes > 0 && !everyRead_)) return;
+        ++writes;
+        write_();
+    }
+    int writes = 0;
+
+  private:
+    std::function<void()> write_;
+    bool everyRead_;
+};
+
+// Records of both statements in January, the amounts given (each once in either).
+std::vector<LedgerEntry> JanuaryOf(const std::vector<long double>& amounts) {
+    std::vector<LedgerEntry> entries;
+    for (const long double amount : amounts) {
+        entries.push_back(EntryOn("-07", "150124", amount));
+        entries.push_back(EntryOn("-0 -20", "150124", amount));
+    }
+    return entries;
+}
+
+// A ledger the bookkeeping program writes while it is read is read again, and what it holds
+// then is added up: never a mix of the two.
+TEST_F(ReadLedgerTest, ALedgerWrittenDuringTheReadIsReadAgain) {
+    const MonthEnds ends = BuildMonthEnds(2024);
+    const struct {
+        const char* what;
+        std::vector<long double> after;
+        bool sameSize;
+    } changes[] = {
+        {"cut short half-way", {1, 2}, false},
+        {"grown by a record", {1, 2, 4, 8, 16}, false},
+        {"the same size, other amounts", {10, 20, 40, 80}, true},
+    };
+    // January's total in column 7 and at the rate of 20 %, as each way of adding up gives them.
+    const struct {
+        const char* what;
+        std::function<std::pair<long double, long double>(const std::filesystem::path&)> add;
+    } readers[] = {
+        {"each alone",
+         [&](const std::filesystem::path& file) {
+             return std::pair{AddUpTaxBook(file, ends, 12).at[0][0],
+                              AddUpRevenue(file, ends).at[0][0]};
+         }},
+        {"both in one read",
+         [&](const std::filesystem::path& file) {
+             const LedgerYear year(file, ends);
+             return std::pair{year.TaxBook(12).at[0][0], year.Revenue().at[0][0]};
+         }},
+    };
+    for (const auto& change : changes) {
+        for (const auto& reader : readers) {
+            SCOPED_TRACE(std::string(change.what) + ", " + reader.what);
+            const auto file = Ledger(JanuaryOf({1, 2, 4, 8}));
+            long double expected = 0;
+            for (const long double amount : change.after) expected += amount;
+            WriterDuringRead writer(
+                [&] {
+                    const auto before = std::filesystem::last_write_time(file);
+                    WriteLedger(file, JanuaryOf(change.after));
+                    // What the program's write does to the time, whatever the clock's grain.
+                    if (change.sameSize) {
+                        std::filesystem::last_write_time(file, before + std::chrono::seconds(1));
+                    }
+                },
+                false);
+            ScopedReadObserver watching(writer);
+            EXPECT_EQ(reader.add(file), std::pair(expected, expected));
+            EXPECT_GE(writer.writes, 1);
+        }
+    }
+}
+
+// A ledger that changes during every read ends the read with words that say what to do;
+// a list, which shows the records as it reads them, is not read again.
+TEST_F(ReadLedgerTest, ALedgerThatKeepsChangingEndsTheRead) {
+    const MonthEnds ends = BuildMonthEnds(2024);
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> read;
+        int reads;
+    } readers[] = {
+        {"tax book", [&](const auto& file) { AddUpTaxBook(file, ends, 12); }, kLedgerReads},
+        {"revenue register", [&](const auto& file) { AddUpRevenue(file, ends); }, kLedgerReads},
+        {"both", [&](const auto& file) { LedgerYear(file, ends); }, kLedgerReads},
+        {"a list",
+         [&](const auto& file) {
+             ForEachCountedRecord(file, StatementKind::TaxBook, ends, 12,
+                                  [](const CountedRecord&) {});
+         },
+         1},
+        {"the reader", [&](const auto& file) { ReadLedger(file, [](LedgerRecord&, bool) {}); }, 1},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.what);
+        const auto file = Ledger(JanuaryOf({1, 2}));
+        WriterDuringRead writer(
+            [&] {
+                std::ofstream(file, std::ios::binary | std::ios::app)
+                    << EncodeRecord(EntryOn("-07", "150124", 4));
+            },
+            true);
+        ScopedReadObserver watching(writer);
+        EXPECT_THROW_MSG(reader.read(file), LedgerChanged,
+                         "Ksi\xEAga " + file.string() +
+                             ": plik zmieni\xB3 si\xEA w trakcie czytania; spr\xF3"
+                             "buj "
+                             "ponownie, gdy program ksi\xEAgowy sko\xF1"
+                             "czy zapisywanie. Nic "
+                             "nie zapisano");
+        EXPECT_EQ(writer.writes, reader.reads);
+    }
 }
 
 }  // namespace

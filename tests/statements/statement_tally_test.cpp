@@ -26,6 +26,8 @@ TEST(TallyNotesTest, SaysWhatTheLedgerGaveBesidesTheFigures) {
         {50, 22, 1, prefix + "22 zapisy ksi\xEAgi, suma 1,00"},
         {500, 114, 1, prefix + "114 zapis\xF3w ksi\xEAgi, suma 1,00"},
         {5, 3, std::numeric_limits<long double>::quiet_NaN(), prefix + "3 zapisy ksi\xEAgi"},
+        // A finite sum no double holds: no "inf" shown.
+        {5, 4, -1e309L, prefix + "4 zapisy ksi\xEAgi"},
         {0, 0, 0,
          "\xAF"
          "aden zapis ksi\xEAgi nie przypada na miesi\xB9"

@@ -1,7 +1,7 @@
 // libFuzzer target: the input is a whole ledger file. It is read by both totals
-// for a few years and month limits; file errors (IoError) and amounts that are not finite
-// (LedgerAmountError, where the reference expects one) are expected, anything else, or a
-// broken invariant of the totals, is a finding.
+// for a few years and month limits; file errors (IoError) are expected, anything else, or a
+// broken invariant of the totals, is a finding. Amounts that are not finite are added up like
+// any other: the statements refuse what they would show.
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,12 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <span>
 #include <string>
 
 #include "calendar/month_ends.h"
-#include "ledger/amount_error.h"
 #include "ledger/reader.h"
 #include "ledger/record.h"
 #include "ledger/revenue_totals.h"
@@ -66,11 +64,6 @@ bool SameTally(const txrv::RecordTally& a, const txrv::RecordTally& b) {
            Same(a.uncountedSum, b.uncountedSum);
 }
 
-// What a LedgerAmountError names, as the reference gives it: the record's index, or -1.
-long Named(const txrv::LedgerAmountError& error) {
-    return error.index() ? static_cast<long>(*error.index()) : -1;
-}
-
 void RemoveLedgerFile() { std::filesystem::remove(LedgerFile()); }
 
 // One block for every read of every run: a fresh one per read would be mapped and unmapped
@@ -98,19 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (std::uint16_t year : {std::uint16_t{2024}, std::uint16_t{1939}}) {
         const txrv::MonthEnds ends = txrv::BuildMonthEnds(year);
-        std::optional<long> refused;
-        const txrv::RevenueTotals reference = txrv::fuzz::ReferenceRevenue(ledger, ends, refused);
+        const txrv::RevenueTotals reference = txrv::fuzz::ReferenceRevenue(ledger, ends);
         try {
             const txrv::RevenueTotals revenue = txrv::AddUpRevenue(LedgerFile(), ends, Block());
             Check(readable, "AddUpRevenue read a ledger that is empty or has a partial record");
-            Check(!refused, "AddUpRevenue added up an amount that is not finite");
             for (const auto& month : revenue.at)
                 Check(month[6] == 0 && month[7] == 0, "revenue columns 7 and 8 are not zero");
             Check(SameTable(revenue.at, reference.at) && SameTally(revenue.tally, reference.tally),
                   "AddUpRevenue differs from the record-by-record sums");
-        } catch (const txrv::LedgerAmountError& error) {
-            Check(readable, "AddUpRevenue blamed an amount of a ledger it cannot read");
-            Check(refused == Named(error), "AddUpRevenue blamed another record than the first");
         } catch (const txrv::IoError& error) {
             Check(!readable, "AddUpRevenue failed on a ledger of whole records");
             Check(error.code() == txrv::kIoReadBeyondEnd, "an I/O error other than 100");
@@ -118,14 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The second year takes one limit.
         static constexpr std::uint16_t kLimits[] = {12, 0, 3};
         for (std::uint16_t limit : std::span(kLimits, year == 2024 ? 3 : 1)) {
-            std::optional<long> bookRefused;
-            const txrv::TaxBookTotals expected =
-                txrv::fuzz::ReferenceTaxBook(ledger, ends, limit, bookRefused);
+            const txrv::TaxBookTotals expected = txrv::fuzz::ReferenceTaxBook(ledger, ends, limit);
             try {
                 const txrv::TaxBookTotals book =
                     txrv::AddUpTaxBook(LedgerFile(), ends, limit, Block());
                 Check(readable, "AddUpTaxBook read a ledger that is empty or has a partial record");
-                Check(!bookRefused, "AddUpTaxBook added up an amount that is not finite");
                 Check(AllZero(book.at, limit), "a month beyond the limit has a total");
                 if (limit == 0) {
                     Check(book.PeriodLastAmount == 0, "PeriodLastAmount set at limit 0");
@@ -136,10 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           Same(book.Code19Sum, expected.Code19Sum) &&
                           SameTally(book.tally, expected.tally),
                       "AddUpTaxBook differs from the record-by-record sums");
-            } catch (const txrv::LedgerAmountError& error) {
-                Check(readable, "AddUpTaxBook blamed an amount of a ledger it cannot read");
-                Check(bookRefused == Named(error),
-                      "AddUpTaxBook blamed another record than the first");
             } catch (const txrv::IoError& error) {
                 Check(!readable, "AddUpTaxBook failed on a ledger of whole records");
                 Check(error.code() == txrv::kIoReadBeyondEnd, "an I/O error other than 100");

@@ -60,17 +60,10 @@ bool UncountedTaxBook(const std::string& code) {
            TaxBookColumnOf(code) == 0 && code.rfind("-17-I", 0) != 0 && RevenueColumnOf(code) == 0;
 }
 
-// The first record counted with an amount that is not finite, else -1 for a sum that is not.
-void Refuse(std::optional<long>& refused, long k, long double amount) {
-    if (!refused && !std::isfinite(amount)) refused = k;
-}
-
 }  // namespace
 
-RevenueTotals ReferenceRevenue(std::string_view ledger, const MonthEnds& monthEnds,
-                               std::optional<long>& refused) {
+RevenueTotals ReferenceRevenue(std::string_view ledger, const MonthEnds& monthEnds) {
     RevenueTotals totals;
-    refused.reset();
     long double uncounted[12] = {};
     for (std::size_t k = 0; k < ledger.size() / 250; ++k) {
         Record record = RecordAt(ledger, k);
@@ -80,41 +73,31 @@ RevenueTotals ReferenceRevenue(std::string_view ledger, const MonthEnds& monthEn
         const int column = RevenueColumnOf(record.Code);
         if (record.Negative) record.Amount = -record.Amount;
         if (column != 0) {
-            Refuse(refused, static_cast<long>(k), record.Amount);
             totals.at[j - 1][column - 1] += record.Amount;
         } else if (UncountedRevenue(record.Code)) {
             ++totals.tally.uncounted;
             uncounted[j - 1] += record.Amount;
         }
     }
-    for (int m = 0; m < 12; ++m) {
-        totals.tally.uncountedSum += uncounted[m];
-        for (int c = 0; c < 6; ++c) Refuse(refused, -1, totals.at[m][c]);
-    }
+    for (int m = 0; m < 12; ++m) totals.tally.uncountedSum += uncounted[m];
     return totals;
 }
 
 TaxBookTotals ReferenceTaxBook(std::string_view ledger, const MonthEnds& monthEnds,
-                               std::uint16_t monthLimit, std::optional<long>& refused) {
+                               std::uint16_t monthLimit) {
     TaxBookTotals totals;
-    refused.reset();
     long double uncounted[12] = {};
     for (std::size_t k = 0; k < ledger.size() / 250; ++k) {
         const Record record = RecordAt(ledger, k);
         const int c = TaxBookColumnOf(record.Code);
         if (record.Code.rfind("-17-I", 0) == 0) {
             if (record.Date <= monthEnds[0]) {
-                Refuse(refused, static_cast<long>(k), record.Amount);
                 totals.YearStartSum += record.Amount;
             } else if (record.Date <= monthEnds[monthLimit]) {
-                Refuse(refused, static_cast<long>(k), record.Amount);
                 totals.PeriodLastAmount = record.Amount;
             }
         }
-        if (record.Code == "19") {
-            Refuse(refused, static_cast<long>(k), record.Amount);
-            totals.Code19Sum += record.Amount;
-        }
+        if (record.Code == "19") totals.Code19Sum += record.Amount;
         const int j = Month(monthEnds, record.Date);
         if (j >= 1 && j <= 12) ++totals.tally.recordsInMonths;
         const long double amount = record.Negative ? -record.Amount : record.Amount;
@@ -126,20 +109,13 @@ TaxBookTotals ReferenceTaxBook(std::string_view ledger, const MonthEnds& monthEn
             }
             continue;
         }
-        Refuse(refused, static_cast<long>(k), record.Amount);
         if (c <= 9) {
             totals.at[j - 1][c - 7] += amount;
         } else {
             totals.at[j - 1][c - 7] -= amount;
         }
     }
-    // Before the column moves, which may copy a sum over another.
-    Refuse(refused, -1, totals.YearStartSum);
-    Refuse(refused, -1, totals.Code19Sum);
-    for (int m = 0; m < 12; ++m) {
-        totals.tally.uncountedSum += uncounted[m];
-        for (int column = 0; column < 8; ++column) Refuse(refused, -1, totals.at[m][column]);
-    }
+    for (int m = 0; m < 12; ++m) totals.tally.uncountedSum += uncounted[m];
     long double sum12 = 0, sum13 = 0, sum14 = 0;
     for (int m = 0; m < monthLimit; ++m) {
         sum12 += totals.at[m][5];

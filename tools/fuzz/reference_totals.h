@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "calendar/month_ends.h"
@@ -13,13 +12,10 @@ namespace txrv::fuzz {
 
 // Both kinds of totals, with their tally, worked out the plain way, record by record and
 // with every code classified anew, from a ledger held in memory as whole records: the
-// oracle the fuzz target holds the real reader and totals against. `refused` gets what a
-// LedgerAmountError of the real totals must name: the index of the first counted record
-// whose amount is not finite; -1 when there is none but a sum is not finite; nothing
-// when the totals are finite.
-RevenueTotals ReferenceRevenue(std::string_view ledger, const MonthEnds& monthEnds,
-                               std::optional<long>& refused);
+// oracle the fuzz target holds the real reader and totals against. Amounts that are not
+// finite are added like any other.
+RevenueTotals ReferenceRevenue(std::string_view ledger, const MonthEnds& monthEnds);
 TaxBookTotals ReferenceTaxBook(std::string_view ledger, const MonthEnds& monthEnds,
-                               std::uint16_t monthLimit, std::optional<long>& refused);
+                               std::uint16_t monthLimit);
 
 }  // namespace txrv::fuzz
