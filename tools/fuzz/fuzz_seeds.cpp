@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
         WriteBytes(entities / "empty.TXT", "");
         WriteBytes(dir / "settings/firm.INI", "WELDAN20");
         WriteBytes(dir / "settings/lines.INI", "PiR-WELDAN20\r\nKPiR\r\x1Ax");
+        // A first line longer than the longest line kept, within tools/fuzz.sh's 70000 bytes.
+        WriteBytes(dir / "settings/long-line.INI", std::string(66000, 'W') + "\r\nKPiR");
         WriteBytes(dir / "lock/named.lock",
                    "Jan Kowalski,jan,biuro-pc,18.12.2026 09:15,file:///home/jan/.config/lo;\n");
         WriteBytes(dir / "lock/escaped.lock", "Biuro\\, Opole,\\;jan,,x;");
