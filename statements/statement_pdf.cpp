@@ -43,10 +43,10 @@ std::string TextStringUtf8(const std::string& bytes) {
                                  static_cast<unsigned char>(bytes[i + 1]);
             if (unit >= 0xD800 && unit < 0xE000) {
                 // A high surrogate and a low one are one character; either alone is none.
-                const std::uint32_t low =
-                    i + 3 < bytes.size() ? (static_cast<unsigned char>(bytes[i + 2]) << 8) |
-                                               static_cast<unsigned char>(bytes[i + 3])
-                                         : 0;
+                const std::uint32_t low = i + 3 < bytes.size()
+                                              ? (static_cast<unsigned char>(bytes[i + 2]) << 8) |
+                                                    static_cast<unsigned char>(bytes[i + 3])
+                                              : 0;
                 if (unit < 0xDC00 && low >= 0xDC00 && low < 0xE000) {
                     unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
                     i += 2;

@@ -67,8 +67,8 @@ bool IsPrime(std::uint32_t n) {
 // gettext looks a text up through the hash table when it has more than two slots: from slot
 // to slot, in steps smaller than its size, until the entry named or an empty slot. Only with
 // a prime size does that come to every slot, so only then is an empty one sure to end it.
-bool HashTableIsSound(const Words& words, std::uint32_t size, std::uint32_t at,
-                      std::uint32_t count, std::size_t bytes) {
+bool HashTableIsSound(const Words& words, std::uint32_t size, std::uint32_t at, std::uint32_t count,
+                      std::size_t bytes) {
     if (size <= 2) return true;
     if (size > bytes / 4 || !IsPrime(size)) return false;
     bool empty = false;
@@ -113,8 +113,8 @@ std::optional<std::string> ReadWholeMoFile(const std::filesystem::path& file) {
     if (IsWholeMoFile(bytes)) return bytes;
     // Said in English: the texts that would say it in the user's language are what is damaged.
     const std::u8string where = file.u8string();
-    std::cerr << "The message catalogue " << std::string_view(
-                     reinterpret_cast<const char*>(where.data()), where.size())
+    std::cerr << "The message catalogue "
+              << std::string_view(reinterpret_cast<const char*>(where.data()), where.size())
               << " is damaged, so texts are shown in English; reinstall TXRV to repair it.\n";
     return std::nullopt;
 }

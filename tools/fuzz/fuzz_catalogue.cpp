@@ -49,8 +49,8 @@ void LookUpAsGettext(std::string_view bytes, std::string_view text) {
         std::uint32_t entry = Word(bytes, std::size_t{hashAt} + 4 * std::size_t{slot}, swapped);
         if (entry-- == 0) return;
         Check(entry < count, "a hash slot names an entry there is not");
-        const std::uint32_t at = Word(bytes, std::size_t{originals} + 8 * std::size_t{entry} + 4,
-                                      swapped);
+        const std::uint32_t at =
+            Word(bytes, std::size_t{originals} + 8 * std::size_t{entry} + 4, swapped);
         Check(at < bytes.size() && std::memchr(bytes.data() + at, '\0', bytes.size() - at),
               "an original compared runs past the end of the file");
         if (text == bytes.data() + at) return;
@@ -68,8 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(whole || !catalogue.has_value(), "the reader read a catalogue the check refused");
     if (!whole) return 0;
     // Texts the catalogue may hold: the header's key, short ones, and pieces of the file.
-    const std::string texts[] = {"", "a", "File not found", bytes.substr(28, 8),
-                                 bytes.substr(size / 2, 16), bytes.substr(size > 8 ? size - 8 : 0)};
+    const std::string texts[] = {"",
+                                 "a",
+                                 "File not found",
+                                 bytes.substr(28, 8),
+                                 bytes.substr(size / 2, 16),
+                                 bytes.substr(size > 8 ? size - 8 : 0)};
     for (const std::string& text : texts) {
         LookUpAsGettext(bytes, text.c_str());
         if (!catalogue) continue;

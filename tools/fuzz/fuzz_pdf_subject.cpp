@@ -20,8 +20,12 @@ const std::filesystem::path kPdf = "KPiR.pdf";
 bool IsUtf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int more = lead < 0x80 ? 0 : lead < 0xC2 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2
-                         : lead < 0xF5 ? 3 : -1;
+        const int more = lead < 0x80   ? 0
+                         : lead < 0xC2 ? -1
+                         : lead < 0xE0 ? 1
+                         : lead < 0xF0 ? 2
+                         : lead < 0xF5 ? 3
+                                       : -1;
         if (more < 0 || text.size() - i <= static_cast<std::size_t>(more)) return false;
         std::uint32_t code = more == 0 ? lead : lead & (0x3F >> more);
         for (int k = 1; k <= more; ++k) {

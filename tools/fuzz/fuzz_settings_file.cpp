@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     txrv::fuzz::WriteInput(txrv::firms::kSettingsFileName, data, size);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::string_view line = input.substr(0, std::min(input.find_first_of("\r\x1A"),
-                                                           txrv::TextFileReader::kMaxLineLength));
+    const std::string_view line = input.substr(
+        0, std::min(input.find_first_of("\r\x1A"), txrv::TextFileReader::kMaxLineLength));
     try {
         const std::optional<std::string> firm = txrv::firms::ReadSettings();
         Check(firm.has_value(), "an existing settings file was not opened");
