@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: a short fuzzing smoke run
-# of the ledger and entity-file readers, then the test suite (which starts a
+# of every reader of outside bytes, then the test suite (which starts a
 # headless LibreOffice for the tests that need one and stops it at the end), then the
 # package: built, installed, used to fill a statement and removed again; then the
 # Windows build and its tests under wine.

@@ -41,11 +41,18 @@ std::string TextStringUtf8(const std::string& bytes) {
         for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
             std::uint32_t unit = (static_cast<unsigned char>(bytes[i]) << 8) |
                                  static_cast<unsigned char>(bytes[i + 1]);
-            if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
-                const std::uint32_t low = (static_cast<unsigned char>(bytes[i + 2]) << 8) |
-                                          static_cast<unsigned char>(bytes[i + 3]);
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
+            if (unit >= 0xD800 && unit < 0xE000) {
+                // A high surrogate and a low one are one character; either alone is none.
+                const std::uint32_t low = i + 3 < bytes.size()
+                                              ? (static_cast<unsigned char>(bytes[i + 2]) << 8) |
+                                                    static_cast<unsigned char>(bytes[i + 3])
+                                              : 0;
+                if (unit < 0xDC00 && low >= 0xDC00 && low < 0xE000) {
+                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                    i += 2;
+                } else {
+                    unit = 0xFFFD;
+                }
             }
             AppendUtf8(out, unit);
         }

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Fuzzes the ledger reader with both totals and the entity-file reader with
-# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, in a separate clang
-# build (build-fuzz, or $TXRV_FUZZ_BUILD_DIR); the main build never needs clang.
+# Fuzzes every reader of outside bytes with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a separate clang build (build-fuzz, or
+# $TXRV_FUZZ_BUILD_DIR); the main build never needs clang. The targets: ledger (the
+# ledger reader with both totals), entity (the entity file), settings (the settings
+# file), catalogue (the message catalogue's check and our .mo reader), lock (the
+# office's lock file, for its owner), pdf (a statement PDF's subject).
 #
-#   tools/fuzz.sh [SECONDS] [ledger|entity]   each target (or the one named) for
-#                                             SECONDS (default 60)
-#   tools/fuzz.sh --smoke                     each target for 5 seconds, for CI
+#   tools/fuzz.sh [SECONDS] [TARGET]   each target (or the one named) for SECONDS
+#                                      (default 60)
+#   tools/fuzz.sh --smoke              each target for 5 seconds, for CI
 #
 # The corpora grow in <build>/fuzz-corpus across runs; a crash, hang or sanitizer
 # report leaves its input in <build>/fuzz-findings and makes the script fail.
@@ -14,15 +17,25 @@ cd "$(dirname "$0")/.."
 
 seconds=60
 only=
+# Each target: its name here, its program, the largest input it is given.
+targets=(
+  "ledger txrv-fuzz-ledger 8192"
+  "entity txrv-fuzz-entity-file 4096"
+  "settings txrv-fuzz-settings-file 70000"
+  "catalogue txrv-fuzz-catalogue 65536"
+  "lock txrv-fuzz-lock-file-owner 8192"
+  "pdf txrv-fuzz-pdf-subject 8192"
+)
+names=$(printf '%s\n' "${targets[@]}" | cut -d' ' -f1)
 usage() {
-  echo "usage: tools/fuzz.sh [SECONDS] [ledger|entity] | --smoke" >&2
+  echo "usage: tools/fuzz.sh [SECONDS] [$(paste -sd'|' <<<"$names")] | --smoke" >&2
   exit 2
 }
 for arg in "$@"; do
   case "$arg" in
     --smoke) seconds=5 ;;
-    ledger | entity) only=$arg ;;
-    *[!0-9]* | 0 | '') usage ;;
+    0 | '') usage ;;
+    *[!0-9]*) if grep -qxF -- "$arg" <<<"$names"; then only=$arg; else usage; fi ;;
     *) seconds=$arg ;;
   esac
 done
@@ -34,8 +47,10 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     >/dev/null
 fi
-cmake --build "$build" --target txrv-fuzz-ledger txrv-fuzz-entity-file txrv-fuzz-seeds >/dev/null
-build=$(cd "$build" && pwd)  # the entity target works in a folder of its own
+programs=$(printf '%s\n' "${targets[@]}" | cut -d' ' -f2)
+# shellcheck disable=SC2086  # one word a program
+cmake --build "$build" --target $programs txrv-fuzz-seeds txrv_translations >/dev/null
+build=$(cd "$build" && pwd)  # the targets work in folders of their own
 
 fuzz=$build/tools/fuzz
 seeds=$build/fuzz-seeds
@@ -43,7 +58,7 @@ corpus=$build/fuzz-corpus
 findings=$build/fuzz-findings
 rm -rf "$seeds"
 "$fuzz/txrv-fuzz-seeds" "$seeds"
-mkdir -p "$corpus/ledger" "$corpus/entity" "$findings"
+cp "$build/locale/pl/LC_MESSAGES/txrv.mo" "$seeds/catalogue/"
 
 # The targets write each input to a file in here (in memory where /dev/shm exists).
 TXRV_FUZZ_TMP=$(mktemp -d /dev/shm/txrv-fuzz.XXXXXX 2>/dev/null || mktemp -d)
@@ -54,8 +69,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 failed=0
-run() {  # target corpus max_len
-  local target=$1 name=$2 max_len=$3 log=$build/fuzz-$2.log
+run() {  # name target max_len
+  local name=$1 target=$2 max_len=$3 log=$build/fuzz-$1.log
+  mkdir -p "$corpus/$name" "$findings"
   echo "== $target: ${seconds}s"
   if "$fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/$name-" \
@@ -67,6 +83,10 @@ run() {  # target corpus max_len
     grep -E 'ERROR|runtime error|invariant broken|SUMMARY|Test unit written' "$log" | head -n 20 || true
   fi
 }
-[ "$only" = entity ] || run txrv-fuzz-ledger ledger 8192
-[ "$only" = ledger ] || run txrv-fuzz-entity-file entity 4096
+for target in "${targets[@]}"; do
+  # shellcheck disable=SC2086  # name, program, largest input
+  set -- $target
+  [ -z "$only" ] || [ "$only" = "$1" ] || continue
+  run "$@"
+done
 exit $failed

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "i18n/catalogue.h"
+#include "i18n/mo/mo_file.h"
 
 namespace txrv::i18n {
 
@@ -31,11 +32,31 @@ std::filesystem::path LocaleFolder() {
     return program.parent_path().parent_path() / "share" / "locale";
 }
 
+// Whether every catalogue of ours in the folder, of whichever language gettext may pick, passes
+// the check: gettext trusts what it reads and crashes on a damaged one.
+bool CataloguesAreWhole(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator language(folder, error), end;
+         !error && language != end; language.increment(error)) {
+        const std::filesystem::path file =
+            language->path() / "LC_MESSAGES" / (std::string(kDomain) + ".mo");
+        if (std::filesystem::exists(file, error) && !ReadWholeMoFile(file)) return false;
+    }
+    return true;
+}
+
+// Whether our catalogue is looked in at all; without it every text is its source.
+bool translated = false;
+
 void BindOnce() {
     static std::once_flag bound;
     std::call_once(bound, [] {
-        bindtextdomain(kDomain, LocaleFolder().c_str());
-        bind_textdomain_codeset(kDomain, "UTF-8");
+        const std::filesystem::path folder = LocaleFolder();
+        translated = CataloguesAreWhole(folder);
+        if (translated) {
+            bindtextdomain(kDomain, folder.c_str());
+            bind_textdomain_codeset(kDomain, "UTF-8");
+        }
         bind_textdomain_codeset("libc", "UTF-8");
     });
 }
@@ -49,7 +70,7 @@ void UseUserLanguage() {
 
 const char* LookUp(const char* source) {
     BindOnce();
-    return dgettext(kDomain, source);
+    return translated ? dgettext(kDomain, source) : source;
 }
 
 const char* LookUpSystemError(int error) {

@@ -20,7 +20,10 @@ std::vector<std::string> Fields(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\\' && i + 1 < text.size()) {
-            fields.back() += text[++i];
+            // An escape never carries a line end into a field: the line ends there.
+            const char escaped = text[++i];
+            if (escaped == '\n' || escaped == '\r') break;
+            fields.back() += escaped;
         } else if (c == ',') {
             fields.emplace_back();
         } else if (c == ';' || c == '\n' || c == '\r') {

@@ -10,9 +10,10 @@
 namespace txrv::i18n {
 namespace {
 
-// The bytes of a .mo file holding the pairs (sources sorted), little-endian unless asked.
+// The bytes of a .mo file holding the pairs (sources sorted), little-endian unless asked, with
+// the hash table's slots given right after the header.
 std::string MoBytes(const std::vector<std::pair<std::string, std::string>>& pairs,
-                    bool bigEndian = false) {
+                    bool bigEndian = false, const std::vector<std::uint32_t>& hash = {}) {
     const auto word = [&](std::string& out, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) {
             const int shift = bigEndian ? 24 - 8 * i : 8 * i;
@@ -20,7 +21,8 @@ std::string MoBytes(const std::vector<std::pair<std::string, std::string>>& pair
         }
     };
     const auto count = static_cast<std::uint32_t>(pairs.size());
-    const std::uint32_t originals = 28, translations = originals + 8 * count;
+    const auto hashSize = static_cast<std::uint32_t>(hash.size());
+    const std::uint32_t originals = 28 + 4 * hashSize, translations = originals + 8 * count;
     std::string head, strings;
     std::uint32_t at = translations + 8 * count;
     std::string tables[2];
@@ -33,9 +35,10 @@ std::string MoBytes(const std::vector<std::pair<std::string, std::string>>& pair
             at += static_cast<std::uint32_t>(text.size()) + 1;
         }
     }
-    for (const std::uint32_t v : {0x950412deu, 0u, count, originals, translations, 0u, 0u}) {
+    for (const std::uint32_t v : {0x950412deu, 0u, count, originals, translations, hashSize, 28u}) {
         word(head, v);
     }
+    for (const std::uint32_t slot : hash) word(head, slot);
     return head + tables[0] + tables[1] + strings;
 }
 
@@ -88,6 +91,36 @@ TEST(MoCatalogue, ADamagedFileGivesNoCatalogue) {
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(MoCatalogue::Parse(c.bytes).has_value()) << c.what;
+    }
+}
+
+// gettext looks texts up through a hash table of more than two slots and trusts it: a slot
+// must name an entry there is, and the steps of a lookup must come to an empty slot.
+TEST(MoCatalogue, OnlyASoundHashTableAndSizeMakeAWholeFile) {
+    const auto padded = [](std::size_t size) {
+        std::string bytes = MoBytes(kPairs);
+        bytes.resize(size, '\0');
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool whole;
+    } cases[] = {
+        {"no hash table", MoBytes(kPairs), true},
+        {"a prime table with an empty slot", MoBytes(kPairs, false, {2, 0, 4}), true},
+        {"two slots, never looked in", MoBytes(kPairs, false, {9, 9}), true},
+        {"as large as a catalogue may be", padded(MoCatalogue::kMaxBytes), true},
+        {"no empty slot", MoBytes(kPairs, false, {1, 2, 3}), false},
+        {"a size not prime", MoBytes(kPairs, false, {1, 0, 0, 0}), false},
+        {"a slot past the entries", MoBytes(kPairs, false, {0, 5, 0}), false},
+        {"a table past the end", MoBytes(kPairs, false, {0, 0, 0}).replace(27, 1, "\x7F"), false},
+        {"larger than a catalogue may be", padded(MoCatalogue::kMaxBytes + 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsWholeMoFile(c.bytes), c.whole);
+        EXPECT_EQ(MoCatalogue::Parse(c.bytes).has_value(), c.whole);
     }
 }
 

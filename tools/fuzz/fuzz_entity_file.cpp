@@ -1,56 +1,25 @@
 // libFuzzer target: the input is a firm's "Podmiot1.TXT". It is read through the
 // firm's folder as the window reads it, and the name goes on into its file-name
 // form; I/O errors (IoError) are expected, anything else is a finding.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "firms/entity_file.h"
 #include "platform/io_error.h"
+#include "tools/fuzz/fuzz_support.h"
 
-namespace {
-
-// The working directory of the runs, in memory: it holds the firm folder "F".
-const std::filesystem::path& WorkDir() {
-    static const std::filesystem::path dir = [] {
-        // tools/fuzz.sh names a folder it removes afterwards; else memory-backed /dev/shm.
-        const char* given = std::getenv("TXRV_FUZZ_TMP");
-        const std::filesystem::path shm = given != nullptr ? given : "/dev/shm";
-        const std::filesystem::path base =
-            std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-        return base / ("txrv-fuzz-entity-" + std::to_string(::getpid()));
-    }();
-    return dir;
-}
-
-void Check(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
-
-void RemoveWorkDir() { std::filesystem::remove_all(WorkDir()); }
-
-}  // namespace
+using txrv::fuzz::Check;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::filesystem::create_directories(WorkDir() / "F");
-    std::filesystem::current_path(WorkDir());
-    std::atexit(RemoveWorkDir);
+    // The working directory of the runs holds the firm folder "F".
+    std::filesystem::create_directory(txrv::fuzz::EnterWorkDir("entity") / "F");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(WorkDir() / "F" / "Podmiot1.TXT", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    txrv::fuzz::WriteInput("F/Podmiot1.TXT", data, size);
     try {
         const auto details = txrv::firms::ReadEntityFile("F");
         Check(details.has_value(), "an existing entity file was not opened");

@@ -2,14 +2,9 @@
 // for a few years and month limits; file errors (IoError) are expected, anything else, or a
 // broken invariant of the totals, is a finding. Amounts that are not finite are added up like
 // any other: the statements refuse what they would show.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 
@@ -19,28 +14,15 @@
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
 #include "platform/io_error.h"
+#include "tools/fuzz/fuzz_support.h"
 #include "tools/fuzz/reference_totals.h"
 
 namespace {
 
-// The ledger file of the runs, in memory so that each run costs no disk I/O.
-const std::filesystem::path& LedgerFile() {
-    static const std::filesystem::path file = [] {
-        // tools/fuzz.sh names a folder it removes afterwards; else memory-backed /dev/shm.
-        const char* given = std::getenv("TXRV_FUZZ_TMP");
-        const std::filesystem::path shm = given != nullptr ? given : "/dev/shm";
-        const std::filesystem::path dir =
-            std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-        return dir / ("txrv-fuzz-ledger-" + std::to_string(::getpid()) + ".DFX");
-    }();
-    return file;
-}
+using txrv::fuzz::Check;
 
-void Check(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
+// The ledger file of the runs, in the target's folder in memory: each run costs no disk I/O.
+const std::filesystem::path kLedgerFile = "LEDGER.DFX";
 
 bool AllZero(const long double (&at)[12][8], int fromMonth) {
     for (int month = fromMonth; month < 12; ++month)
@@ -64,8 +46,6 @@ bool SameTally(const txrv::RecordTally& a, const txrv::RecordTally& b) {
            Same(a.uncountedSum, b.uncountedSum);
 }
 
-void RemoveLedgerFile() { std::filesystem::remove(LedgerFile()); }
-
 // One block for every read of every run: a fresh one per read would be mapped and unmapped
 // each time under the sanitizers, which costs more than the read.
 txrv::LedgerBlock& Block() {
@@ -76,15 +56,12 @@ txrv::LedgerBlock& Block() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::atexit(RemoveLedgerFile);
+    txrv::fuzz::EnterWorkDir("ledger");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(LedgerFile(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    txrv::fuzz::WriteInput(kLedgerFile, data, size);
     // A ledger of whole records reads; an empty one or a partial record raises.
     const bool readable = size > 0 && size % txrv::kLedgerRecordSize == 0;
     const std::string_view ledger(reinterpret_cast<const char*>(data), size);
@@ -93,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const txrv::MonthEnds ends = txrv::BuildMonthEnds(year);
         const txrv::RevenueTotals reference = txrv::fuzz::ReferenceRevenue(ledger, ends);
         try {
-            const txrv::RevenueTotals revenue = txrv::AddUpRevenue(LedgerFile(), ends, Block());
+            const txrv::RevenueTotals revenue = txrv::AddUpRevenue(kLedgerFile, ends, Block());
             Check(readable, "AddUpRevenue read a ledger that is empty or has a partial record");
             for (const auto& month : revenue.at)
                 Check(month[6] == 0 && month[7] == 0, "revenue columns 7 and 8 are not zero");
@@ -109,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const txrv::TaxBookTotals expected = txrv::fuzz::ReferenceTaxBook(ledger, ends, limit);
             try {
                 const txrv::TaxBookTotals book =
-                    txrv::AddUpTaxBook(LedgerFile(), ends, limit, Block());
+                    txrv::AddUpTaxBook(kLedgerFile, ends, limit, Block());
                 Check(readable, "AddUpTaxBook read a ledger that is empty or has a partial record");
                 Check(AllZero(book.at, limit), "a month beyond the limit has a total");
                 if (limit == 0) {

@@ -1,5 +1,7 @@
-// txrv-fuzz-seeds DIR: writes the seed corpora of the fuzz targets into
-// DIR/ledger (small ledgers) and DIR/entity (entity files).
+// txrv-fuzz-seeds DIR: writes the seed corpora of the fuzz targets into a folder of DIR each:
+// ledger (small ledgers), entity (entity files), settings (settings files), lock (the office's
+// lock files), pdf (the ends of statement PDFs), catalogue (made empty here: tools/fuzz.sh
+// puts the built catalogue there).
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -34,10 +36,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const std::filesystem::path ledgers = std::filesystem::path(argv[1]) / "ledger";
-        const std::filesystem::path entities = std::filesystem::path(argv[1]) / "entity";
-        std::filesystem::create_directories(ledgers);
-        std::filesystem::create_directories(entities);
+        const std::filesystem::path dir = argv[1];
+        for (const char* target : {"ledger", "entity", "settings", "lock", "pdf", "catalogue"}) {
+            std::filesystem::create_directories(dir / target);
+        }
+        const std::filesystem::path ledgers = dir / "ledger", entities = dir / "entity";
 
         using txrv::EntryOn;
         const std::vector<txrv::LedgerEntry> everyKind = {
@@ -74,6 +77,18 @@ int main(int argc, char** argv) {
         WriteBytes(entities / "keys-in-name.TXT", "PNa=Pol NIP Firma, \x86\x8D\r\n");
         WriteBytes(entities / "lf-and-ctrl-z.TXT", "Pol    =\x86\x8D\n\rNIP\r\n\x1APNa=x");
         WriteBytes(entities / "empty.TXT", "");
+        WriteBytes(dir / "settings/firm.INI", "WELDAN20");
+        WriteBytes(dir / "settings/lines.INI", "PiR-WELDAN20\r\nKPiR\r\x1Ax");
+        // A first line longer than the longest line kept, within tools/fuzz.sh's 70000 bytes.
+        WriteBytes(dir / "settings/long-line.INI", std::string(66000, 'W') + "\r\nKPiR");
+        WriteBytes(dir / "lock/named.lock",
+                   "Jan Kowalski,jan,biuro-pc,18.12.2026 09:15,file:///home/jan/.config/lo;\n");
+        WriteBytes(dir / "lock/escaped.lock", "Biuro\\, Opole,\\;jan,,x;");
+        WriteBytes(dir / "pdf/literal.pdf",
+                   "1 0 obj << /Producer (x) /Subject (KPiR-WELDAN20.xls, NIP 526\\(1\\)\\051\\n)"
+                   " >> endobj trailer << /Info 1 0 R >>\n%%EOF\n");
+        WriteBytes(dir / "pdf/utf16.pdf",
+                   "/Subject <FEFF004B0050 0069 0052 D83D DE00 0105>\n/Subject <FEFF 41");
     } catch (const std::exception& e) {
         std::cerr << "txrv-fuzz-seeds: " << e.what() << '\n';
         return 1;
