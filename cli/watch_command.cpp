@@ -67,9 +67,10 @@ std::vector<std::filesystem::path> NewFolders(const FolderChange& change) {
 void Watch(const BatchChoice& choice) {
     const std::vector<firms::FirmItem> firms = WorkingDirectoryFirms();
     const std::unique_ptr<FolderWatch> watch = MakeFolderWatch();
-    // Firm folders made later are seen in the working directory.
-    watch->Add(kWorkDir);
     WatchedFolders folders(*watch, ListedFirms, std::cout);
+    // Firm folders made later are seen in the working directory. Every firm is watched, or
+    // the watch ends here.
+    folders.Add(kWorkDir);
     for (const firms::FirmItem& firm : firms) folders.Add(firm.folder);
     // Ctrl-C and a plain kill end the watch between two fills; a wait breaks off at once.
     CatchStopRequests();
@@ -105,6 +106,7 @@ void Watch(const BatchChoice& choice) {
                                           TerminalUtf8(FolderText(change.folder)))
                           << std::endl;
             } else if (IsLedgerName(change.name)) {
+                folders.LedgerChanged(change.folder);
                 schedule.Changed(change.folder, now);
             }
         }
