@@ -2,6 +2,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command_suggestion.h"
@@ -9,6 +10,7 @@
 #include "cli/exit_status.h"
 #include "cli/output_text.h"
 #include "cli/read_progress_line.h"
+#include "cli/read_stop.h"
 #include "i18n/catalogue.h"
 #include "i18n/tr.h"
 #include "office/spreadsheet.h"
@@ -136,10 +138,12 @@ int main(int argc, char** narrowArgv) {
         return txrv::cli::kExitError;
     }
     // A long ledger read shows how far it got, on a terminal only: a log keeps no such
-    // line. Not for records, whose own lines stream out while it reads.
+    // line. Not for records, whose own lines stream out while it reads. A stop asked for
+    // (Ctrl-C under watch) ends the read at its next block, terminal or not.
     txrv::cli::ReadProgressLine progress(std::cerr);
-    std::optional<txrv::ScopedReadObserver> watching;
-    if (txrv::IsTerminal(txrv::Stream::kError)) watching.emplace(progress);
+    txrv::cli::ReadStop stop(txrv::StopRequested,
+                             txrv::IsTerminal(txrv::Stream::kError) ? &progress : nullptr);
+    std::optional<txrv::ScopedReadObserver> watching(std::in_place, stop);
     app.get_subcommand("records")->preparse_callback([&](std::size_t) { watching.reset(); });
     SayOfficeWaits();
     return RunCommand(app, argc, argv, progress);

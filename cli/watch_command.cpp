@@ -72,7 +72,8 @@ void Watch(const BatchChoice& choice) {
     // the watch ends here.
     folders.Add(kWorkDir);
     for (const firms::FirmItem& firm : firms) folders.Add(firm.folder);
-    // Ctrl-C and a plain kill end the watch between two fills; a wait breaks off at once.
+    // Ctrl-C and a plain kill end the watch: a wait breaks off at once, a ledger read at its
+    // next block (ReadStop), and nothing is saved from it.
     CatchStopRequests();
     const auto source = office::MakeSystemSource();
     // One line a statement, whatever the output: a watch runs for hours.
