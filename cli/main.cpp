@@ -46,9 +46,22 @@ std::optional<std::string> UnknownCommand(CLI::App& app, int argc, char** argv) 
         shown, list);
 }
 
-// CLI11's own words of --help in the user's language, and the version flag.
+// CLI11's message of a mistyped command line. It quotes the user's words (a value, an
+// option, an extra argument), which are escaped as in every other output so that they
+// cannot drive the terminal.
+std::string ParserMessage(const CLI::App* app, const CLI::Error& e) {
+    const std::string what = e.what();
+    std::string said = CLI::FailureMessage::simple(app, e);
+    // The rest, after what(), is CLI11's own advice; without it, what() alone.
+    if (said.compare(0, what.size(), what) != 0) return txrv::cli::TerminalUtf8(what) + '\n';
+    return said.replace(0, what.size(), txrv::cli::TerminalUtf8(what));
+}
+
+// CLI11's own words of --help in the user's language, the version flag, and its messages
+// escaped.
 void UseOwnWords(CLI::App& app) {
     app.require_subcommand(1);
+    app.failure_message(ParserMessage);
     // Subcommands take these over.
     app.option_defaults()->group(txrv::i18n::TrUtf8("Options"));
     app.set_help_flag("-h,--help", txrv::i18n::TrUtf8("Print this help message and exit"));
