@@ -21,7 +21,8 @@ bool WatchedFolders::Add(const std::filesystem::path& folder) {
         watch_.Add(folder);
     } catch (const std::exception& e) {
         std::error_code error;
-        // Removed (or replaced) between its making and its watch: no firm is missed.
+        // Removed or replaced between its making and its watch, or a link, which the watch
+        // does not follow (nor does a fill take a firm folder that is one): no firm is missed.
         if (std::filesystem::symlink_status(folder, error).type() !=
             std::filesystem::file_type::directory) {
             out_ << i18n::TrUtf8("Nie mogę obserwować folderu {1}: {2}",
