@@ -99,8 +99,7 @@ TEST_F(ExitStatus, TheParserEchoesNoControlCharacters) {
         const char* says;       // a part of the message, as printed
     } cases[] = {
         {"fill --firm Tax24 --month \"$(printf '1\\033[2J')\"", "1\\x1B[2J"},
-        {"totals --firm Tax24 --year \"$(printf '2024\\033]0;x\\007')\"",
-         "2024\\x1B]0;x\\x07"},
+        {"totals --firm Tax24 --year \"$(printf '2024\\033]0;x\\007')\"", "2024\\x1B]0;x\\x07"},
         {"firms \"$(printf 'extra\\302\\233')\"", "extra\\xC2\\x9B"},
         {"fill --all \"--$(printf '\\033[31m')\"", "--\\x1B[31m"},
         {"watch --month \"$(printf '13\\r\\033[K')\"", "13\\x0D\\x1B[K"},
