@@ -294,6 +294,8 @@ FirmFillEnd FillFirmOfBatch(office::ApplicationSource& source, const firms::Firm
                                        ? firms::ChooseKeptBooks(firm.folder, choice.kinds)
                                        : firms::KeptBooks{choice.kinds, {}, 0};
     for (StatementKind kind : choice.kinds) {
+        // Stopped (Ctrl-C under watch): no statement is begun after the one that was stopped.
+        if (StopRequested()) break;
         const bool taxBook = kind == StatementKind::TaxBook;
         const char* label = taxBook ? "KPiR" : "PiR";
         if (books.Skips(kind)) {

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command_suggestion.h"
@@ -9,6 +10,7 @@
 #include "cli/exit_status.h"
 #include "cli/output_text.h"
 #include "cli/read_progress_line.h"
+#include "cli/read_stop.h"
 #include "i18n/catalogue.h"
 #include "i18n/tr.h"
 #include "office/spreadsheet.h"
@@ -44,9 +46,22 @@ std::optional<std::string> UnknownCommand(CLI::App& app, int argc, char** argv) 
         shown, list);
 }
 
-// CLI11's own words of --help in the user's language, and the version flag.
+// CLI11's message of a mistyped command line. It quotes the user's words (a value, an
+// option, an extra argument), which are escaped as in every other output so that they
+// cannot drive the terminal.
+std::string ParserMessage(const CLI::App* app, const CLI::Error& e) {
+    const std::string what = e.what();
+    std::string said = CLI::FailureMessage::simple(app, e);
+    // The rest, after what(), is CLI11's own advice; without it, what() alone.
+    if (said.compare(0, what.size(), what) != 0) return txrv::cli::TerminalUtf8(what) + '\n';
+    return said.replace(0, what.size(), txrv::cli::TerminalUtf8(what));
+}
+
+// CLI11's own words of --help in the user's language, the version flag, and its messages
+// escaped.
 void UseOwnWords(CLI::App& app) {
     app.require_subcommand(1);
+    app.failure_message(ParserMessage);
     // Subcommands take these over.
     app.option_defaults()->group(txrv::i18n::TrUtf8("Options"));
     app.set_help_flag("-h,--help", txrv::i18n::TrUtf8("Print this help message and exit"));
@@ -136,10 +151,12 @@ int main(int argc, char** narrowArgv) {
         return txrv::cli::kExitError;
     }
     // A long ledger read shows how far it got, on a terminal only: a log keeps no such
-    // line. Not for records, whose own lines stream out while it reads.
+    // line. Not for records, whose own lines stream out while it reads. A stop asked for
+    // (Ctrl-C under watch) ends the read at its next block, terminal or not.
     txrv::cli::ReadProgressLine progress(std::cerr);
-    std::optional<txrv::ScopedReadObserver> watching;
-    if (txrv::IsTerminal(txrv::Stream::kError)) watching.emplace(progress);
+    txrv::cli::ReadStop stop(txrv::StopRequested,
+                             txrv::IsTerminal(txrv::Stream::kError) ? &progress : nullptr);
+    std::optional<txrv::ScopedReadObserver> watching(std::in_place, stop);
     app.get_subcommand("records")->preparse_callback([&](std::size_t) { watching.reset(); });
     SayOfficeWaits();
     return RunCommand(app, argc, argv, progress);

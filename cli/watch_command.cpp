@@ -2,10 +2,8 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -18,6 +16,7 @@
 #include "cli/firm_fill.h"
 #include "cli/kind_option.h"
 #include "cli/output_text.h"
+#include "cli/watched_folders.h"
 #include "firms/firm_list.h"
 #include "i18n/tr.h"
 #include "office/system_source.h"
@@ -43,52 +42,9 @@ bool IsLedgerName(const std::string& name) {
 // The working directory, as the folder watch is given it and reports it.
 const std::filesystem::path kWorkDir = ".";
 
-// The folders watched and the firms among them, as the working directory spells them; a
-// folder made while the watch runs is watched from then on, and becomes a firm once it holds
-// a ledger.
-class WatchedFolders {
-  public:
-    explicit WatchedFolders(FolderWatch& watch) : watch_(watch) {}
-
-    // Watches the folder unless it is watched already; true when it is watched from now on.
-    // A folder that cannot be watched is said so, and the watch goes on.
-    bool Add(const std::filesystem::path& folder) {
-        if (watched_.contains(folder)) return false;
-        try {
-            watch_.Add(folder);
-        } catch (const std::exception& e) {
-            std::cout << i18n::TrUtf8("Nie mogę obserwować folderu {1}: {2}",
-                                      TerminalUtf8(FolderText(folder)), TerminalText(e.what()))
-                      << std::endl;
-            return false;
-        }
-        watched_.insert(folder);
-        return true;
-    }
-
-    void Forget(const std::filesystem::path& folder) {
-        watched_.erase(folder);
-        firms_.erase(folder);
-    }
-
-    // The firm of the folder; none when the folder holds no ledger (yet).
-    std::optional<firms::FirmItem> Firm(const std::filesystem::path& folder) {
-        if (!firms_.contains(folder)) {
-            for (firms::FirmItem& firm :
-                 firms::ListFirms().value_or(std::vector<firms::FirmItem>{})) {
-                firms_.emplace(firm.folder, std::move(firm));
-            }
-        }
-        const auto firm = firms_.find(folder);
-        if (firm == firms_.end()) return std::nullopt;
-        return firm->second;
-    }
-
-  private:
-    FolderWatch& watch_;
-    std::set<std::filesystem::path> watched_;
-    std::map<std::filesystem::path, firms::FirmItem> firms_;
-};
+std::vector<firms::FirmItem> ListedFirms() {
+    return firms::ListFirms().value_or(std::vector<firms::FirmItem>{});
+}
 
 // A folder that appeared in the working directory; a change there that is no folder's is
 // none of the watch's business (the statements are saved there). The system having lost track,
@@ -96,10 +52,7 @@ class WatchedFolders {
 std::vector<std::filesystem::path> NewFolders(const FolderChange& change) {
     std::vector<std::filesystem::path> folders;
     if (change.name.empty()) {
-        for (const firms::FirmItem& firm :
-             firms::ListFirms().value_or(std::vector<firms::FirmItem>{})) {
-            folders.push_back(firm.folder);
-        }
+        for (const firms::FirmItem& firm : ListedFirms()) folders.push_back(firm.folder);
     } else if (change.isFolder && change.name[0] != '.') {
         std::error_code error;
         // Made or moved in, not removed or moved away; a link is not followed.
@@ -114,11 +67,13 @@ std::vector<std::filesystem::path> NewFolders(const FolderChange& change) {
 void Watch(const BatchChoice& choice) {
     const std::vector<firms::FirmItem> firms = WorkingDirectoryFirms();
     const std::unique_ptr<FolderWatch> watch = MakeFolderWatch();
-    // Firm folders made later are seen in the working directory.
-    watch->Add(kWorkDir);
-    WatchedFolders folders(*watch);
+    WatchedFolders folders(*watch, ListedFirms, std::cout);
+    // Firm folders made later are seen in the working directory. Every firm is watched, or
+    // the watch ends here.
+    folders.Add(kWorkDir);
     for (const firms::FirmItem& firm : firms) folders.Add(firm.folder);
-    // Ctrl-C and a plain kill end the watch between two fills; a wait breaks off at once.
+    // Ctrl-C and a plain kill end the watch: a wait breaks off at once, a ledger read at its
+    // next block (ReadStop), and nothing is saved from it.
     CatchStopRequests();
     const auto source = office::MakeSystemSource();
     // One line a statement, whatever the output: a watch runs for hours.
@@ -152,6 +107,7 @@ void Watch(const BatchChoice& choice) {
                                           TerminalUtf8(FolderText(change.folder)))
                           << std::endl;
             } else if (IsLedgerName(change.name)) {
+                folders.LedgerChanged(change.folder);
                 schedule.Changed(change.folder, now);
             }
         }

@@ -22,7 +22,8 @@ void UseSystemTextOutput();
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // From now on Ctrl-C (and a plain kill, or closing the console) only asks the program to
-// stop: StopRequested() says so. A wait on the folder watch ends early where it can.
+// stop: StopRequested() says so. A wait on the folder watch ends early where it can; the one
+// who reads a ledger checks it at every block.
 void CatchStopRequests();
 bool StopRequested();
 

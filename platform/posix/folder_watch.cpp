@@ -1,14 +1,17 @@
-#include "platform/folder_watch.h"
-
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <stdexcept>
+#include <string>
 
+#include "i18n/tr.h"
 #include "platform/io_error.h"
+#include "platform/posix/inotify_watch.h"
 
 namespace txrv {
 namespace {
@@ -18,9 +21,26 @@ namespace {
 constexpr std::uint32_t kEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_TO |
                                   IN_MOVED_FROM | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 
+// inotify's limit of watches per user, where the system keeps it.
+constexpr const char* kWatchLimitFile = "/proc/sys/fs/inotify/max_user_watches";
+
+// Why a folder cannot be watched when every watch the system allows this user is taken, and
+// how the administrator raises the limit (Windows-1250).
+std::string WatchLimitReached() {
+    long limit = 0;
+    std::ifstream(kWatchLimitFile) >> limit;
+    const long raised = limit >= 131072 ? limit * 4 : 524288;
+    return i18n::Tr(
+        "osiągnięto systemowy limit obserwowanych folderów (fs.inotify.max_user_watches = {1}); "
+        "podnieś go, np. poleceniem: sudo sysctl fs.inotify.max_user_watches={2} (na stałe: "
+        "plik w /etc/sysctl.d/)",
+        limit, raised);
+}
+
 class InotifyWatch : public FolderWatch {
   public:
-    InotifyWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    explicit InotifyWatch(AddWatchCall addWatch)
+        : addWatch_(addWatch), fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         if (fd_ < 0) throw IoError::FromErrno();
     }
     ~InotifyWatch() override { close(fd_); }
@@ -28,8 +48,9 @@ class InotifyWatch : public FolderWatch {
     InotifyWatch& operator=(const InotifyWatch&) = delete;
 
     void Add(const std::filesystem::path& folder) override {
-        const int wd =
-            inotify_add_watch(fd_, folder.c_str(), kEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
+        const int wd = addWatch_(fd_, folder.c_str(), kEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
+        // ENOSPC here is the limit of watches, not a disk.
+        if (wd < 0 && errno == ENOSPC) throw std::runtime_error(WatchLimitReached());
         if (wd < 0) throw IoError::FromErrno(folder);
         folders_[wd] = folder;
     }
@@ -69,12 +90,17 @@ class InotifyWatch : public FolderWatch {
     }
 
   private:
+    AddWatchCall addWatch_;
     int fd_;
     std::map<int, std::filesystem::path> folders_;
 };
 
 }  // namespace
 
-std::unique_ptr<FolderWatch> MakeFolderWatch() { return std::make_unique<InotifyWatch>(); }
+std::unique_ptr<FolderWatch> MakeInotifyWatch(AddWatchCall addWatch) {
+    return std::make_unique<InotifyWatch>(addWatch);
+}
+
+std::unique_ptr<FolderWatch> MakeFolderWatch() { return MakeInotifyWatch(inotify_add_watch); }
 
 }  // namespace txrv

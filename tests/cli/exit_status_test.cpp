@@ -91,6 +91,31 @@ TEST_F(ExitStatus, EveryCommandExitsZeroDoneOneAStatementNotDoneTwoAnError) {
     }
 }
 
+// The command line's words come back in the parser's messages escaped, as in every other
+// output: a value cannot clear the screen or retitle the terminal. The message itself stays.
+TEST_F(ExitStatus, TheParserEchoesNoControlCharacters) {
+    const struct {
+        const char* arguments;  // for the shell: printf makes the control characters
+        const char* says;       // a part of the message, as printed
+    } cases[] = {
+        {"fill --firm Tax24 --month \"$(printf '1\\033[2J')\"", "1\\x1B[2J"},
+        {"totals --firm Tax24 --year \"$(printf '2024\\033]0;x\\007')\"", "2024\\x1B]0;x\\x07"},
+        {"firms \"$(printf 'extra\\302\\233')\"", "extra\\xC2\\x9B"},
+        {"fill --all \"--$(printf '\\033[31m')\"", "--\\x1B[31m"},
+        {"watch --month \"$(printf '13\\r\\033[K')\"", "13\\x0D\\x1B[K"},
+        {"fill --firm Tax24 --month 13", "13"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Result result = RunProgram("cli/txrv-cli", c.arguments);
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find('\x1B'), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("\xC2\x9B"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find('\r'), std::string::npos) << result.err;
+    }
+}
+
 TEST_F(ExitStatus, TheWindowTellsItsVersionWithoutADisplay) {
     const Result result = RunProgram("window/qt/txrv", "--version");
     EXPECT_EQ(result.status, 0) << result.err;

@@ -1,0 +1,62 @@
+#include "cli/watched_folders.h"
+
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "cli/firm_argument.h"
+#include "cli/output_text.h"
+#include "i18n/tr.h"
+#include "text/windows1250.h"
+
+namespace txrv::cli {
+
+WatchedFolders::WatchedFolders(FolderWatch& watch, FirmLister listFirms, std::ostream& out)
+    : watch_(watch), listFirms_(std::move(listFirms)), out_(out) {}
+
+bool WatchedFolders::Add(const std::filesystem::path& folder) {
+    if (watched_.contains(folder)) return false;
+    try {
+        watch_.Add(folder);
+    } catch (const std::exception& e) {
+        std::error_code error;
+        // Removed or replaced between its making and its watch, or a link, which the watch
+        // does not follow (nor does a fill take a firm folder that is one): no firm is missed.
+        if (std::filesystem::symlink_status(folder, error).type() !=
+            std::filesystem::file_type::directory) {
+            out_ << i18n::TrUtf8("Nie mogę obserwować folderu {1}: {2}",
+                                 TerminalUtf8(FolderText(folder)), TerminalText(e.what()))
+                 << std::endl;
+            return false;
+        }
+        throw std::runtime_error(i18n::TrUtf8(
+            "Nie mogę obserwować folderu {1}: {2}. Obserwacja kończy się, żeby żadna firma nie "
+            "została pominięta; usuń przyczynę i uruchom ją ponownie",
+            FolderText(folder), Windows1250ToUtf8(e.what())));
+    }
+    watched_.insert(folder);
+    LedgerChanged(folder);  // a folder made with its ledger in it
+    return true;
+}
+
+void WatchedFolders::Forget(const std::filesystem::path& folder) {
+    watched_.erase(folder);
+    firms_.erase(folder);
+}
+
+void WatchedFolders::LedgerChanged(const std::filesystem::path& folder) {
+    if (!firms_.contains(folder)) listingStale_ = true;
+}
+
+std::optional<firms::FirmItem> WatchedFolders::Firm(const std::filesystem::path& folder) {
+    if (!firms_.contains(folder) && listingStale_) {
+        listingStale_ = false;
+        for (firms::FirmItem& firm : listFirms_()) firms_.emplace(firm.folder, std::move(firm));
+    }
+    const auto firm = firms_.find(folder);
+    if (firm == firms_.end()) return std::nullopt;
+    return firm->second;
+}
+
+}  // namespace txrv::cli

@@ -1,0 +1,53 @@
+#pragma once
+
+// The folders `watch` watches and the firms among them.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include "firms/firm_list.h"
+#include "platform/folder_watch.h"
+
+namespace txrv::cli {
+
+// The firm folders of the working directory, as firms::ListFirms gives them (none when it
+// lists nothing).
+using FirmLister = std::function<std::vector<firms::FirmItem>()>;
+
+// The folders watched and the firms among them, as the working directory spells them; a
+// folder made while the watch runs is watched from then on, and becomes a firm once it holds
+// a ledger.
+class WatchedFolders {
+  public:
+    // Lines for the user go to `out` (UTF-8).
+    WatchedFolders(FolderWatch& watch, FirmLister listFirms, std::ostream& out);
+
+    // Watches the folder unless it is watched already; true when it is watched from now on,
+    // false when it is watched already or is no folder any more (gone before the watch came).
+    // Throws (a UTF-8 message) when it cannot be watched: a firm left unwatched would never
+    // be filled, so the watch ends instead.
+    bool Add(const std::filesystem::path& folder);
+    void Forget(const std::filesystem::path& folder);
+    // A ledger of the folder changed: a folder that was no firm may be one now.
+    void LedgerChanged(const std::filesystem::path& folder);
+    // The firm of the folder; none when the folder holds no ledger (yet). The firms are
+    // listed again only when a folder may have become a firm since they were last listed,
+    // and then once for every folder that waits: folders made by the thousand cost one
+    // listing, not one each.
+    std::optional<firms::FirmItem> Firm(const std::filesystem::path& folder);
+
+  private:
+    FolderWatch& watch_;
+    FirmLister listFirms_;
+    std::ostream& out_;
+    std::set<std::filesystem::path> watched_;
+    std::map<std::filesystem::path, firms::FirmItem> firms_;
+    bool listingStale_ = true;  // a folder may have become a firm since the last listing
+};
+
+}  // namespace txrv::cli

@@ -1,0 +1,115 @@
+// The folders `watch` watches and the firms among them, over a watch of the test's own.
+#include "cli/watched_folders.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "support/thrown_message.h"
+#include "support/work_dir.h"
+
+namespace txrv::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Watches whatever it is given, except the folders it is told to refuse.
+class FakeWatch : public FolderWatch {
+  public:
+    void Add(const fs::path& folder) override {
+        if (const auto refusal = refused.find(folder); refusal != refused.end()) {
+            throw std::runtime_error(refusal->second);
+        }
+        added.push_back(folder);
+    }
+    std::vector<FolderChange> Wait(std::chrono::milliseconds) override { return {}; }
+
+    std::map<fs::path, std::string> refused;  // folder: what adding it throws
+    std::vector<fs::path> added;
+};
+
+// Lists the firms it is given, and counts how often it was asked.
+struct CountingLister {
+    std::vector<firms::FirmItem> firms;
+    int listings = 0;
+    FirmLister Lister() {
+        return [this] {
+            ++listings;
+            return firms;
+        };
+    }
+};
+
+firms::FirmItem FirmIn(const std::string& folder) { return {" " + folder, folder}; }
+
+std::string NewFolder(int number) { return "Nowy" + std::to_string(number); }
+
+// Two thousand empty folders made at once cost one listing of the firms, not one each.
+TEST(WatchedFolders, ManyNewFoldersAreListedOnce) {
+    FakeWatch watch;
+    CountingLister lister{{FirmIn("Firma24")}};
+    std::ostringstream out;
+    WatchedFolders folders(watch, lister.Lister(), out);
+    ASSERT_TRUE(folders.Add("Firma24"));
+    for (int i = 0; i < 2000; ++i) ASSERT_TRUE(folders.Add(NewFolder(i)));
+    for (int i = 0; i < 2000; ++i) EXPECT_FALSE(folders.Firm(NewFolder(i))) << NewFolder(i);
+    EXPECT_TRUE(folders.Firm("Firma24"));
+    EXPECT_EQ(lister.listings, 1);
+
+    // One of them gets its ledger: it is a firm from the next listing on, as is a folder
+    // made with its ledger in it.
+    lister.firms.push_back(FirmIn(NewFolder(7)));
+    lister.firms.push_back(FirmIn("Gotowy24"));
+    folders.LedgerChanged(NewFolder(7));
+    ASSERT_TRUE(folders.Add("Gotowy24"));
+    EXPECT_TRUE(folders.Firm(NewFolder(7)));
+    EXPECT_TRUE(folders.Firm("Gotowy24"));
+    EXPECT_FALSE(folders.Firm(NewFolder(8)));
+    EXPECT_EQ(lister.listings, 2);
+    // A known firm's ledger changing lists nothing again.
+    folders.LedgerChanged("Firma24");
+    EXPECT_TRUE(folders.Firm("Firma24"));
+    EXPECT_FALSE(folders.Firm(NewFolder(9)));
+    EXPECT_EQ(lister.listings, 2);
+}
+
+// A folder that is there but cannot be watched ends the watch with the reason, whether it
+// is a firm from the start or made later; one gone before its watch came is passed by.
+TEST(WatchedFolders, AFolderThatCannotBeWatchedEndsTheWatch) {
+    const std::string limit = "the limit of watched folders is reached";
+    const struct {
+        const char* name;
+        bool there;        // the folder exists when its watch fails
+        bool refused;      // adding it fails
+        const char* ends;  // what the end says; null when the watch goes on
+    } cases[] = {
+        {"a folder at its limit", true, true,
+         "folderu Firma24: the limit of watched folders is reached. Obserwacja ko"},
+        {"a folder gone before its watch", false, true, nullptr},
+        {"a folder watched", true, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkDir dir;
+        if (c.there) WorkDir::Folder("Firma24");
+        FakeWatch watch;
+        if (c.refused) watch.refused["Firma24"] = limit;
+        CountingLister lister;
+        std::ostringstream out;
+        WatchedFolders folders(watch, lister.Lister(), out);
+        if (c.ends) {
+            EXPECT_THAT(
+                ::txrv::testing::ThrownMessage<std::runtime_error>([&] { folders.Add("Firma24"); }),
+                ::testing::HasSubstr(c.ends));
+        } else {
+            EXPECT_EQ(folders.Add("Firma24"), !c.refused);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace txrv::cli

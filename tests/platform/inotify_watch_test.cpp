@@ -1,0 +1,53 @@
+// The inotify watch when the system refuses a watch: the limit of watches is said in words.
+#include "platform/posix/inotify_watch.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "platform/io_error.h"
+#include "support/thrown_message.h"
+#include "support/work_dir.h"
+
+namespace txrv {
+namespace {
+
+// Stand-ins for inotify_add_watch that fail as the system does.
+int LimitReached(int, const char*, std::uint32_t) {
+    errno = ENOSPC;
+    return -1;
+}
+int NoSuchFolder(int, const char*, std::uint32_t) {
+    errno = ENOENT;
+    return -1;
+}
+
+TEST(InotifyWatch, TheLimitOfWatchesIsSaidWithHowToRaiseItOtherFailuresAsBefore) {
+    WorkDir dir;
+    WorkDir::Folder("FIRM24");
+    {
+        SCOPED_TRACE("the limit reached");
+        const auto watch = MakeInotifyWatch(LimitReached);
+        const std::string said =
+            testing::ThrownMessage<std::runtime_error>([&] { watch->Add("FIRM24"); });
+        EXPECT_THAT(said, ::testing::HasSubstr("fs.inotify.max_user_watches = "));
+        EXPECT_THAT(said, ::testing::HasSubstr("sudo sysctl fs.inotify.max_user_watches="));
+        EXPECT_NE(said, IoErrorText(kIoDiskFull));
+    }
+    {
+        SCOPED_TRACE("a folder not there");
+        const auto watch = MakeInotifyWatch(NoSuchFolder);
+        EXPECT_THROW_MSG(watch->Add("FIRM24"), IoError, IoErrorText(kIoFileNotFound));
+    }
+    {
+        SCOPED_TRACE("the system's own call");
+        const auto watch = MakeInotifyWatch(inotify_add_watch);
+        EXPECT_NO_THROW(watch->Add("FIRM24"));
+    }
+}
+
+}  // namespace
+}  // namespace txrv
