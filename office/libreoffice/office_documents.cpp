@@ -3,6 +3,7 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -13,12 +14,14 @@
 #include <com/sun/star/uno/Sequence.hxx>
 #include <vector>
 
+#include "i18n/tr.h"
 #include "office/libreoffice/office_connection.h"
 #include "office/libreoffice/office_watchdog.h"
 #include "office/libreoffice/uno_properties.h"
 #include "office/libreoffice/uno_spreadsheet.h"
 #include "office/libreoffice/uno_text.h"
 #include "office/spreadsheet.h"
+#include "platform/native_path.h"
 
 namespace txrv::office {
 namespace {
@@ -29,6 +32,25 @@ using uno::Reference;
 using uno::UNO_QUERY;
 using uno::UNO_QUERY_THROW;
 
+// Stores the document at the full path in the format its extension picks, protected by the
+// password when one is given, and closes it whatever happens.
+void StoreAndClose(const Reference<css::lang::XComponent>& document,
+                   const std::filesystem::path& fullPath, const std::string& password) {
+    try {
+        auto properties = Properties({Property("FilterName", uno::Any(FilterFor(fullPath))),
+                                      Property("Overwrite", uno::Any(true))});
+        if (!password.empty()) {
+            AddProperty(properties, Property("Password", uno::Any(ToOffice(password))));
+        }
+        Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
+            ->storeToURL(FileUrlOf(fullPath), properties);
+    } catch (...) {
+        CloseDocument(document);
+        throw;
+    }
+    CloseDocument(document);
+}
+
 }  // namespace
 
 void CreateEmptyWorkbook(const std::filesystem::path& fullPath, const std::string& password) {
@@ -36,21 +58,32 @@ void CreateEmptyWorkbook(const std::filesystem::path& fullPath, const std::strin
     const OfficeCall call;
     try {
         auto desktop = css::frame::Desktop::create(office);
+        StoreAndClose(
+            desktop->loadComponentFromURL("private:factory/scalc", "_blank", 0,
+                                          Properties({Property("Hidden", uno::Any(true))})),
+            fullPath, password);
+    } catch (const uno::Exception& e) {
+        if (call.Overran()) ThrowOfficeNotAnswering();
+        throw SpreadsheetError(Describe(e));
+    }
+}
+
+void ExportWorkbook(const std::filesystem::path& workbook, const std::filesystem::path& copy) {
+    const auto office = ConnectOffice();
+    const OfficeCall call;
+    try {
+        auto desktop = css::frame::Desktop::create(office);
+        // The office picks the format from the file's content.
         Reference<css::lang::XComponent> document = desktop->loadComponentFromURL(
-            "private:factory/scalc", "_blank", 0, Properties({Property("Hidden", uno::Any(true))}));
-        try {
-            auto properties = Properties({Property("FilterName", uno::Any(FilterFor(fullPath))),
-                                          Property("Overwrite", uno::Any(true))});
-            if (!password.empty()) {
-                AddProperty(properties, Property("Password", uno::Any(ToOffice(password))));
-            }
-            Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
-                ->storeToURL(FileUrlOf(fullPath), properties);
-        } catch (...) {
-            CloseDocument(document);
-            throw;
+            FileUrlOf(workbook), "_blank", 0,
+            Properties({Property("Hidden", uno::Any(true)), Property("ReadOnly", uno::Any(true)),
+                        Property("MacroExecutionMode",
+                                 uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))}));
+        if (!document.is()) {
+            throw SpreadsheetError(ProgramName(workbook) + ": " +
+                                   i18n::Tr("LibreOffice did not open it as a workbook"));
         }
-        CloseDocument(document);
+        StoreAndClose(document, copy, "");
     } catch (const uno::Exception& e) {
         if (call.Overran()) ThrowOfficeNotAnswering();
         throw SpreadsheetError(Describe(e));

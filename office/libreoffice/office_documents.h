@@ -1,8 +1,9 @@
 #pragma once
 
 // Document chores outside the statement run, for tests and tools: make an empty workbook
-// file, close the documents of a folder. Both work through the office on this user's pipe
-// and throw SpreadsheetError when it does not answer or refuses.
+// file, copy a workbook into another format, close the documents of a folder. Each works
+// through the office on this user's pipe and throws SpreadsheetError when it does not answer
+// or refuses.
 
 #include <filesystem>
 #include <string>
@@ -12,6 +13,11 @@ namespace txrv::office {
 // Stores a new empty Calc workbook at the full path (the extension picks the format as
 // SaveAs does), protected by the password when one is given, and closes it again.
 void CreateEmptyWorkbook(const std::filesystem::path& fullPath, const std::string& password = "");
+
+// Stores a copy of the workbook file at the full path, in the format the copy's extension
+// picks as for CreateEmptyWorkbook: the file as it stands on disk, loaded hidden and for
+// reading only, and closed again.
+void ExportWorkbook(const std::filesystem::path& workbook, const std::filesystem::path& copy);
 
 // Closes, without saving, every open document whose file lies in the folder or below it.
 // Returns how many were closed.

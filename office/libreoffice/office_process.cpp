@@ -1,6 +1,8 @@
 #include "office/libreoffice/office_process.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -113,6 +116,26 @@ void RefuseOpenMode(const std::string& path, mode_t mode) {
         path, std::string(octal)));
 }
 
+// Makes the pipe's socket file ours alone when only we may write to it (as the office makes it
+// under the umask LaunchOffice gives it): connecting to a socket needs write permission on it,
+// so nobody else can have connected before. Addressed by what was opened, never through a
+// link; false when it is anything else.
+bool MakePipeOursAlone(const std::string& path) {
+    const int fd = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool done = fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == getuid() &&
+                (info.st_mode & 022) == 0;
+    if (done) {
+        // A socket opens only as a name (O_PATH), whose descriptor takes no fchmod: its mode
+        // is changed through the name the system gives that descriptor.
+        const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+        done = chmod(opened.c_str(), 0700) == 0;
+    }
+    close(fd);
+    return done;
+}
+
 // True when an office listens on the socket file: it takes a connection, or its queue of
 // them is full. Nobody listens on one that an office left when it was killed.
 bool SomeoneListens(const std::string& path) {
@@ -135,7 +158,9 @@ void CheckPipePrivate() {
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0) continue;
         if (info.st_uid != getuid()) RefuseOtherOwner(path);
-        if ((info.st_mode & 077) != 0) RefuseOpenMode(path, info.st_mode);
+        if ((info.st_mode & 077) != 0 && !MakePipeOursAlone(path)) {
+            RefuseOpenMode(path, info.st_mode);
+        }
     }
 }
 
@@ -144,7 +169,7 @@ void CheckPipeBeforeStart() {
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0) continue;
         if (info.st_uid != getuid()) RefuseOtherOwner(path);  // a start could not take it back
-        if ((info.st_mode & 077) == 0) continue;
+        if ((info.st_mode & 077) == 0 || MakePipeOursAlone(path)) continue;
         // Left by an office that was killed: the one we start makes its own, ours alone.
         if (S_ISSOCK(info.st_mode) && !SomeoneListens(path)) {
             unlink(path.c_str());
@@ -181,6 +206,50 @@ fs::path OfficeProfileDir() {
     return fs::path("/tmp") / ("txrv-" + folder + "-" + std::to_string(getuid()));
 }
 
+namespace {
+
+// The value of a variable in an environment; empty when it is not there.
+std::string ValueIn(const std::vector<std::string>& environment, std::string_view name) {
+    for (const std::string& entry : environment) {
+        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') {
+            return entry.substr(name.size() + 1);
+        }
+    }
+    return {};
+}
+
+// True when the locale is one of this system's and holds its texts in UTF-8.
+bool IsUtf8Locale(const std::string& name) {
+    const locale_t locale = newlocale(LC_CTYPE_MASK, name.c_str(), static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) return false;
+    const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
+    freelocale(locale);
+    return utf8;
+}
+
+}  // namespace
+
+std::vector<std::string> OfficeEnvironment(const std::vector<std::string>& ours) {
+    // The locale of texts is the first of these that is set, as the C library takes it.
+    std::string texts;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        if (texts = ValueIn(ours, name); !texts.empty()) break;
+    }
+    const bool utf8 = !texts.empty() && IsUtf8Locale(texts);
+    std::vector<std::string> environment;
+    for (const std::string& entry : ours) {
+        // Our own bootstrap setting means nothing to the office.
+        if (entry.starts_with("URE_BOOTSTRAP=")) continue;
+        if (!utf8 && (entry.starts_with("LC_ALL=") || entry.starts_with("LANG="))) continue;
+        environment.push_back(entry);
+    }
+    if (!utf8) {
+        environment.push_back("LC_ALL=C.UTF-8");
+        environment.push_back("LANG=C.UTF-8");
+    }
+    return environment;
+}
+
 bool DisplayAvailable() { return !Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty(); }
 
 pid_t LaunchOffice(bool headless) {
@@ -200,11 +269,11 @@ pid_t LaunchOffice(bool headless) {
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    // Our own bootstrap setting means nothing to the office; leave it out of its environment.
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    environment = OfficeEnvironment(environment);
     std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "URE_BOOTSTRAP=", 14) != 0) envp.push_back(*e);
-    }
+    for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -222,9 +291,11 @@ pid_t LaunchOffice(bool headless) {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
 
     pid_t pid = 0;
-    // The office's pipe and files take its umask: with the user's (000, or 002 in a shared
-    // group) others could connect to the pipe and drive the office.
-    const mode_t umaskBefore = umask(077);
+    // The user's umask less the group's and others' write: the folders the office shares
+    // between the users of this computer stay theirs to read, and nobody else can connect to
+    // its pipe (which needs write permission) before CheckPipePrivate makes it ours alone.
+    const mode_t umaskBefore = umask(0);
+    umask(umaskBefore | 022);
     const int err = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     umask(umaskBefore);
     posix_spawn_file_actions_destroy(&actions);

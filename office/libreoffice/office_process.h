@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "office/office_timeout.h"
 
@@ -20,7 +21,9 @@ std::string OfficePipeName();
 
 // Throws std::runtime_error when the pipe's rendezvous file (in /tmp or /var/tmp, where
 // the office creates it) belongs to another user (someone else's program posing as our
-// office) or lets the group or others in (they could drive our office).
+// office) or lets the group or others in (they could drive our office). A socket of ours that
+// only we may write to, as the office makes it under the umask LaunchOffice gives it, is
+// made 0700 first, for nobody else can have connected to it.
 void CheckPipePrivate();
 
 // The same before an office is started: a socket file that lets others in but that nobody
@@ -38,10 +41,19 @@ std::filesystem::path OfficeProfileDir();
 // True when there is a display to show windows on (DISPLAY or WAYLAND_DISPLAY not empty).
 bool DisplayAvailable();
 
+// The environment the office is started with: ours without our own bootstrap setting, and
+// with LC_ALL and LANG set to C.UTF-8 when ours names no UTF-8 locale that this system has
+// (a program started by cron or a service): the office turns file names into bytes by its
+// locale, and under another it can neither save nor open a file whose name holds Polish
+// letters. The user's own UTF-8 locale is kept, and with it the language.
+std::vector<std::string> OfficeEnvironment(const std::vector<std::string>& ours);
+
 // Starts soffice listening on the pipe, in a session of its own so that it outlives us and
-// can be stopped as one process group, with umask 077 so that its pipe is ours alone;
-// headless when asked. Returns its process id;
-// throws std::runtime_error when it cannot be started or its profile folder is not private.
+// can be stopped as one process group, in the environment OfficeEnvironment gives, with the
+// user's umask less the group's and others' write (the folders it shares with other users
+// stay readable to them; nobody else can connect to its pipe); headless when asked. Returns
+// its process id; throws std::runtime_error when it cannot be started or its profile folder
+// is not private.
 pid_t LaunchOffice(bool headless);
 
 // True while the launched process or one that it started in its process group runs; reaps

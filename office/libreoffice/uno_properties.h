@@ -35,7 +35,8 @@ inline void AddProperty(com::sun::star::uno::Sequence<com::sun::star::beans::Pro
 }
 
 // The export filter for a file name's extension: ".xlsx" Excel 2007 XML, ".ods" the
-// office's own format, anything else (".xls" above all) Excel 97-2003.
+// office's own format, ".fods" the same as one XML file, anything else (".xls" above all)
+// Excel 97-2003.
 rtl::OUString FilterFor(const std::filesystem::path& path);
 
 }  // namespace txrv::office

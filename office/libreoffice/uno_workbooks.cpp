@@ -187,6 +187,7 @@ rtl::OUString FilterFor(const std::filesystem::path& path) {
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == ".xlsx") return "Calc MS Excel 2007 XML";
     if (extension == ".ods") return "calc8";
+    if (extension == ".fods") return "OpenDocument Spreadsheet Flat XML";
     return "MS Excel 97";
 }
 

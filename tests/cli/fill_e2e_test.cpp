@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "flat_ods.h"
+#include "office/libreoffice/office_documents.h"
 #include "statements/statement_pdf.h"
 #include "support/temp_folder.h"
 #include "tools/ledger_writer.h"
@@ -36,8 +37,6 @@ namespace fs = std::filesystem;
 
 const fs::path kCli = TXRV_BINARY_DIR "/cli/txrv-cli";
 const fs::path kTemplates = TXRV_SOURCE_DIR "/templates";
-// A profile of its own for reading files back, apart from the office the statements use.
-const fs::path kReadBackProfile = TXRV_BINARY_DIR "/tests/cli/read-back-profile";
 
 const char* const kTemplateNames[] = {"KPiR-XRV.xls", "PiR-wPM.xls"};
 const char* const kFirm = "Lodzka2024";
@@ -156,17 +155,17 @@ class FillTest : public ::testing::Test {
         return ReadFlatOds(Convert(dir_ / name, "fods", dir_ / "read-back"));
     }
 
-    // A file converted by the office to the format (its file extension) in the folder.
+    // A file converted by the test run's office to the format (its file extension) in the
+    // folder. A copy is converted: what the file holds on disk, never a workbook of that name
+    // that a fill left open in the office.
     static fs::path Convert(const fs::path& file, const std::string& format,
                             const fs::path& folder) {
         fs::create_directories(folder);
-        const std::string command =
-            "soffice --headless --norestore --nologo -env:UserInstallation=file://" +
-            kReadBackProfile.string() + " --convert-to " + format + " --outdir " +
-            Quoted(folder.string()) + " " + Quoted(file.string()) + " >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        const fs::path copy = folder / ("copy-" + file.filename().string());
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
         const fs::path converted = folder / (file.stem().string() + "." + format);
-        if (!fs::exists(converted)) throw std::runtime_error("no conversion of " + file.string());
+        office::ExportWorkbook(copy, converted);
+        fs::remove(copy);
         return converted;
     }
 

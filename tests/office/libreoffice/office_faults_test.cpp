@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -813,6 +814,100 @@ TEST_F(OfficeFaults, OfficePipeIsPrivateWhateverTheUmask) {
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_NE(refused.err.find("can be used by other users"), std::string::npos) << refused.err;
     EXPECT_EQ(ReadBytes(dir_ / Revenue()), savedBefore);
+}
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The umask a process runs under, as the system shows it ("0022").
+std::string UmaskOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:")) return line.substr(line.find_first_not_of(" \t", 6));
+    }
+    return "";
+}
+
+// What an office makes for every user of the computer (its shared extension cache, here
+// redirected from the system's folder into the test's) stays readable to them whatever the
+// umask of the user who started it, root above all; its pipe stays ours alone.
+TEST_F(OfficeFaults, OfficeLeavesItsSharedFoldersReadableToOthersAndItsPipeOursAlone) {
+    const struct {
+        mode_t umask;
+        mode_t folders;
+        const char* office;  // the office's umask
+    } cases[] = {
+        {0000, 0755, "0022"},
+        {0022, 0755, "0022"},
+        {0027, 0750, "0027"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.umask);
+        SCOPED_TRACE("umask " + name);
+        const fs::path shared = dir_ / ("shared-" + name) / "cache";
+        const ScopedEnv cache("UNO_SHARED_PACKAGES_CACHE", "file://" + shared.string());
+        const ScopedEnv profile("TXRV_OFFICE_PROFILE", (dir_ / ("profile-" + name)).string());
+        const OwnOffice own("_shared" + name, "30");
+        const mode_t before = umask(c.umask);
+        const ChildResult started =
+            Cli(FillArguments("PiR-umask-" + name + "-" + suffix_ + ".xls"));
+        umask(before);
+        ASSERT_EQ(started.exitCode, 0) << started.err;
+        for (const fs::path& folder : {shared, shared / "uno_packages"}) {
+            EXPECT_EQ(ModeOf(folder), c.folders) << folder << " " << std::oct << ModeOf(folder);
+        }
+        const fs::path socket =
+            "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + office::OfficePipeName();
+        EXPECT_EQ(ModeOf(socket), 0700u) << std::oct << ModeOf(socket);
+        const auto office = OfficeOnPipe();
+        ASSERT_TRUE(office);
+        EXPECT_EQ(UmaskOf(*office), c.office);
+    }
+}
+
+// Started by cron or a service with none of the user's environment (env -i), a run saves a
+// new statement whose name holds Polish letters, and the next run opens it from disk again.
+TEST_F(OfficeFaults, RunWithoutALocaleSavesAndReopensAStatementWithPolishLetters) {
+    const OwnOffice own("_nolocale", "30");
+    const fs::path profile = dir_ / "profile";
+    const fs::path firm = dir_ / "Lodzka2024";
+    fs::create_directory(firm);
+    fs::copy_file(ledger_, firm / "KSIEGA.DFX");
+    // "Łódzka" in the Mazovia code page: Ł is 9C, ó is A2.
+    std::ofstream(firm / "Podmiot1.TXT", std::ios::binary)
+        << "[Podmiot]\r\nNIP    =526-000-12-34\r\nPNa    =\x9C\xA2"
+           "dzka "
+        << suffix_ << "\r\n";
+    const fs::path statement = fs::canonical(dir_) / ("KPiR-2024-\xC5\x81\xC3\xB3"
+                                                      "dzka-" +
+                                                      suffix_ + ".xls");
+    const char* path = std::getenv("PATH");
+    const std::vector<std::string> bare = {
+        "-i",
+        "PATH=" + std::string(path ? path : "/usr/bin:/bin"),
+        "HOME=" + dir_.string(),
+        "TXRV_OFFICE_PIPE=" + office::OfficePipeName(),
+        "TXRV_OFFICE_PROFILE=" + profile.string(),
+        kCli.string(),
+        "fill",
+        "--firm",
+        "Lodzka2024",
+        "--kind",
+        "kpir",
+    };
+    const ChildResult saved = RunWithDeadline(dir_, "/usr/bin/env", bare, kStartDeadline);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.out, statement.string() + "\n");
+    ASSERT_TRUE(fs::is_regular_file(statement));
+
+    // Whatever the office still holds open is closed: the next run opens the file on disk.
+    office::CloseWorkbooksIn(dir_);
+    const ChildResult reopened = RunWithDeadline(dir_, "/usr/bin/env", bare, kRunDeadline);
+    ExpectEndedCleanly(reopened);
+    ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
+    EXPECT_EQ(reopened.out, statement.string() + "\n");
 }
 
 // A run that has to wait for another run on the same office says so at once, and goes on

@@ -163,6 +163,122 @@ TEST_F(OfficeSetup, PipeOfAnotherUserOrOpenToOthersIsRefusedSayingSo) {
     fs::remove(rendezvous);
 }
 
+// A socket bound at the path, listening, with the mode; its descriptor.
+int ListenAt(const std::string& path, mode_t mode) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(path.c_str(), mode) != 0 || listen(fd, 1) != 0) {
+        ADD_FAILURE() << "no socket at " << path;
+    }
+    return fd;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The office makes its socket under a umask that keeps others from writing to it, and so from
+// connecting: such a socket of ours is made 0700 and taken, by a call and by a start. One that
+// others could write to, or anything that is no socket of ours, is refused as it is.
+TEST_F(OfficeSetup, PipeOnlyWeMayWriteToIsMadeOursAloneAndAnyOtherRefused) {
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", "txrv_own_" + dir_.filename().string().substr(11));
+    const std::string path = "/tmp/OSL_PIPE_" + std::to_string(getuid()) + "_" + OfficePipeName();
+    const std::string elsewhere = (dir_ / "socket").string();
+    const struct {
+        std::string what;
+        std::function<int()> plant;  // a descriptor to close afterwards, or -1
+        bool taken;
+        mode_t after;
+    } cases[] = {
+        {"socket 0755", [&] { return ListenAt(path, 0755); }, true, 0700},
+        {"socket 0750", [&] { return ListenAt(path, 0750); }, true, 0700},
+        {"socket 0705", [&] { return ListenAt(path, 0705); }, true, 0700},
+        {"socket 0775", [&] { return ListenAt(path, 0775); }, false, 0775},
+        {"socket 0757", [&] { return ListenAt(path, 0757); }, false, 0757},
+        {"file 0755",
+         [&] {
+             std::ofstream(path) << "";
+             chmod(path.c_str(), 0755);
+             return -1;
+         },
+         false, 0755},
+        {"link to a socket 0755",
+         [&] {
+             const int fd = ListenAt(elsewhere, 0755);
+             fs::create_symlink(elsewhere, path);
+             return fd;
+         },
+         false, 0777},
+    };
+    const std::pair<const char*, std::function<void()>> checks[] = {
+        {"call", [] { CheckPipePrivate(); }}, {"start", [] { CheckPipeBeforeStart(); }}};
+    for (const auto& c : cases) {
+        for (const auto& [check, run] : checks) {
+            SCOPED_TRACE(c.what + " at a " + check);
+            const int fd = c.plant();
+            if (c.taken) {
+                EXPECT_NO_THROW(run());
+            } else {
+                EXPECT_THAT(testing::ThrownMessage<std::runtime_error>(run),
+                            ::testing::HasSubstr("can be used by other users"));
+            }
+            EXPECT_EQ(ModeOf(path), c.after) << std::oct << ModeOf(path);
+            if (fd >= 0) close(fd);
+            fs::remove(path);
+            if (fs::exists(elsewhere)) {
+                EXPECT_EQ(ModeOf(elsewhere), 0755u) << "followed the link";
+                fs::remove(elsewhere);
+            }
+        }
+    }
+}
+
+// Started from cron or a service (env -i), the office gets a UTF-8 locale, or it could
+// neither save nor open files with Polish letters in their names; a user's UTF-8 locale
+// stays, with its language.
+TEST_F(OfficeSetup, OfficeAlwaysGetsAUtf8LocaleAndKeepsTheUsersOwn) {
+    const std::string utf8 = "C.UTF-8";
+    const struct {
+        std::vector<std::string> ours;
+        std::string lcAll, lang;  // the office's, "" when not set
+    } cases[] = {
+        {{}, utf8, utf8},
+        {{"LC_ALL=C"}, utf8, utf8},
+        {{"LANG=POSIX"}, utf8, utf8},
+        {{"LANG=pl_PL.UTF-8"}, "", "pl_PL.UTF-8"},
+        {{"LANG=pl_PL.utf8", "LC_ALL="}, "", "pl_PL.utf8"},
+        {{"LC_CTYPE=C.UTF-8", "LANG=C"}, "", "C"},
+        {{"LANG=pl_PL.UTF-8", "LC_ALL=C"}, utf8, utf8},
+        {{"LANG=pl_PL.UTF-8", "LC_CTYPE=C"}, utf8, utf8},
+        {{"LANG=xx_NOWHERE.UTF-8"}, utf8, utf8},
+        {{"LANG=pl_PL.ISO-8859-2"}, utf8, utf8},
+    };
+    const auto value = [](const std::vector<std::string>& environment, const std::string& name) {
+        std::string found;
+        int times = 0;
+        for (const std::string& entry : environment) {
+            if (entry.starts_with(name + "=")) found = entry.substr(name.size() + 1), ++times;
+        }
+        EXPECT_LE(times, 1) << name;
+        return found;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.ours));
+        std::vector<std::string> ours = c.ours;
+        ours.insert(ours.end(), {"PATH=/usr/bin", "LANGUAGE=pl", "URE_BOOTSTRAP=vnd.sun.star"});
+        const std::vector<std::string> office = OfficeEnvironment(ours);
+        EXPECT_EQ(value(office, "LC_ALL"), c.lcAll);
+        EXPECT_EQ(value(office, "LANG"), c.lang);
+        EXPECT_EQ(value(office, "PATH"), "/usr/bin");
+        EXPECT_EQ(value(office, "LANGUAGE"), "pl");
+        EXPECT_EQ(value(office, "URE_BOOTSTRAP"), "");
+    }
+}
+
 // A start that fails says why: how the process ended and what it last wrote; one still
 // starting at the end of the wait is told as such. The "office" here is a shell that writes
 // where the office would and no office listens on the pipe.
