@@ -65,7 +65,8 @@ class NewFile {
 void GiveNameAFileOfItsOwn(const std::filesystem::path& file);
 
 // Gives a file we have just made at `file` the mode the user's umask gives new files (the
-// office runs under a private umask). The file is opened without following a link, and its
+// office runs with write for group and others taken out of the umask, so that no one else can
+// reach its pipe). The file is opened without following a link, and its
 // mode changed through that descriptor only when it is an ordinary file of ours with one name;
 // false when it is not, or where the system has no modes to give.
 bool GiveOurFileTheUsersMode(const std::filesystem::path& file);
