@@ -94,7 +94,9 @@ TEST(DamagedCatalogue, IsNotUsedAndIsNamedOnceAWholeOneIs) {
         {"cut in its last string", good.substr(0, lastString + 2), false},
         {"another magic", WithWord(good, 0, 0x12345678), false},
         {"another revision", WithWord(good, 4, 1), false},
-        {"more entries than it holds", WithWord(good, 8, count + 1), false},
+        // As many entries as the file has bytes: their tables cannot fit, whatever the texts are.
+        {"more entries than it holds",
+         WithWord(good, 8, static_cast<std::uint32_t>(good.size())), false},
         {"originals past the end", WithWord(good, 12, 0xFFFFFF00), false},
         {"a string past the end", WithWord(good, originals + 4, 0x7FFFFFF0), false},
         {"a length past the end", WithWord(good, translations, 0xFFFFFFFF), false},
