@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
@@ -12,14 +13,16 @@
 #include <com/sun/star/uno/Exception.hpp>
 #include <condition_variable>
 #include <cppuhelper/bootstrap.hxx>
-#include <cppuhelper/weakref.hxx>
+#include <cppuhelper/implbase1.hxx>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <rtl/ref.hxx>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "i18n/tr.h"
@@ -60,6 +63,8 @@ const uno::Reference<uno::XComponentContext>& LocalContext() {
 // The pipe connected on a thread of its own, waited for at most `limit`. A stopped office
 // whose queue of waiting connections is full keeps connect() itself waiting for ever, where
 // no watchdog can end it; that thread is then left behind, and closes what it gets at last.
+// Once it has handed its connection over, the thread holds nothing of UNO's: it may still be
+// ending while the program exits, and must then let go of nothing that exit tears down.
 uno::Reference<com::sun::star::connection::XConnection> ConnectWithin(
     const uno::Reference<uno::XComponentContext>& local, const std::string& pipe,
     std::chrono::seconds limit) {
@@ -72,14 +77,17 @@ uno::Reference<com::sun::star::connection::XConnection> ConnectWithin(
         std::exception_ptr failure;
     };
     const auto attempt = std::make_shared<Attempt>();
-    std::thread([attempt, local, description = ToOffice("pipe,name=" + pipe)] {
+    std::thread([attempt, context = local, description = ToOffice("pipe,name=" + pipe)]() mutable {
         uno::Reference<com::sun::star::connection::XConnection> connection;
         std::exception_ptr failure;
         try {
-            connection = com::sun::star::connection::Connector::create(local)->connect(description);
+            connection =
+                com::sun::star::connection::Connector::create(context)->connect(description);
         } catch (...) {
             failure = std::current_exception();
         }
+        context.clear();
+        description = rtl::OUString();
         std::unique_lock lock(attempt->mutex);
         if (attempt->abandoned) {
             lock.unlock();
@@ -90,8 +98,8 @@ uno::Reference<com::sun::star::connection::XConnection> ConnectWithin(
             }
             return;
         }
-        attempt->connection = connection;
-        attempt->failure = failure;
+        attempt->connection = std::move(connection);
+        attempt->failure = std::move(failure);
         attempt->done = true;
         attempt->ended.notify_one();
     }).detach();
@@ -104,12 +112,40 @@ uno::Reference<com::sun::star::connection::XConnection> ConnectWithin(
     return attempt->connection;
 }
 
-// Every connection made, closed at exit before the program tears itself down. The office
+// Every connection made, held until the program closes it: at exit, before the program tears
+// itself down, or when it is made again after it ended. Held, not watched from afar: the office
 // lets go of objects of ours (the handlers of its questions) over the connection whenever it
-// likes; a release that arrived after exit began would run into freed memory.
+// likes, and when that is the last use of a connection, the connection ends itself on the
+// thread of ours that ran the release. Were the last hold on it that thread's, it would be
+// taken apart there, on a thread that no one waits for, while exit frees what it uses. Held
+// here, it is taken apart by Close below, which returns once all of its threads have ended.
+class HeldConnection : public cppu::WeakImplHelper1<com::sun::star::lang::XEventListener> {
+  public:
+    explicit HeldConnection(uno::Reference<com::sun::star::lang::XComponent> bridge)
+        : bridge_(std::move(bridge)) {}
+
+    // Told by the connection when it ends, of itself or by a dispose.
+    void SAL_CALL disposing(const com::sun::star::lang::EventObject&) override { ended_ = true; }
+
+    bool Ended() const { return ended_; }
+
+    // Not from a thread of the connection: this waits for them.
+    void Close() {
+        try {
+            bridge_->dispose();
+        } catch (...) {
+            // Closed from the office's end meanwhile: closed either way.
+        }
+    }
+
+  private:
+    const uno::Reference<com::sun::star::lang::XComponent> bridge_;
+    std::atomic<bool> ended_ = false;
+};
+
 struct OpenConnections {
     std::mutex mutex;
-    std::vector<uno::WeakReference<com::sun::star::lang::XComponent>> bridges;
+    std::vector<rtl::Reference<HeldConnection>> held;
 };
 
 void CloseOpenConnections();
@@ -125,26 +161,29 @@ OpenConnections& Open() {
 }
 
 void CloseOpenConnections() {
-    std::vector<uno::WeakReference<com::sun::star::lang::XComponent>> bridges;
+    std::vector<rtl::Reference<HeldConnection>> held;
     {
         const std::lock_guard lock(Open().mutex);
-        bridges.swap(Open().bridges);
+        held.swap(Open().held);
     }
-    for (const auto& weak : bridges) {
-        try {
-            // Returns once the connection's own threads have ended.
-            const uno::Reference<com::sun::star::lang::XComponent> bridge = weak;
-            if (bridge.is()) bridge->dispose();
-        } catch (...) {
-            // Closed from the office's end meanwhile: closed either way.
-        }
-    }
+    for (const auto& connection : held) connection->Close();
 }
 
 void RememberConnection(const uno::Reference<com::sun::star::lang::XComponent>& bridge) {
-    const std::lock_guard lock(Open().mutex);
-    std::erase_if(Open().bridges, [](const auto& weak) { return !weak.get().is(); });
-    Open().bridges.emplace_back(bridge);
+    const rtl::Reference<HeldConnection> connection(new HeldConnection(bridge));
+    std::vector<rtl::Reference<HeldConnection>> ended;
+    {
+        const std::lock_guard lock(Open().mutex);
+        std::erase_if(Open().held, [&](const rtl::Reference<HeldConnection>& earlier) {
+            if (!earlier->Ended()) return false;
+            ended.push_back(earlier);
+            return true;
+        });
+        Open().held.push_back(connection);
+    }
+    // One that ended of itself may still be ending on its own thread: waited for here.
+    for (const auto& earlier : ended) earlier->Close();
+    bridge->addEventListener(connection.get());
 }
 
 }  // namespace
