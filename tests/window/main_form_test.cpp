@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -294,8 +295,11 @@ TEST_F(MainFormTest, GoOnAnotherFirmsStatementProposesTheFirmsOwnName) {
     office::MemorySpreadsheet spreadsheet;
     spreadsheet.AddFile((statements::WorkDir() / "KPiR-XRV.xls").string()).SetText(4, 2, "za rok");
     const std::string usual = "KPiR-2020-Firma-" + kLodz + ".xls";
-    office::MemoryWorkbook& others = spreadsheet.AddOpenWorkbook(
-        usual, (statements::WorkDir() / NativeSpelling(usual)).string());
+    // On disk rather than open: the fake office holds an open workbook's path as narrow text,
+    // which on Windows cannot keep the firm's Polish letters.
+    std::ofstream(NativeSpelling(usual), std::ios::binary) << "workbook";
+    office::MemoryWorkbook& others =
+        spreadsheet.AddFile((statements::WorkDir() / NativeSpelling(usual)).string());
     others.SetText(2, 2, "Nowak");
     others.SetText(3, 2, "NIP: 111-111-11-11");
     others.SetText(4, 2, "za rok");
