@@ -94,7 +94,7 @@ void RunRecords(const RecordsOptions& asked) {
         } else {
             PrintTable(ledger, kind, choice.year, monthEnds, filter);
         }
-    } catch (const LinkOutOfWorkingDirectory& e) {
+    } catch (const LinkOutOfFolder& e) {
         failure = e.what();
     } catch (const LedgerAmountError& e) {
         failure = e.what();

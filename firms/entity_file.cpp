@@ -17,7 +17,7 @@ std::string Columns(const std::string& line, size_t first, size_t count) {
 }  // namespace
 
 std::optional<EntityDetails> ReadEntityFile(const std::filesystem::path& firmFolder) {
-    auto reader = TextFileReader::OpenQuietlyInWorkingDirectory(firmFolder / "Podmiot1.TXT");
+    auto reader = TextFileReader::OpenQuietlyInFolder(firmFolder / "Podmiot1.TXT");
     if (!reader) return std::nullopt;
     EntityDetails details;
     std::string letterCodes(kMazoviaLetterCodes);

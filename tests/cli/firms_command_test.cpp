@@ -101,14 +101,14 @@ TEST_F(FirmsCommand, ASuspiciousNipIsShownWithAWarning) {
 }
 
 TEST_F(FirmsCommand, AFirmThatCannotBeReadCarriesItsErrorAndTheOthersAreListed) {
-    // An entity file linked out of the working directory (here to a file whose every read
-    // fails) is not even opened for reading: the firm says why.
+    // An entity file linked out of its firm folder (here to a file whose every read fails) is
+    // not even opened for reading: the firm says why.
     WorkDir::File("BAD24/A.DFX", "x");
     std::filesystem::create_symlink("/proc/self/mem", "BAD24/Podmiot1.TXT");
     const std::string error =
         "BAD24/Podmiot1.TXT to dowi\xC4\x85zanie (skr\xC3\xB3t) prowadz\xC4\x85"
-        "ce poza "
-        "katalog roboczy; nie czytam go. Skopiuj tu sam plik lub folder zamiast dowi\xC4\x85zania";
+        "ce poza folder BAD24; nie czytam go. Gdy pliki le\xC5\xBC\xC4\x85 gdzie indziej, "
+        "dowi\xC4\x85\xC5\xBC ca\xC5\x82y folder zamiast pojedynczych plik\xC3\xB3w";
     const Result text = Cli("firms --long");
     EXPECT_EQ(text.status, 0) << text.out;
     EXPECT_NE(text.out.find("BAD24\n  error:      " + error + "\n"), std::string::npos) << text.out;
