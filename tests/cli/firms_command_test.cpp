@@ -168,6 +168,63 @@ TEST_F(FirmsCommand, EachFolderNameComesAsOnDiskAndGoesBackToFirm) {
     }
 }
 
+// --firm takes a firm folder of the working directory as `firms` lists it, and nothing else:
+// no path, whatever it leads to, and no folder that is no firm. A folder the user linked in
+// is a firm folder like any other.
+TEST_F(FirmsCommand, FirmNamesAFirmFolderOfTheWorkingDirectoryAndNothingElse) {
+    const std::filesystem::path work = std::filesystem::current_path();
+    const std::filesystem::path outside = MakeTempFolder("txrv-outside-");
+    WorkDir::File((outside / "x2099/WELDAN20/INNY2010.DFX").string(), std::string(250, ' '));
+    WorkDir::File((outside / "LINKED22/K.DFX").string(), std::string(250, ' '));
+    std::filesystem::create_directory_symlink(outside / "LINKED22", "Linked22");
+    WorkDir::File("Notes24/notes.txt", "x");
+    const std::string back = "../" + work.filename().string();
+    const std::string over = "../" + outside.filename().string();
+    const struct {
+        std::string given;
+        const char* year;  // nullptr: refused
+    } cases[] = {
+        {"WELDAN20", "2020"},
+        {"weldan20", "2020"},
+        {"WELDAN20/", "2020"},
+        {"Linked22", "2022"},
+        {"./WELDAN20", nullptr},
+        {back + "/WELDAN20", nullptr},
+        {(work / "WELDAN20").string(), nullptr},
+        {over + "/x2099/WELDAN20", nullptr},
+        {(outside / "x2099/WELDAN20").string(), nullptr},
+        {over + "/LINKED22", nullptr},
+        {"Notes24", nullptr},
+        {"Missing", nullptr},
+        {"/", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const Result totals = Cli("totals --json --firm '" + c.given + "'");
+        if (c.year != nullptr) {
+            EXPECT_EQ(totals.status, 0) << totals.out;
+            EXPECT_NE(totals.out.find(std::string("\"year\":") + c.year), std::string::npos)
+                << totals.out;
+            continue;
+        }
+        EXPECT_NE(totals.status, 0);
+        EXPECT_EQ(totals.out,
+                  "txrv-cli: \"" + c.given +
+                      "\" nie jest folderem firmy w katalogu roboczym; podaj nazw\xC4\x99 "
+                      "folderu firmy tak, jak wypisuje j\xC4\x85 polecenie txrv-cli firms\n");
+    }
+    // Every command that takes a firm takes it so, before the office is asked for.
+    for (const char* command : {"fill", "check", "records", "totals"}) {
+        SCOPED_TRACE(command);
+        const Result result = Cli(std::string(command) + " --firm " + back + "/WELDAN20");
+        EXPECT_NE(result.status, 0);
+        EXPECT_NE(result.out.find("nie jest folderem firmy w katalogu roboczym"),
+                  std::string::npos)
+            << result.out;
+    }
+    std::filesystem::remove_all(outside);
+}
+
 TEST_F(FirmsCommand, EmptyWorkingDirectoryListsNoFirms) {
     WorkDir empty;
     EXPECT_EQ(Cli("firms --json").out, "{\"firms\":[]}\n");
