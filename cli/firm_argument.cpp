@@ -75,13 +75,19 @@ firms::FirmItem FirmFolderArgument(const std::string& given) {
             firm = listed(ResolveCase(PathFromUtf8(*unescaped)));
         }
     }
-    if (firm == nullptr) {
+    if (firm != nullptr) return *firm;
+    // A folder of the working directory that only lacks its ledger is told so.
+    const fs::path folder = ResolveCase(PathFromUtf8(name));
+    std::error_code error;
+    if (folder.has_filename() && folder == folder.filename() && name.front() != '.' &&
+        fs::is_directory(folder, error)) {
         throw std::runtime_error(
-            i18n::TrUtf8("\"{1}\" nie jest folderem firmy w katalogu roboczym; podaj nazwę "
-                         "folderu firmy tak, jak wypisuje ją polecenie txrv-cli firms",
-                         given));
+            i18n::TrUtf8("W folderze firmy {1} nie ma pliku księgi (*.DFX)", given));
     }
-    return *firm;
+    throw std::runtime_error(
+        i18n::TrUtf8("\"{1}\" nie jest folderem firmy w katalogu roboczym; podaj nazwę "
+                     "folderu firmy tak, jak wypisuje ją polecenie txrv-cli firms",
+                     given));
 }
 
 std::vector<firms::FirmItem> WorkingDirectoryFirms() {

@@ -180,38 +180,41 @@ TEST_F(FirmsCommand, FirmNamesAFirmFolderOfTheWorkingDirectoryAndNothingElse) {
     WorkDir::File("Notes24/notes.txt", "x");
     const std::string back = "../" + work.filename().string();
     const std::string over = "../" + outside.filename().string();
+    const std::string noFirm =
+        "\" nie jest folderem firmy w katalogu roboczym; podaj nazw\xC4\x99 folderu firmy tak, "
+        "jak wypisuje j\xC4\x85 polecenie txrv-cli firms";
+    const std::string noLedger = " nie ma pliku ksi\xC4\x99gi (*.DFX)";
     const struct {
         std::string given;
-        const char* year;  // nullptr: refused
+        std::string says;  // the year taken, or the refusal after the given text
     } cases[] = {
-        {"WELDAN20", "2020"},
-        {"weldan20", "2020"},
-        {"WELDAN20/", "2020"},
-        {"Linked22", "2022"},
-        {"./WELDAN20", nullptr},
-        {back + "/WELDAN20", nullptr},
-        {(work / "WELDAN20").string(), nullptr},
-        {over + "/x2099/WELDAN20", nullptr},
-        {(outside / "x2099/WELDAN20").string(), nullptr},
-        {over + "/LINKED22", nullptr},
-        {"Notes24", nullptr},
-        {"Missing", nullptr},
-        {"/", nullptr},
+        {"WELDAN20", "\"year\":2020"},
+        {"weldan20", "\"year\":2020"},
+        {"WELDAN20/", "\"year\":2020"},
+        {"Linked22", "\"year\":2022"},
+        {"./WELDAN20", noFirm},
+        {back + "/WELDAN20", noFirm},
+        {(work / "WELDAN20").string(), noFirm},
+        {over + "/x2099/WELDAN20", noFirm},
+        {(outside / "x2099/WELDAN20").string(), noFirm},
+        {over + "/LINKED22", noFirm},
+        {"Missing", noFirm},
+        {"/", noFirm},
+        {"Notes24", noLedger},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         const Result totals = Cli("totals --json --firm '" + c.given + "'");
-        if (c.year != nullptr) {
+        if (c.says.starts_with("\"year\"")) {
             EXPECT_EQ(totals.status, 0) << totals.out;
-            EXPECT_NE(totals.out.find(std::string("\"year\":") + c.year), std::string::npos)
-                << totals.out;
-            continue;
+            EXPECT_NE(totals.out.find(c.says), std::string::npos) << totals.out;
+        } else if (c.says == noFirm) {
+            EXPECT_NE(totals.status, 0);
+            EXPECT_EQ(totals.out, "txrv-cli: \"" + c.given + noFirm + "\n");
+        } else {
+            EXPECT_NE(totals.status, 0);
+            EXPECT_EQ(totals.out, "txrv-cli: W folderze firmy " + c.given + noLedger + "\n");
         }
-        EXPECT_NE(totals.status, 0);
-        EXPECT_EQ(totals.out,
-                  "txrv-cli: \"" + c.given +
-                      "\" nie jest folderem firmy w katalogu roboczym; podaj nazw\xC4\x99 "
-                      "folderu firmy tak, jak wypisuje j\xC4\x85 polecenie txrv-cli firms\n");
     }
     // Every command that takes a firm takes it so, before the office is asked for.
     for (const char* command : {"fill", "check", "records", "totals"}) {
