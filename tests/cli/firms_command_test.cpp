@@ -221,8 +221,7 @@ TEST_F(FirmsCommand, FirmNamesAFirmFolderOfTheWorkingDirectoryAndNothingElse) {
         SCOPED_TRACE(command);
         const Result result = Cli(std::string(command) + " --firm " + back + "/WELDAN20");
         EXPECT_NE(result.status, 0);
-        EXPECT_NE(result.out.find("nie jest folderem firmy w katalogu roboczym"),
-                  std::string::npos)
+        EXPECT_NE(result.out.find("nie jest folderem firmy w katalogu roboczym"), std::string::npos)
             << result.out;
     }
     std::filesystem::remove_all(outside);

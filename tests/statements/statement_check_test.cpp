@@ -204,8 +204,7 @@ TEST_F(StatementCheckTest, ALinkOutOfTheWorkingDirectoryIsNotRead) {
     std::filesystem::create_symlink("old/Inside.xls", "Inside.xls");
     std::filesystem::create_symlink(outside / "secret.xls", "Outside.xls");
     std::filesystem::create_symlink("Outside.xls", "Chain.xls");
-    std::filesystem::create_symlink("../" + outside.filename().string() + "/secret.xls",
-                                    "Up.xls");
+    std::filesystem::create_symlink("../" + outside.filename().string() + "/secret.xls", "Up.xls");
     const struct {
         std::string name;
         bool read;
