@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "i18n/tr.h"
+#include "platform/file_entry.h"
 #include "platform/native_path.h"
 #include "platform/real_path.h"
 
@@ -48,7 +49,11 @@ LinkOutOfFolder::LinkOutOfFolder(const fs::path& path, const fs::path& folder)
                          "pojedynczych plików",
                          ProgramName(path), ProgramName(folder))) {}
 
-void RefuseLinkOutOfFolder(const fs::path& path) { Hold(RealPath(path), path); }
+void RefuseLinkOutOfFolder(const fs::path& path) {
+    // A device name opens the device in every folder, no link: what it is, the caller says.
+    if (IsDeviceName(path)) return;
+    Hold(RealPath(path), path);
+}
 
 int OpenOrdinaryFileInFolder(const fs::path& path, int& error, Links links) {
     const int fd = OpenOrdinaryFileForReading(path, error, links);

@@ -17,8 +17,9 @@ class LinkOutOfFolder : public std::runtime_error {
 // Throws LinkOutOfFolder when the path resolves to a place outside the real place of the
 // folder it is named in (its parent; the working directory for a bare name). The folder
 // itself may be a link to anywhere: the user made it; what it holds may not lead out of
-// it. A path that does not exist passes (nothing can be read through it). For what another
-// program (the office) opens by name: checked right before it does.
+// it. A path that does not exist passes (nothing can be read through it), and so does a
+// device name (no link; the caller tells what it is). For what another program (the
+// office) opens by name: checked right before it does.
 void RefuseLinkOutOfFolder(const std::filesystem::path& path);
 
 // Opens the ordinary file at path for reading as OpenOrdinaryFileForReading does, and then
