@@ -242,9 +242,7 @@ void RunCheck(const CheckOptions& options) {
     if (options.all) {
         firms = WorkingDirectoryFirms();
     } else {
-        // The firm on the command line is its folder's name on disk.
-        const std::filesystem::path folder = FirmFolderArgument(options.firm);
-        firms.push_back({" " + ProgramName(folder), folder});
+        firms.push_back(FirmFolderArgument(options.firm));
     }
     LazyOffice office;
     std::map<statements::CheckStatus, int> counts;

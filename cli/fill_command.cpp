@@ -377,7 +377,7 @@ void AddFillCommand(CLI::App& app) {
         }
         // The firm and ledger on the command line are names on disk; the statement's name
         // is a text of the program's (Windows-1250), as typed into the window.
-        request->firmFolder = FirmFolderArgument(*firm);
+        request->firmFolder = FirmFolderArgument(*firm).folder;
         request->kind = KindOf(*kind);
         if (fill->count("--ledger")) request->ledgerFile = *ledger;
         if (fill->count("--statement")) request->statementName = Utf8ToWindows1250(*statement);

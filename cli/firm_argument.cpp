@@ -57,12 +57,37 @@ std::string FolderText(const fs::path& folder) {
     return text;
 }
 
-fs::path FirmFolderArgument(const std::string& given) {
-    const fs::path asGiven = ResolveCase(PathFromUtf8(given));
-    std::error_code ec;
-    if (fs::symlink_status(asGiven, ec).type() != fs::file_type::not_found) return asGiven;
-    const std::optional<std::string> name = UnescapedFolderText(given);
-    return name ? ResolveCase(PathFromUtf8(*name)) : asGiven;
+firms::FirmItem FirmFolderArgument(const std::string& given) {
+    // A shell completes a folder's name with a "/".
+    std::string name = given;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    const std::vector<firms::FirmItem> firms =
+        firms::ListFirms().value_or(std::vector<firms::FirmItem>{});
+    const auto listed = [&](const fs::path& folder) -> const firms::FirmItem* {
+        for (const firms::FirmItem& firm : firms) {
+            if (firm.folder == folder) return &firm;
+        }
+        return nullptr;
+    };
+    const firms::FirmItem* firm = listed(ResolveCase(PathFromUtf8(name)));
+    if (firm == nullptr) {
+        if (const std::optional<std::string> unescaped = UnescapedFolderText(name)) {
+            firm = listed(ResolveCase(PathFromUtf8(*unescaped)));
+        }
+    }
+    if (firm != nullptr) return *firm;
+    // A folder of the working directory that only lacks its ledger is told so.
+    const fs::path folder = ResolveCase(PathFromUtf8(name));
+    std::error_code error;
+    if (folder.has_filename() && folder == folder.filename() && name.front() != '.' &&
+        fs::is_directory(folder, error)) {
+        throw std::runtime_error(
+            i18n::TrUtf8("W folderze firmy {1} nie ma pliku księgi (*.DFX)", given));
+    }
+    throw std::runtime_error(
+        i18n::TrUtf8("\"{1}\" nie jest folderem firmy w katalogu roboczym; podaj nazwę "
+                     "folderu firmy tak, jak wypisuje ją polecenie txrv-cli firms",
+                     given));
 }
 
 std::vector<firms::FirmItem> WorkingDirectoryFirms() {

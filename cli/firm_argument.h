@@ -14,9 +14,11 @@ namespace txrv::cli {
 // Windows-1250 name that shows such a byte as "?".
 std::string FolderText(const std::filesystem::path& folder);
 
-// The firm folder that --firm names: the name on disk as given (any letter case, as
-// ResolveCase finds it) when there is one; else the folder whose FolderText it is.
-std::filesystem::path FirmFolderArgument(const std::string& given);
+// The firm that --firm names: a firm folder of the working directory as the firm list has it,
+// named as on disk (any letter case, as ResolveCase finds it) or by its FolderText, a
+// trailing "/" allowed. Throws, saying what was given and what to give, for anything else:
+// a path, a folder that is no firm.
+firms::FirmItem FirmFolderArgument(const std::string& given);
 
 // The firm folders of the working directory, in the order of the firm list; throws when it
 // holds none, with what to do.

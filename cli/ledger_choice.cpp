@@ -39,11 +39,11 @@ LedgerChoice ResolveLedgerChoice(LedgerChoice choice) {
         }
     } else {
         // Names on the command line are the names on disk.
-        const std::filesystem::path folder = FirmFolderArgument(choice.firm);
+        const std::filesystem::path folder = FirmFolderArgument(choice.firm).folder;
         std::optional<firms::LedgerList> ledgers;
         try {
             ledgers = firms::ListLedgers(folder);
-        } catch (const LinkOutOfWorkingDirectory& e) {
+        } catch (const LinkOutOfFolder& e) {
             throw std::runtime_error(Windows1250ToUtf8(e.what()));
         }
         if (!ledgers) {

@@ -99,7 +99,7 @@ void RunRecords(const RecordsOptions& asked) {
         } else {
             PrintTable(ledger, kind, choice.year, monthEnds, filter);
         }
-    } catch (const LinkOutOfWorkingDirectory& e) {
+    } catch (const LinkOutOfFolder& e) {
         failure = e.what();
     } catch (const LedgerError& e) {
         failure = e.what();

@@ -168,7 +168,7 @@ void RunTotals(const TotalsOptions& asked) {
             PrintTaxBook(std::cout, options, totals);
             sayNotes(totals.tally);
         }
-    } catch (const LinkOutOfWorkingDirectory& e) {
+    } catch (const LinkOutOfFolder& e) {
         std::cout.flush();
         throw std::runtime_error(Windows1250ToUtf8(e.what()));
     } catch (const LedgerError& e) {

@@ -26,7 +26,7 @@ std::string NipColumns(const std::string& line) {
 }  // namespace
 
 std::optional<EntityDetails> ReadEntityFile(const std::filesystem::path& firmFolder) {
-    auto reader = TextFileReader::OpenQuietlyInWorkingDirectory(firmFolder / "Podmiot1.TXT");
+    auto reader = TextFileReader::OpenQuietlyInFolder(firmFolder / "Podmiot1.TXT");
     if (!reader) return std::nullopt;
     EntityDetails details;
     std::string letterCodes(kMazoviaLetterCodes);

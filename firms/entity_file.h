@@ -28,8 +28,8 @@ struct EntityDetails {
 
 // Reads the firm's entity file "Podmiot1.TXT" in the firm folder (a path on disk);
 // nullopt when it cannot be opened. A failure while reading or closing throws IoError,
-// and a file that a symbolic link leads out of the working directory is not read:
-// LinkOutOfWorkingDirectory.
+// and a file that a symbolic link leads out of the firm folder is not read:
+// LinkOutOfFolder.
 std::optional<EntityDetails> ReadEntityFile(const std::filesystem::path& firmFolder);
 
 // The name as the "PNa" line holds it: everything after the first "=", leading

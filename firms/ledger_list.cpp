@@ -8,14 +8,13 @@
 namespace txrv::firms {
 
 std::optional<LedgerList> ListLedgers(const std::filesystem::path& firmFolder) {
-    // A firm folder or ledger linked to another client's files is not this firm's: said
-    // when the firm is picked, before anything is preselected (a look at names only).
+    // A ledger linked to another client's file is not this firm's: said when the firm is
+    // picked, before anything is preselected (a look at names only). The folder is the
+    // user's to link wherever the firm's files are.
     const std::filesystem::path folder = ResolveCase(firmFolder);
-    RefuseLinkOutOfWorkingDirectory(folder);
     const std::vector<DirectoryEntry> entries = FindFiles(folder, "*.DFX", kAttrAny);
     if (entries.empty()) return std::nullopt;
-    for (const DirectoryEntry& entry : entries)
-        RefuseLinkOutOfWorkingDirectory(folder / entry.native);
+    for (const DirectoryEntry& entry : entries) RefuseLinkOutOfFolder(folder / entry.native);
     std::vector<std::string> items;
     std::uint64_t greatest = 0;
     std::optional<std::size_t> largest;

@@ -27,9 +27,9 @@ struct LedgerList {
 // Lists the firm folder's "*.DFX" entries (folders named so included). Of
 // several files of the greatest size the first the search returns is
 // preselected; empty files never are. nullopt when nothing matches. The folder is
-// a path on disk, found in another letter case as ResolveCase finds it. Throws
-// LinkOutOfWorkingDirectory when a symbolic link leads the folder or one of the files
-// out of the working directory.
+// a path on disk, found in another letter case as ResolveCase finds it, and may itself be a
+// link to anywhere. Throws LinkOutOfFolder when a symbolic link leads one of the files out
+// of the folder.
 std::optional<LedgerList> ListLedgers(const std::filesystem::path& firmFolder);
 
 // The file picking the firm preselects (`selected`); nullopt when every file is empty.

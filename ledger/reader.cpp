@@ -10,11 +10,10 @@ LedgerFile::LedgerFile(const std::filesystem::path& file) {
     // must still be readable. Other programs keep full access meanwhile. Only an
     // ordinary file is read (a link to a device such as /dev/zero would never end).
     int error = 0;
-    fd_ = OpenOrdinaryFileForReading(file, error);
+    // A firm's ledger linked to another client's file is not this firm's.
+    fd_ = OpenOrdinaryFileInFolder(file, error);
     if (fd_ < 0) throw IoError(error);
     try {
-        // A firm's ledger linked to another client's file is not this firm's.
-        RefuseLinkOutOfWorkingDirectory(fd_, file);
         opened_ = StateOfFile(fd_);
     } catch (...) {
         CloseFileQuietly(fd_);

@@ -28,7 +28,7 @@ class LedgerFile {
     static constexpr std::size_t kBlockSize = kBlockRecords * kLedgerRecordSize;
 
     // Opens the existing ordinary file at `file` (a path on disk) for reading; throws
-    // LinkOutOfWorkingDirectory when a link leads it out of the working directory.
+    // LinkOutOfFolder when a link leads it out of the folder it is named in.
     explicit LedgerFile(const std::filesystem::path& file);
     // Closes the file if Close() was not called; never throws.
     ~LedgerFile();

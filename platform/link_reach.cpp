@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "i18n/tr.h"
+#include "platform/file_entry.h"
 #include "platform/native_path.h"
 #include "platform/real_path.h"
 
@@ -20,35 +21,50 @@ bool Within(const fs::path& place, const fs::path& folder) {
     return true;
 }
 
-// Whether a path that reads inside the working directory has to be checked, and against what.
-std::optional<fs::path> WorkingDirectoryToHold(const fs::path& path) {
-    const std::optional<fs::path> cwd = RealWorkingDirectory();
-    if (!cwd) return std::nullopt;
-    const fs::path named = (path.is_absolute() ? path : *cwd / path).lexically_normal();
-    if (!Within(named, *cwd)) return std::nullopt;
-    return cwd;
+// The folder the path is named in, as a path the system resolves.
+fs::path FolderOf(const fs::path& path) {
+    const fs::path folder = path.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// Throws when the place the path resolved to lies outside its folder's real place. Nothing is
+// checked against a guess: a place or folder the system cannot tell passes.
+void Hold(const std::optional<fs::path>& real, const fs::path& path) {
+    if (!real) return;
+    const fs::path folder = FolderOf(path);
+    const std::optional<fs::path> realFolder = RealPath(folder);
+    if (realFolder && !Within(*real, *realFolder)) throw LinkOutOfFolder(path, folder);
 }
 
 }  // namespace
 
-LinkOutOfWorkingDirectory::LinkOutOfWorkingDirectory(const fs::path& path)
-    : std::runtime_error(i18n::Tr("{1} to dowiązanie (skrót) prowadzące poza katalog roboczy; "
-                                  "nie czytam go. Skopiuj tu sam plik lub folder zamiast "
-                                  "dowiązania",
-                                  ProgramName(path))) {}
+LinkOutOfFolder::LinkOutOfFolder(const fs::path& path, const fs::path& folder)
+    : std::runtime_error(
+          folder == "."
+              ? i18n::Tr("{1} to dowiązanie (skrót) prowadzące poza katalog roboczy; nie "
+                         "czytam go. Przenieś tu sam plik albo usuń dowiązanie",
+                         ProgramName(path))
+              : i18n::Tr("{1} to dowiązanie (skrót) prowadzące poza folder {2}; nie czytam "
+                         "go. Gdy pliki leżą gdzie indziej, dowiąż cały folder zamiast "
+                         "pojedynczych plików",
+                         ProgramName(path), ProgramName(folder))) {}
 
-void RefuseLinkOutOfWorkingDirectory(const fs::path& path) {
-    const std::optional<fs::path> cwd = WorkingDirectoryToHold(path);
-    if (!cwd) return;
-    const std::optional<fs::path> real = RealPath(path);
-    if (real && !Within(*real, *cwd)) throw LinkOutOfWorkingDirectory(path);
+void RefuseLinkOutOfFolder(const fs::path& path) {
+    // A device name opens the device in every folder, no link: what it is, the caller says.
+    if (IsDeviceName(path)) return;
+    Hold(RealPath(path), path);
 }
 
-void RefuseLinkOutOfWorkingDirectory(int fd, const fs::path& path) {
-    const std::optional<fs::path> cwd = WorkingDirectoryToHold(path);
-    if (!cwd) return;
-    const std::optional<fs::path> real = RealPathOfOpenFile(fd, path);
-    if (real && !Within(*real, *cwd)) throw LinkOutOfWorkingDirectory(path);
+int OpenOrdinaryFileInFolder(const fs::path& path, int& error, Links links) {
+    const int fd = OpenOrdinaryFileForReading(path, error, links);
+    if (fd < 0) return fd;
+    try {
+        Hold(RealPathOfOpenFile(fd, path), path);
+    } catch (...) {
+        CloseFileQuietly(fd);
+        throw;
+    }
+    return fd;
 }
 
 }  // namespace txrv

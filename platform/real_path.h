@@ -7,10 +7,6 @@
 
 namespace txrv {
 
-// The working directory without links (the system's own spelling of it); nullopt when
-// the system cannot tell it, so that nothing is checked against a guess.
-std::optional<std::filesystem::path> RealWorkingDirectory();
-
 // The path with every link followed; nullopt when it cannot be resolved.
 std::optional<std::filesystem::path> RealPath(const std::filesystem::path& path);
 

@@ -21,21 +21,20 @@ TextFileReader::TextFileReader(const std::filesystem::path& file) {
     if (fd_ < 0) throw IoError(error);
 }
 
-TextFileReader::TextFileReader(const std::filesystem::path& file, Quiet) {
-    int error = 0;
-    fd_ = OpenOrdinaryFileForReading(ResolveCase(file), error);
-}
-
 std::unique_ptr<TextFileReader> TextFileReader::OpenQuietly(const std::filesystem::path& file) {
-    std::unique_ptr<TextFileReader> reader(new TextFileReader(file, Quiet{}));
+    std::unique_ptr<TextFileReader> reader(new TextFileReader());
+    int error = 0;
+    reader->fd_ = OpenOrdinaryFileForReading(ResolveCase(file), error);
     if (reader->fd_ < 0) return nullptr;
     return reader;
 }
 
-std::unique_ptr<TextFileReader> TextFileReader::OpenQuietlyInWorkingDirectory(
+std::unique_ptr<TextFileReader> TextFileReader::OpenQuietlyInFolder(
     const std::filesystem::path& file) {
-    std::unique_ptr<TextFileReader> reader = OpenQuietly(file);
-    if (reader) RefuseLinkOutOfWorkingDirectory(reader->fd_, file);
+    std::unique_ptr<TextFileReader> reader(new TextFileReader());
+    int error = 0;
+    reader->fd_ = OpenOrdinaryFileInFolder(ResolveCase(file), error);
+    if (reader->fd_ < 0) return nullptr;
     return reader;
 }
 

@@ -23,10 +23,9 @@ class TextFileReader {
     explicit TextFileReader(const std::filesystem::path& file);
     // Opens the file, or gives nullptr when it cannot be opened.
     static std::unique_ptr<TextFileReader> OpenQuietly(const std::filesystem::path& file);
-    // The same for a file of the working directory, which a symbolic link must not lead
-    // out of it: throws LinkOutOfWorkingDirectory when one does.
-    static std::unique_ptr<TextFileReader> OpenQuietlyInWorkingDirectory(
-        const std::filesystem::path& file);
+    // The same for a file that a symbolic link must not lead out of the folder it is named
+    // in: throws LinkOutOfFolder when one does (link_reach.h).
+    static std::unique_ptr<TextFileReader> OpenQuietlyInFolder(const std::filesystem::path& file);
     ~TextFileReader();
     TextFileReader(const TextFileReader&) = delete;
     TextFileReader& operator=(const TextFileReader&) = delete;
@@ -39,8 +38,7 @@ class TextFileReader {
     void Close();
 
   private:
-    struct Quiet {};
-    TextFileReader(const std::filesystem::path& file, Quiet);
+    TextFileReader() = default;
     // The next byte without taking it, or -1 at the end (the real end or Ctrl-Z).
     int Peek();
     // Skips what is left of a line cut at the cap, up to its line end.

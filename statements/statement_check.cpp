@@ -9,6 +9,7 @@
 #include "platform/file_entry.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
+#include "statements/statement_file.h"
 #include "statements/statement_run.h"
 #include "statements/statements.h"
 
@@ -100,9 +101,8 @@ CheckOutcome CheckStatement(const std::function<office::Application&()>& office,
         outcome.message = std::move(message);
         return outcome;
     };
-    if (!IsPlainFileName(name)) {
-        return failed(CheckStatus::Error,
-                      i18n::Tr("\"{1}\" is not a file name of the working directory", name));
+    if (std::optional<std::string> refusal = ReadingRefusal(name)) {
+        return failed(CheckStatus::Error, std::move(*refusal));
     }
     const std::filesystem::path file = WorkDir() / NativePath(name);
     if (std::optional<CheckRefusal> refusal = EntryRefusal(name, file)) {

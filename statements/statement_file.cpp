@@ -8,6 +8,7 @@
 #include "firms/statement_names.h"
 #include "i18n/tr.h"
 #include "platform/file_entry.h"
+#include "platform/link_reach.h"
 #include "platform/native_path.h"
 #include "platform/new_file.h"
 #include "text/letter_case.h"
@@ -95,6 +96,18 @@ std::optional<std::string> StatementFileRefusal(std::string_view name) {
 
     if (const std::optional<std::string> why = FileEntryRefusal(name)) {
         return RefusalCaption(name, *why);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadingRefusal(std::string_view name) {
+    if (!IsPlainFileName(name)) {
+        return i18n::Tr("\"{1}\" is not a file name of the working directory", name);
+    }
+    try {
+        RefuseLinkOutOfFolder(NativePath(name));
+    } catch (const LinkOutOfFolder& e) {
+        return e.what();
     }
     return std::nullopt;
 }

@@ -27,4 +27,10 @@ std::optional<std::string> StatementFileRefusal(std::string_view name);
 // holds. Reads nothing but that entry.
 std::optional<std::string> FileEntryRefusal(std::string_view name);
 
+// Why the working directory's file of that name may not be read, as a caption (Windows-1250);
+// nullopt when it may: the name is a file of the working directory and its entry no symbolic
+// link leading out of it. Reads nothing but the entry and where it leads: asked right before
+// the office opens the file by that name.
+std::optional<std::string> ReadingRefusal(std::string_view name);
+
 }  // namespace txrv::statements

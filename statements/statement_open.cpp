@@ -7,6 +7,7 @@
 #include "i18n/tr.h"
 #include "platform/directory_search.h"
 #include "platform/native_path.h"
+#include "statements/statement_file.h"
 #include "statements/statement_run.h"
 
 namespace txrv::statements {
@@ -68,9 +69,16 @@ OpenedStatement FindOrOpenStatement(office::Workbooks& workbooks, const Statemen
     // An open statement is filled as it stands, with any change not saved yet: those are the
     // user's, or a broken-off run's that this fill writes over.
     OpenedStatement statement;
+    // The office opens by name: what the name leads to is looked at right before.
+    const auto refused = [&](const std::string& name) {
+        const std::optional<std::string> why = ReadingRefusal(name);
+        if (why) report(*why + i18n::Tr("; nic nie zapisano"));
+        return why.has_value();
+    };
     statement.workbook = FindOpenWorkbook(workbooks, place.name, place.savedPath);
     if (!statement.workbook) {
         if (StatementFileExists(place.name)) {
+            if (refused(place.name)) return {};
             statement.workbook = workbooks.Open(place.savedPath);
             statement.opened = true;
         } else {
@@ -91,6 +99,7 @@ OpenedStatement FindOrOpenStatement(office::Workbooks& workbooks, const Statemen
         }
     }
     if (!statement.workbook) {
+        if (refused(place.templateName)) return {};
         statement.workbook = workbooks.Open(place.templatePath);
         statement.opened = true;
     }

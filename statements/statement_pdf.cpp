@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "i18n/tr.h"
+#include "platform/link_reach.h"
 #include "platform/native_path.h"
 #include "platform/ordinary_file.h"
 #include "statements/statement_file.h"
@@ -155,7 +156,12 @@ std::optional<std::string> PdfSubjectOf(const std::string& pdfText) {
 
 std::optional<std::string> PdfFileSubject(const std::filesystem::path& file, std::size_t maxBytes) {
     int error = 0;
-    const int fd = OpenOrdinaryFileForReading(file, error, Links::kRefuse);
+    int fd = -1;
+    try {
+        fd = OpenOrdinaryFileInFolder(file, error, Links::kRefuse);
+    } catch (const LinkOutOfFolder&) {
+        return std::nullopt;
+    }
     if (fd < 0) return std::nullopt;
     std::string text;
     try {

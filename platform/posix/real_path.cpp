@@ -6,17 +6,9 @@
 
 #include <memory>
 #include <string>
-#include <system_error>
 
 namespace txrv {
 namespace fs = std::filesystem;
-
-std::optional<fs::path> RealWorkingDirectory() {
-    std::error_code ec;
-    const fs::path cwd = fs::current_path(ec);
-    if (ec) return std::nullopt;
-    return cwd;
-}
 
 std::optional<fs::path> RealPath(const fs::path& path) {
     const std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);

@@ -31,8 +31,6 @@ std::optional<fs::path> FinalPath(HANDLE handle) {
 
 }  // namespace
 
-std::optional<fs::path> RealWorkingDirectory() { return RealPath(L"."); }
-
 std::optional<fs::path> RealPath(const fs::path& path) {
     // Backup semantics open a folder as well as a file; nothing is read or written.
     const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,

@@ -101,14 +101,14 @@ TEST_F(FirmsCommand, ASuspiciousNipIsShownWithAWarning) {
 }
 
 TEST_F(FirmsCommand, AFirmThatCannotBeReadCarriesItsErrorAndTheOthersAreListed) {
-    // An entity file linked out of the working directory (here to a file whose every read
-    // fails) is not even opened for reading: the firm says why.
+    // An entity file linked out of its firm folder (here to a file whose every read fails) is
+    // not even opened for reading: the firm says why.
     WorkDir::File("BAD24/A.DFX", "x");
     std::filesystem::create_symlink("/proc/self/mem", "BAD24/Podmiot1.TXT");
     const std::string error =
         "BAD24/Podmiot1.TXT to dowi\xC4\x85zanie (skr\xC3\xB3t) prowadz\xC4\x85"
-        "ce poza "
-        "katalog roboczy; nie czytam go. Skopiuj tu sam plik lub folder zamiast dowi\xC4\x85zania";
+        "ce poza folder BAD24; nie czytam go. Gdy pliki le\xC5\xBC\xC4\x85 gdzie indziej, "
+        "dowi\xC4\x85\xC5\xBC ca\xC5\x82y folder zamiast pojedynczych plik\xC3\xB3w";
     const Result text = Cli("firms --long");
     EXPECT_EQ(text.status, 0) << text.out;
     EXPECT_NE(text.out.find("BAD24\n  error:      " + error + "\n"), std::string::npos) << text.out;
@@ -166,6 +166,65 @@ TEST_F(FirmsCommand, EachFolderNameComesAsOnDiskAndGoesBackToFirm) {
             << text << "\n"
             << records.out;
     }
+}
+
+// --firm takes a firm folder of the working directory as `firms` lists it, and nothing else:
+// no path, whatever it leads to, and no folder that is no firm. A folder the user linked in
+// is a firm folder like any other.
+TEST_F(FirmsCommand, FirmNamesAFirmFolderOfTheWorkingDirectoryAndNothingElse) {
+    const std::filesystem::path work = std::filesystem::current_path();
+    const std::filesystem::path outside = MakeTempFolder("txrv-outside-");
+    WorkDir::File((outside / "x2099/WELDAN20/INNY2010.DFX").string(), std::string(250, ' '));
+    WorkDir::File((outside / "LINKED22/K.DFX").string(), std::string(250, ' '));
+    std::filesystem::create_directory_symlink(outside / "LINKED22", "Linked22");
+    WorkDir::File("Notes24/notes.txt", "x");
+    const std::string back = "../" + work.filename().string();
+    const std::string over = "../" + outside.filename().string();
+    const std::string noFirm =
+        "\" nie jest folderem firmy w katalogu roboczym; podaj nazw\xC4\x99 folderu firmy tak, "
+        "jak wypisuje j\xC4\x85 polecenie txrv-cli firms";
+    const std::string noLedger = " nie ma pliku ksi\xC4\x99gi (*.DFX)";
+    const struct {
+        std::string given;
+        std::string says;  // the year taken, or the refusal after the given text
+    } cases[] = {
+        {"WELDAN20", "\"year\":2020"},
+        {"weldan20", "\"year\":2020"},
+        {"WELDAN20/", "\"year\":2020"},
+        {"Linked22", "\"year\":2022"},
+        {"./WELDAN20", noFirm},
+        {back + "/WELDAN20", noFirm},
+        {(work / "WELDAN20").string(), noFirm},
+        {over + "/x2099/WELDAN20", noFirm},
+        {(outside / "x2099/WELDAN20").string(), noFirm},
+        {over + "/LINKED22", noFirm},
+        {"Missing", noFirm},
+        {"/", noFirm},
+        {"Notes24", noLedger},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const Result totals = Cli("totals --json --firm '" + c.given + "'");
+        if (c.says.starts_with("\"year\"")) {
+            EXPECT_EQ(totals.status, 0) << totals.out;
+            EXPECT_NE(totals.out.find(c.says), std::string::npos) << totals.out;
+        } else if (c.says == noFirm) {
+            EXPECT_NE(totals.status, 0);
+            EXPECT_EQ(totals.out, "txrv-cli: \"" + c.given + noFirm + "\n");
+        } else {
+            EXPECT_NE(totals.status, 0);
+            EXPECT_EQ(totals.out, "txrv-cli: W folderze firmy " + c.given + noLedger + "\n");
+        }
+    }
+    // Every command that takes a firm takes it so, before the office is asked for.
+    for (const char* command : {"fill", "check", "records", "totals"}) {
+        SCOPED_TRACE(command);
+        const Result result = Cli(std::string(command) + " --firm " + back + "/WELDAN20");
+        EXPECT_NE(result.status, 0);
+        EXPECT_NE(result.out.find("nie jest folderem firmy w katalogu roboczym"), std::string::npos)
+            << result.out;
+    }
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(FirmsCommand, EmptyWorkingDirectoryListsNoFirms) {

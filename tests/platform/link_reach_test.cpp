@@ -1,5 +1,5 @@
-// A client's folder must not make the program read files from outside the working
-// directory through symbolic links; links that stay inside keep working.
+// A client's folder must not make the program read files from outside it through symbolic
+// links; links that stay inside keep working, and the folder itself may be a link.
 #include "platform/link_reach.h"
 
 #include <gmock/gmock.h>
@@ -64,10 +64,12 @@ struct LinkCase {
     // Makes firm folder F24 in the working directory, with a link somewhere; the outside
     // folder holds a firm's files in its folder "F24".
     std::function<void(const fs::path& outside)> make;
-    bool leaves;  // the link leads out of the working directory
+    bool leaves;  // a link leads a file out of the firm folder's real place
 };
 
-TEST(LinksOfAFirm, ThoseLeadingOutOfTheWorkingDirectoryAreNotRead) {
+// The firm folder itself may be a link to anywhere, as the user made it; what lies in it may
+// not lead out of where it really is.
+TEST(LinksOfAFirm, ThoseLeadingOutOfTheFirmFolderAreNotRead) {
     const auto outsideRelative = [](const fs::path& outside) {
         // From WORK/F24: up to WORK, up to the temporary folder, then over.
         return fs::path("../..") / outside.filename();
@@ -81,20 +83,53 @@ TEST(LinksOfAFirm, ThoseLeadingOutOfTheWorkingDirectoryAreNotRead) {
          false},
         {"folder, outside",
          [](const fs::path& outside) { fs::create_directory_symlink(outside / "F24", "F24"); },
-         true},
+         false},
         {"folder, a chain out by ..",
          [](const fs::path& outside) {
              fs::create_directory_symlink(fs::path("..") / outside.filename() / "F24", "hop");
              fs::create_directory_symlink("hop", "F24");
          },
+         false},
+        {"folder outside, its files linked within it",
+         [](const fs::path& outside) {
+             MakeFirmFiles(outside / "F24/old");
+             fs::remove(outside / "F24/A.DFX");
+             fs::remove(outside / "F24/Podmiot1.TXT");
+             fs::create_symlink("old/A.DFX", outside / "F24/A.DFX");
+             fs::create_symlink(outside / "F24/old/Podmiot1.TXT", outside / "F24/Podmiot1.TXT");
+             fs::create_directory_symlink(outside / "F24", "F24");
+         },
+         false},
+        {"folder outside, its ledger linked out of it",
+         [](const fs::path& outside) {
+             MakeFirmFiles(outside / "OTHER");
+             fs::remove(outside / "F24/A.DFX");
+             fs::create_symlink("../OTHER/A.DFX", outside / "F24/A.DFX");
+             fs::create_directory_symlink(outside / "F24", "F24");
+         },
          true},
-        {"entity file, inside",
+        {"folder outside, its entity file linked out of it",
+         [](const fs::path& outside) {
+             MakeFirmFiles(outside / "OTHER");
+             fs::remove(outside / "F24/Podmiot1.TXT");
+             fs::create_symlink(outside / "OTHER/Podmiot1.TXT", outside / "F24/Podmiot1.TXT");
+             fs::create_directory_symlink(outside / "F24", "F24");
+         },
+         true},
+        {"entity file, inside the firm folder",
+         [](const fs::path&) {
+             MakeFirmFiles("F24/old");
+             Write("F24/A.DFX", std::string(250, ' '));
+             fs::create_symlink("old/Podmiot1.TXT", "F24/Podmiot1.TXT");
+         },
+         false},
+        {"entity file, another folder of the working directory",
          [](const fs::path&) {
              MakeFirmFiles("store");
              Write("F24/A.DFX", std::string(250, ' '));
              fs::create_symlink("../store/Podmiot1.TXT", "F24/Podmiot1.TXT");
          },
-         false},
+         true},
         {"entity file, outside by ..",
          [&](const fs::path& outside) {
              Write("F24/A.DFX", std::string(250, ' '));
@@ -103,9 +138,9 @@ TEST(LinksOfAFirm, ThoseLeadingOutOfTheWorkingDirectoryAreNotRead) {
          true},
         {"ledger, inside through a path that leaves and comes back",
          [](const fs::path& outside) {
-             MakeFirmFiles("store");
+             MakeFirmFiles("F24/store");
              Write("F24/Podmiot1.TXT", kEntity);
-             fs::create_symlink(outside / ".." / fs::current_path().filename() / "store/A.DFX",
+             fs::create_symlink(outside / ".." / fs::current_path().filename() / "F24/store/A.DFX",
                                 "F24/A.DFX");
          },
          false},
@@ -128,8 +163,10 @@ TEST(LinksOfAFirm, ThoseLeadingOutOfTheWorkingDirectoryAreNotRead) {
             PickAndRead("F24");
             continue;
         }
-        EXPECT_THAT(testing::ThrownMessage<LinkOutOfWorkingDirectory>([] { DescribeFirm("F24"); }),
-                    ::testing::HasSubstr("poza katalog roboczy"));
+        const std::string message =
+            testing::ThrownMessage<LinkOutOfFolder>([] { DescribeFirm("F24"); });
+        EXPECT_THAT(message, ::testing::HasSubstr("poza folder F24"));
+        EXPECT_THAT(message, ::testing::Not(::testing::HasSubstr("Skopiuj")));
     }
 }
 
@@ -141,7 +178,7 @@ TEST(LinksOfAFirm, ALedgerLinkedOutAfterThePickIsRefusedWhenOpened) {
     const FirmDescription described = DescribeFirm("F24");
     fs::remove("F24/A.DFX");
     fs::create_symlink(outside.path() / "F24/A.DFX", "F24/A.DFX");
-    EXPECT_THROW(ReadLedger("F24/A.DFX", [](LedgerRecord&, bool) {}), LinkOutOfWorkingDirectory);
+    EXPECT_THROW(ReadLedger("F24/A.DFX", [](LedgerRecord&, bool) {}), LinkOutOfFolder);
     // A path that names a place outside in so many words is the user's own choice.
     int records = 0;
     ReadLedger(outside.path() / "F24/A.DFX", [&](LedgerRecord&, bool) { ++records; });

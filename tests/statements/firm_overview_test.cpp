@@ -222,5 +222,42 @@ TEST(OverviewFirm, ReadsThePreselectedLedgerWhereTheDiskHasIt) {
     EXPECT_EQ(firm.taxBook->revenue, 1000.5L);
 }
 
+#ifndef _WIN32  // wine makes no symbolic links
+// A statement name that a link leads out of the working directory is not read: its figures
+// would be another folder's. One that a link keeps inside is read as the file.
+TEST(OverviewFirm, AStatementLinkedOutOfTheWorkingDirectoryIsNotRead) {
+    ::WorkDir work;
+    ::WorkDir::Folder("Firma2024");
+    WriteLedger("Firma2024/LEDGER.DFX", {EntryOn("-07", "150124", 1000.5)});
+    ::WorkDir::File("Firma2024/Podmiot1.TXT", "NIP    =526-000\r\nPNa=Firma\r\n");
+    const firms::FirmDescription described = firms::DescribeFirm("Firma2024");
+    ASSERT_TRUE(described.names);
+    const std::filesystem::path outside = MakeTempFolder("txrv-private-");
+    std::ofstream(outside / "secret.xls") << "workbook";
+    std::filesystem::create_symlink(outside / "secret.xls", described.names->taxBook);
+    ::WorkDir::File("old/revenue.xls", "workbook");
+    std::filesystem::create_symlink("old/revenue.xls", described.names->revenue);
+    office::MemorySpreadsheet spreadsheet;
+    for (const std::string& name : {described.names->taxBook, described.names->revenue}) {
+        spreadsheet.AddFile((WorkDir() / name).string());
+    }
+    const std::unique_ptr<office::Application> app = spreadsheet.MakeApplication();
+    const FirmOverview firm =
+        OverviewFirm([&]() -> office::Application& { return *app; }, "Firma2024",
+                     {StatementKind::TaxBook, StatementKind::Revenue}, std::nullopt);
+    ASSERT_EQ(firm.statements.size(), 2u);
+    EXPECT_EQ(firm.statements[0].status, StandingStatus::Error);
+    EXPECT_NE(firm.statements[0].message.find("poza katalog roboczy"), std::string::npos)
+        << firm.statements[0].message;
+    // Read: the ledger has no revenue, and the empty workbook none either.
+    EXPECT_EQ(firm.statements[1].status, StandingStatus::Same);
+    EXPECT_EQ(spreadsheet.CallsStartingWith("OpenReadOnly").size(), 1u);
+    // The figures come from the ledger all the same.
+    ASSERT_TRUE(firm.taxBook);
+    EXPECT_EQ(firm.taxBook->revenue, 1000.5L);
+    std::filesystem::remove_all(outside);
+}
+#endif
+
 }  // namespace
 }  // namespace txrv::statements::testing

@@ -192,6 +192,45 @@ TEST_F(StatementCheckTest, WhatIsNoSavedStatementIsSaidForWhatItIs) {
     std::filesystem::current_path(previous);
 }
 
+#ifndef _WIN32  // wine makes no symbolic links
+// A statement name that a link leads out of the working directory (to a private folder, say)
+// is not read: the office is not even asked. A link that stays inside is read as the file.
+TEST_F(StatementCheckTest, ALinkOutOfTheWorkingDirectoryIsNotRead) {
+    const WorkDir work;
+    const std::filesystem::path outside = MakeTempFolder("txrv-private-");
+    std::ofstream(outside / "secret.xls") << "workbook";
+    std::filesystem::permissions(outside, std::filesystem::perms::owner_all);
+    WorkDir::File("old/Inside.xls", "workbook");
+    std::filesystem::create_symlink("old/Inside.xls", "Inside.xls");
+    std::filesystem::create_symlink(outside / "secret.xls", "Outside.xls");
+    std::filesystem::create_symlink("Outside.xls", "Chain.xls");
+    std::filesystem::create_symlink("../" + outside.filename().string() + "/secret.xls", "Up.xls");
+    const struct {
+        std::string name;
+        bool read;
+    } cases[] = {
+        {"Inside.xls", true},
+        {"Outside.xls", false},
+        {"Chain.xls", false},
+        {"Up.xls", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        const CheckOutcome outcome = CheckNamed(c.name, asked);
+        EXPECT_EQ(asked, c.read ? 1 : 0);
+        if (!c.read) {
+            EXPECT_EQ(outcome.status, CheckStatus::Error);
+            EXPECT_EQ(outcome.message, c.name +
+                                           " to dowi\xB9zanie (skr\xF3t) prowadz\xB9"
+                                           "ce poza katalog roboczy; nie czytam go. Przenie\x9C "
+                                           "tu sam plik albo usu\xF1 dowi\xB9zanie");
+        }
+    }
+    std::filesystem::remove_all(outside);
+}
+#endif
+
 // Only a plain name of the working directory is checked: a path, a pattern, a NUL or a dot
 // folder is refused with the check's own words, before the disk or the office is asked.
 TEST_F(StatementCheckTest, OnlyAPlainFileNameIsChecked) {

@@ -490,6 +490,50 @@ TEST_F(StatementRunTest, TemplateIsOpenedFromDiskWhenNotOpen) {
     EXPECT_EQ(memory_.File(workDir_ + "PiR-wPM.xls")->Text(1, 16), "");
 }
 
+#ifndef _WIN32  // wine makes no symbolic links
+// The office opens the template by its name: a link that leads it out of the working
+// directory is not followed (another user's link in a shared folder would have a private
+// workbook copied into a statement); one that stays inside is.
+TEST_F(StatementRunTest, TemplateLinkedOutOfTheWorkingDirectoryIsNotOpened) {
+    const fs::path outside = MakeTempFolder("txrv-private-");
+    std::ofstream(outside / "secret.xls") << "workbook";
+    fs::create_directories(dir_ / "wzorce");
+    std::ofstream(dir_ / "wzorce" / "KPiR-XRV.xls") << "workbook";
+    const struct {
+        fs::path target;
+        bool opened;
+    } cases[] = {
+        {outside / "secret.xls", false},
+        {fs::path("..") / outside.filename() / "secret.xls", false},
+        {"wzorce/KPiR-XRV.xls", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        memory_.ClearCalls();
+        statuses_.clear();
+        fs::remove(dir_ / kStatement);
+        fs::remove(dir_ / "KPiR-XRV.xls");
+        fs::create_symlink(c.target, dir_ / "KPiR-XRV.xls");
+        memory_.AddFile(workDir_ + "KPiR-XRV.xls");
+        const StatementOutcome outcome = Run(kStatement);
+        if (c.opened) {
+            EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
+            EXPECT_EQ(memory_.CallsStartingWith("Open"),
+                      std::vector<std::string>{"Open(" + workDir_ + "KPiR-XRV.xls)"});
+            continue;
+        }
+        EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Reported);
+        EXPECT_TRUE(memory_.CallsStartingWith("Open").empty());
+        EXPECT_TRUE(memory_.CallsStartingWith("SaveAs").empty());
+        EXPECT_EQ(statuses_, std::vector<std::string>{
+                                 "KPiR-XRV.xls to dowi\xB9zanie (skr\xF3t) prowadz\xB9"
+                                 "ce poza katalog roboczy; nie czytam go. Przenie\x9C tu sam "
+                                 "plik albo usu\xF1 dowi\xB9zanie; nic nie zapisano"});
+    }
+    fs::remove_all(outside);
+}
+#endif
+
 TEST_F(StatementRunTest, MissingTemplateEndsTheRunWithTheOpenError) {
     memory_.AddOpenWorkbook("PiR-wPM.xls");
     EXPECT_THROW(Run(kStatement), office::SpreadsheetError);
