@@ -207,7 +207,7 @@ FillOutcome FillFirm(office::ApplicationSource& source, const FillRequest& reque
     try {
         // An empty name would make the firm's folder the working directory's root.
         if (request.firmFolder.empty()) {
-            return Failed(i18n::Tr("Nie wybrano firmy: podaj jej folder opcją --firm"));
+            return Failed(i18n::Tr(kNoFirmChosen));
         }
         const firms::FirmDescription firm = firms::DescribeFirm(request.firmFolder);
         // A warning only: the statement carries the NIP as the entity file writes it.

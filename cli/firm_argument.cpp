@@ -58,6 +58,7 @@ std::string FolderText(const fs::path& folder) {
 }
 
 firms::FirmItem FirmFolderArgument(const std::string& given) {
+    if (given.empty()) throw std::runtime_error(i18n::TrUtf8(kNoFirmChosen));
     // A shell completes a folder's name with a "/".
     std::string name = given;
     while (name.size() > 1 && name.back() == '/') name.pop_back();

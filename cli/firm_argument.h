@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "firms/firm_list.h"
+#include "i18n/tr.h"
 
 namespace txrv::cli {
 
@@ -17,8 +18,12 @@ std::string FolderText(const std::filesystem::path& folder);
 // The firm that --firm names: a firm folder of the working directory as the firm list has it,
 // named as on disk (any letter case, as ResolveCase finds it) or by its FolderText, a
 // trailing "/" allowed. Throws, saying what was given and what to give, for anything else:
-// a path, a folder that is no firm.
+// a path, a folder that is no firm, nothing at all.
 firms::FirmItem FirmFolderArgument(const std::string& given);
+
+// What a fill without a firm says, to be translated (i18n::Tr or TrUtf8).
+inline constexpr const char* kNoFirmChosen =
+    i18n::TrMark("Nie wybrano firmy: podaj jej folder opcją --firm");
 
 // The firm folders of the working directory, in the order of the firm list; throws when it
 // holds none, with what to do.
