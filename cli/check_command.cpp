@@ -90,6 +90,7 @@ std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const firms::FirmIte
     request.firm = firm;
     request.firmFolder = item.folder;
     if (options.month) request.monthLimit = static_cast<std::uint16_t>(*options.month);
+    firms::EntityDetails entity;  // whose the proposed statements are
     try {
         const firms::FirmDescription described = firms::DescribeFirm(item.folder);
         if (!described.ledgers) {
@@ -111,15 +112,23 @@ std::vector<CheckedStatement> CheckFirm(LazyOffice& office, const firms::FirmIte
                                              "is proposed; name one with --statement"))};
         } else {
             planned = ProposedStatements(item, *described.names, options);
+            entity = described.entity;
         }
     } catch (const std::exception& e) {
         return {Unchecked(firm, e.what())};
     }
+    const auto app = [&]() -> office::Application& { return office.Get(); };
     for (CheckedStatement& statement : planned) {
         if (statement.skipped) continue;
         request.statementName = statement.statement;
-        statement.outcome = statements::CheckStatement(
-            [&]() -> office::Application& { return office.Get(); }, request);
+        if (!options.statement.empty()) {
+            statement.outcome = statements::CheckStatement(app, request);
+            continue;
+        }
+        statements::FirmsStatement own =
+            statements::CheckFirmsStatement(app, request, entity.name, entity.nip);
+        statement.statement = std::move(own.name);
+        statement.outcome = std::move(own.outcome);
     }
     return planned;
 }

@@ -214,14 +214,15 @@ void TakeLedger(FirmOverview& firm, const firms::LedgerFile& ledger,
     if (!error) firm.ledgerChanged = changed;
 }
 
-// Checks the proposed statement of each kind, taking the figures of those read.
+// Checks the firm's statement of each kind, taking the figures of those read.
 void LookAtStatements(FirmOverview& firm, const std::function<office::Application&()>& office,
                       CheckRequest request, const firms::StatementNames& names,
                       const std::vector<StatementKind>& kinds) {
     for (const StatementKind kind : kinds) {
         request.statementName = kind == StatementKind::TaxBook ? names.taxBook : names.revenue;
-        const CheckOutcome outcome = CheckStatement(office, request);
-        firm.statements.push_back(StandingOf(outcome, firm, request.statementName));
+        const FirmsStatement statement = CheckFirmsStatement(office, request, firm.name, firm.nip);
+        const CheckOutcome& outcome = statement.outcome;
+        firm.statements.push_back(StandingOf(outcome, firm, statement.name));
         if (outcome.taxBookTotals) firm.taxBook = TaxBookYearOf(*outcome.taxBookTotals);
         if (outcome.revenueTotals) firm.revenue = RevenueYearOf(*outcome.revenueTotals);
     }

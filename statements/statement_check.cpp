@@ -140,6 +140,20 @@ CheckOutcome CheckStatement(const std::function<office::Application&()>& office,
     return outcome;
 }
 
+FirmsStatement CheckFirmsStatement(const std::function<office::Application&()>& office,
+                                   CheckRequest request, const std::string& entityName,
+                                   const std::string& entityNip) {
+    FirmsStatement usual{request.statementName, CheckStatement(office, request)};
+    if (!usual.outcome.owner ||
+        !BelongsToAnotherFirm(*usual.outcome.owner, entityName, entityNip)) {
+        return usual;
+    }
+    request.statementName = firms::WithFirmFolder(usual.name, request.firm);
+    FirmsStatement variant{request.statementName, CheckStatement(office, request)};
+    // Without one of its own the firm stands by the usual name, which another firm holds.
+    return variant.outcome.status == CheckStatus::Missing ? usual : variant;
+}
+
 void ForEachRecordBehind(const CheckOutcome& outcome, const FigureCell& cell,
                          const std::function<void(const CountedRecord&)>& visit) {
     ForEachRecordBehind(outcome.kind, {outcome.ledger, outcome.monthEnds, outcome.monthLimit}, cell,

@@ -106,6 +106,18 @@ struct CheckOutcome {
 CheckOutcome CheckStatement(const std::function<office::Application&()>& office,
                             const CheckRequest& request);
 
+// The firm's statement of a proposed name, checked (CheckStatement). It is the one of that
+// name, unless its header names another firm and the name with the firm's folder added
+// (firms::WithFirmFolder) is in the working directory: a fill saves the firm's statement
+// there then. The entity's name and NIP are the firm's as its entity file gives them.
+struct FirmsStatement {
+    std::string name;  // Windows-1250
+    CheckOutcome outcome;
+};
+FirmsStatement CheckFirmsStatement(const std::function<office::Application&()>& office,
+                                   CheckRequest request, const std::string& entityName,
+                                   const std::string& entityNip);
+
 // Calls visit, in file order, for the counted records behind a differing cell: those of
 // its month in its ledger column (for the tax book's columns 12 and 13 also in the next
 // column, which the column moves may have put there), or the stock-takings or "19"

@@ -17,11 +17,13 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "flat_ods.h"
@@ -518,6 +520,14 @@ TEST_F(FillTest, RecordsOfNoColumnAreToldAfterTheFill) {
         << all.out;
 }
 
+QJsonObject OverviewFirm(const QJsonArray& firms, const char* folder) {
+    for (const auto& firm : firms) {
+        if (firm.toObject()["folder"].toString() == folder) return firm.toObject();
+    }
+    ADD_FAILURE() << "no firm " << folder;
+    return {};
+}
+
 // The firm's statements as `check --json` reports them.
 QJsonArray CheckedStatements(const CliResult& result) {
     const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(result.out));
@@ -701,6 +711,31 @@ TEST_F(FillTest, StatementOfAnotherFirmIsNotFilledOver) {
     EXPECT_NE(batch.out.find(", pominięto 1 (firm: 2)"), std::string::npos) << batch.out;
     EXPECT_EQ(ReadBack(TaxBookName()).At("B3").text, "NIP: 526-000-12-34");
     EXPECT_EQ(ReadBack(own).At("B3").text, "NIP: 111-111-11-11");
+
+    // The overview and the check then look at each firm's own statement.
+    const CliResult overview = Cli({"overview", "--kind", "kpir", "--json"});
+    ASSERT_EQ(overview.exitCode, 0) << overview.err;
+    const QJsonArray firms = QJsonDocument::fromJson(QByteArray::fromStdString(overview.out))
+                                 .object()["firms"]
+                                 .toArray();
+    const CliResult check = Cli({"check", "--all", "--kind", "kpir", "--json"});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    std::map<std::string, std::string> checked;  // firm: statement
+    for (const auto& each : CheckedStatements(check)) {
+        const QJsonObject statement = each.toObject();
+        EXPECT_EQ(statement["status"].toString().toStdString(), "same") << check.out;
+        checked[statement["firm"].toString().toStdString()] =
+            statement["statement"].toString().toStdString();
+    }
+    for (const auto& [folder, name] :
+         {std::pair<const char*, std::string>{"Alfa2024", own}, {kFirm, TaxBookName()}}) {
+        SCOPED_TRACE(folder);
+        const QJsonObject standing =
+            OverviewFirm(firms, folder)["statements"].toArray()[0].toObject();
+        EXPECT_EQ(standing["name"].toString().toStdString(), name) << overview.out;
+        EXPECT_EQ(standing["status"].toString().toStdString(), "same") << overview.out;
+        EXPECT_EQ(checked[folder], name) << check.out;
+    }
 }
 
 TEST_F(FillTest, AFolderNameCannotDriveTheTerminal) {
@@ -985,14 +1020,6 @@ namespace txrv::testing {
 namespace {
 
 // The firm of the overview's JSON whose folder is the one given.
-QJsonObject OverviewFirm(const QJsonArray& firms, const char* folder) {
-    for (const auto& firm : firms) {
-        if (firm.toObject()["folder"].toString() == folder) return firm.toObject();
-    }
-    ADD_FAILURE() << "no firm " << folder;
-    return {};
-}
-
 TEST_F(FillTest, OverviewShowsEachFirmsFiguresAndWhereItsStatementsStand) {
     const fs::path lodzka = dir_ / kFirm;
     const std::string entity = ReadBytes(lodzka / "Podmiot1.TXT");

@@ -12,6 +12,7 @@
 #include "firms/firm_description.h"
 #include "office/memory/memory_spreadsheet.h"
 #include "statements/overview_workbook.h"
+#include "statements/statement_owner.h"
 #include "statements/statement_run.h"
 #include "support/read_counter.h"
 #include "support/temp_folder.h"
@@ -258,6 +259,58 @@ TEST(OverviewFirm, AStatementLinkedOutOfTheWorkingDirectoryIsNotRead) {
     std::filesystem::remove_all(outside);
 }
 #endif
+
+// Where the proposed name holds another firm's statement, a fill saves this firm's under the
+// name with its folder added: the overview looks at that one, and only then.
+TEST(OverviewFirm, LooksAtTheFirmsOwnStatementUnderTheNameWithItsFolder) {
+    const std::string usual = "KPiR-2024-Firma.xls";
+    const std::string variant = "KPiR-2024-Firma-Firma2024.xls";
+    constexpr const char* kAnotherFirm = "NIP: 987-654-32-10";
+    constexpr const char* kThisFirm = "NIP: 526-000";
+    struct Case {
+        const char* what;
+        const char* usualNip;  // the usual statement's header, or none: not saved
+        bool variantSaved;
+        std::string looked;
+        StandingStatus status;
+    } cases[] = {
+        {"another firm's, this one's with the folder", kAnotherFirm, true, variant,
+         StandingStatus::Different},
+        {"another firm's, none with the folder", kAnotherFirm, false, usual,
+         StandingStatus::AnotherFirm},
+        {"this firm's own, one with the folder too", kThisFirm, true, usual,
+         StandingStatus::Different},
+        {"none saved, one with the folder", nullptr, true, usual, StandingStatus::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::WorkDir work;
+        ::WorkDir::File("Firma2024/Podmiot1.TXT", "NIP    =526-000\r\nPNa=Firma\r\n");
+        WriteLedger("Firma2024/LEDGER.DFX", {EntryOn("-07", "150124", 1000.5)});
+        office::MemorySpreadsheet spreadsheet;
+        const auto save = [&](const std::string& name) -> office::MemoryWorkbook& {
+            ::WorkDir::File(name, "saved");
+            return spreadsheet.AddFile((WorkDir() / name).string());
+        };
+        if (c.usualNip) {
+            office::MemoryWorkbook& saved = save(usual);
+            saved.SetText(2, 2, "Nowak");
+            saved.SetText(3, 2, c.usualNip);
+        }
+        if (c.variantSaved) save(variant);
+        const std::unique_ptr<office::Application> app = spreadsheet.MakeApplication();
+        const FirmOverview firm = OverviewFirm([&]() -> office::Application& { return *app; },
+                                               "Firma2024", {StatementKind::TaxBook}, 12);
+        EXPECT_EQ(firm.error, "");
+        ASSERT_EQ(firm.statements.size(), 1u);
+        EXPECT_EQ(firm.statements[0].name, c.looked);
+        EXPECT_EQ(firm.statements[0].status, c.status);
+        if (c.status == StandingStatus::AnotherFirm) {
+            EXPECT_EQ(firm.statements[0].message,
+                      AnotherFirmsStatement(usual, {"Nowak", "987-654-32-10"}));
+        }
+    }
+}
 
 }  // namespace
 }  // namespace txrv::statements::testing
