@@ -6,7 +6,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/batch_progress.h"
@@ -21,7 +20,6 @@
 #include "i18n/tr.h"
 #include "office/system_source.h"
 #include "platform/folder_watch.h"
-#include "platform/native_path.h"
 #include "platform/terminal.h"
 #include "text/letter_case.h"
 
@@ -53,13 +51,8 @@ std::vector<std::filesystem::path> NewFolders(const FolderChange& change) {
     std::vector<std::filesystem::path> folders;
     if (change.name.empty()) {
         for (const firms::FirmItem& firm : ListedFirms()) folders.push_back(firm.folder);
-    } else if (change.isFolder && change.name[0] != '.') {
-        std::error_code error;
-        // Made or moved in, not removed or moved away; a link is not followed.
-        if (std::filesystem::symlink_status(PathFromUtf8(change.name), error).type() ==
-            std::filesystem::file_type::directory) {
-            folders.push_back(PathFromUtf8(change.name));
-        }
+    } else if (auto folder = FolderMade(change)) {
+        folders.push_back(std::move(*folder));
     }
     return folders;
 }

@@ -8,6 +8,7 @@
 #include "cli/firm_argument.h"
 #include "cli/output_text.h"
 #include "i18n/tr.h"
+#include "platform/native_path.h"
 #include "text/windows1250.h"
 
 namespace txrv::cli {
@@ -18,12 +19,12 @@ WatchedFolders::WatchedFolders(FolderWatch& watch, FirmLister listFirms, std::os
 bool WatchedFolders::Add(const std::filesystem::path& folder) {
     if (watched_.contains(folder)) return false;
     try {
-        watch_.Add(folder);
+        watch_.Add(folder, Links::kFollow);
     } catch (const std::exception& e) {
         std::error_code error;
-        // Removed or replaced between its making and its watch, or a link, which the watch
-        // does not follow (nor does a fill take a firm folder that is one): no firm is missed.
-        if (std::filesystem::symlink_status(folder, error).type() !=
+        // Removed or replaced between its making and its watch, or a link that leads to no
+        // folder (any more): no firm is missed.
+        if (std::filesystem::status(folder, error).type() !=
             std::filesystem::file_type::directory) {
             out_ << i18n::TrUtf8("Nie mogę obserwować folderu {1}: {2}",
                                  TerminalUtf8(FolderText(folder)), TerminalText(e.what()))
@@ -57,6 +58,15 @@ std::optional<firms::FirmItem> WatchedFolders::Firm(const std::filesystem::path&
     const auto firm = firms_.find(folder);
     if (firm == firms_.end()) return std::nullopt;
     return firm->second;
+}
+
+std::optional<std::filesystem::path> FolderMade(const FolderChange& change) {
+    // A link reports as no folder: where it leads decides.
+    if (change.name.empty() || change.name[0] == '.') return std::nullopt;
+    const std::filesystem::path folder = PathFromUtf8(change.name);
+    std::error_code error;
+    if (!std::filesystem::is_directory(change.folder / folder, error)) return std::nullopt;
+    return folder;
 }
 
 }  // namespace txrv::cli

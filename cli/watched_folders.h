@@ -27,7 +27,8 @@ class WatchedFolders {
     // Lines for the user go to `out` (UTF-8).
     WatchedFolders(FolderWatch& watch, FirmLister listFirms, std::ostream& out);
 
-    // Watches the folder unless it is watched already; true when it is watched from now on,
+    // Watches the folder unless it is watched already; a firm folder that is a link is watched
+    // through it, as the firm is read through it (the working directory is never a link); true when it is watched from now on,
     // false when it is watched already or is no folder any more (gone before the watch came).
     // Throws (a UTF-8 message) when it cannot be watched: a firm left unwatched would never
     // be filled, so the watch ends instead.
@@ -49,5 +50,9 @@ class WatchedFolders {
     std::map<std::filesystem::path, firms::FirmItem> firms_;
     bool listingStale_ = true;  // a folder may have become a firm since the last listing
 };
+
+// The folder the change in the working directory made or moved in, a link to one included;
+// none for a file, a folder removed or moved away, or a hidden one.
+std::optional<std::filesystem::path> FolderMade(const FolderChange& change);
 
 }  // namespace txrv::cli

@@ -47,8 +47,9 @@ class InotifyWatch : public FolderWatch {
     InotifyWatch(const InotifyWatch&) = delete;
     InotifyWatch& operator=(const InotifyWatch&) = delete;
 
-    void Add(const std::filesystem::path& folder) override {
-        const int wd = addWatch_(fd_, folder.c_str(), kEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
+    void Add(const std::filesystem::path& folder, Links links) override {
+        const std::uint32_t follow = links == Links::kFollow ? 0 : IN_DONT_FOLLOW;
+        const int wd = addWatch_(fd_, folder.c_str(), kEvents | IN_ONLYDIR | follow);
         // ENOSPC here is the limit of watches, not a disk.
         if (wd < 0 && errno == ENOSPC) throw std::runtime_error(WatchLimitReached());
         if (wd < 0) throw IoError::FromErrno(folder);

@@ -17,12 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Watches whatever it is given, except the folders it is told to refuse.
+// Watches whatever it is given, except the folders it is told to refuse and, as the
+// system's watch does, a link it is not to follow.
 class FakeWatch : public FolderWatch {
   public:
-    void Add(const fs::path& folder) override {
+    void Add(const fs::path& folder, Links links) override {
         if (const auto refusal = refused.find(folder); refusal != refused.end()) {
             throw std::runtime_error(refusal->second);
+        }
+        if (links == Links::kRefuse && fs::is_symlink(folder)) {
+            throw std::runtime_error("a link not followed");
         }
         added.push_back(folder);
     }
@@ -81,21 +85,30 @@ TEST(WatchedFolders, ManyNewFoldersAreListedOnce) {
 // is a firm from the start or made later; one gone before its watch came is passed by.
 TEST(WatchedFolders, AFolderThatCannotBeWatchedEndsTheWatch) {
     const std::string limit = "the limit of watched folders is reached";
+    enum There { kNothing, kFolder, kLinkToFolder, kLinkToNothing };
     const struct {
         const char* name;
-        bool there;        // the folder exists when its watch fails
+        There there;       // what is there when its watch is set
         bool refused;      // adding it fails
         const char* ends;  // what the end says; null when the watch goes on
     } cases[] = {
-        {"a folder at its limit", true, true,
+        {"a folder at its limit", kFolder, true,
          "folderu Firma24: the limit of watched folders is reached. Obserwacja ko"},
-        {"a folder gone before its watch", false, true, nullptr},
-        {"a folder watched", true, false, nullptr},
+        {"a link to a folder at its limit", kLinkToFolder, true,
+         "folderu Firma24: the limit of watched folders is reached. Obserwacja ko"},
+        {"a folder gone before its watch", kNothing, true, nullptr},
+        {"a link to a folder gone before its watch", kLinkToNothing, true, nullptr},
+        {"a folder watched", kFolder, false, nullptr},
+        {"a link to a folder watched through it", kLinkToFolder, false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WorkDir dir;
-        if (c.there) WorkDir::Folder("Firma24");
+        if (c.there == kFolder) WorkDir::Folder("Firma24");
+        if (c.there == kLinkToFolder || c.there == kLinkToNothing) {
+            if (c.there == kLinkToFolder) WorkDir::Folder("elsewhere/Firma");
+            fs::create_directory_symlink("elsewhere/Firma", "Firma24");
+        }
         FakeWatch watch;
         if (c.refused) watch.refused["Firma24"] = limit;
         CountingLister lister;
@@ -107,6 +120,38 @@ TEST(WatchedFolders, AFolderThatCannotBeWatchedEndsTheWatch) {
                 ::testing::HasSubstr(c.ends));
         } else {
             EXPECT_EQ(folders.Add("Firma24"), !c.refused);
+        }
+    }
+}
+
+// A folder made or moved into the working directory is watched, a link to one included;
+// nothing else is.
+TEST(WatchedFolders, AFolderMadeInTheWorkingDirectoryIsOneOrALinkToOne) {
+    WorkDir dir;
+    WorkDir::Folder("elsewhere/Firma");
+    WorkDir::File("elsewhere/plik.txt");
+    WorkDir::Folder("Firma24");
+    WorkDir::Folder(".ukryty");
+    WorkDir::File("KPIR.ods");
+    fs::create_directory_symlink("elsewhere/Firma", "Link24");
+    fs::create_symlink("elsewhere/plik.txt", "LinkDoPliku");
+    fs::create_symlink("elsewhere/brak", "LinkDoniknad");
+    const struct {
+        const char* name;
+        bool isFolder;  // as the system reports it: a link never is one
+        bool made;
+    } cases[] = {
+        {"Firma24", true, true},       {"Link24", false, true},
+        {"KPIR.ods", false, false},    {"LinkDoPliku", false, false},
+        {"LinkDoniknad", false, false}, {"Usunięty", true, false},
+        {".ukryty", true, false},      {"", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = FolderMade({".", c.name, c.isFolder});
+        EXPECT_EQ(folder.has_value(), c.made);
+        if (folder) {
+            EXPECT_EQ(*folder, WorkDir::Utf8(c.name));
         }
     }
 }

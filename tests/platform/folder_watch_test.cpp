@@ -26,7 +26,7 @@ TEST(FolderWatch, ReportsAFileWrittenAFolderMadeAndTheFolderMovedAway) {
     WorkDir dir;
     WorkDir::Folder("FIRM24");
     const std::unique_ptr<FolderWatch> watch = MakeFolderWatch();
-    watch->Add("FIRM24");
+    watch->Add("FIRM24", Links::kRefuse);
     EXPECT_TRUE(watch->Wait(std::chrono::milliseconds(0)).empty());
 
     WorkDir::File("FIRM24/KPIR2024.DFX", "x");
@@ -47,8 +47,8 @@ TEST(FolderWatch, AFolderThatIsNotThereOrIsAFileCannotBeWatched) {
     WorkDir dir;
     WorkDir::File("PLAIN.TXT");
     const std::unique_ptr<FolderWatch> watch = MakeFolderWatch();
-    EXPECT_THROW(watch->Add("MISSING"), IoError);
-    EXPECT_THROW(watch->Add("PLAIN.TXT"), IoError);
+    EXPECT_THROW(watch->Add("MISSING", Links::kFollow), IoError);
+    EXPECT_THROW(watch->Add("PLAIN.TXT", Links::kFollow), IoError);
 }
 
 }  // namespace
