@@ -28,10 +28,10 @@ class WatchedFolders {
     WatchedFolders(FolderWatch& watch, FirmLister listFirms, std::ostream& out);
 
     // Watches the folder unless it is watched already; a firm folder that is a link is watched
-    // through it, as the firm is read through it (the working directory is never a link); true when it is watched from now on,
-    // false when it is watched already or is no folder any more (gone before the watch came).
-    // Throws (a UTF-8 message) when it cannot be watched: a firm left unwatched would never
-    // be filled, so the watch ends instead.
+    // through it, as the firm is read through it (the working directory is never a link); true when
+    // it is watched from now on, false when it is watched already or is no folder any more (gone
+    // before the watch came). Throws (a UTF-8 message) when it cannot be watched: a firm left
+    // unwatched would never be filled, so the watch ends instead.
     bool Add(const std::filesystem::path& folder);
     void Forget(const std::filesystem::path& folder);
     // A ledger of the folder changed: a folder that was no firm may be one now.

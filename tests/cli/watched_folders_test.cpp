@@ -141,10 +141,10 @@ TEST(WatchedFolders, AFolderMadeInTheWorkingDirectoryIsOneOrALinkToOne) {
         bool isFolder;  // as the system reports it: a link never is one
         bool made;
     } cases[] = {
-        {"Firma24", true, true},       {"Link24", false, true},
-        {"KPIR.ods", false, false},    {"LinkDoPliku", false, false},
+        {"Firma24", true, true},        {"Link24", false, true},
+        {"KPIR.ods", false, false},     {"LinkDoPliku", false, false},
         {"LinkDoniknad", false, false}, {"Usunięty", true, false},
-        {".ukryty", true, false},      {"", false, false},
+        {".ukryty", true, false},       {"", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

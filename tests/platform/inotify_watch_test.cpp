@@ -33,8 +33,8 @@ TEST(InotifyWatch, TheLimitOfWatchesIsSaidWithHowToRaiseItOtherFailuresAsBefore)
     {
         SCOPED_TRACE("the limit reached");
         const auto watch = MakeInotifyWatch(LimitReached);
-        const std::string said =
-            testing::ThrownMessage<std::runtime_error>([&] { watch->Add("FIRM24", Links::kRefuse); });
+        const std::string said = testing::ThrownMessage<std::runtime_error>(
+            [&] { watch->Add("FIRM24", Links::kRefuse); });
         EXPECT_THAT(said, ::testing::HasSubstr("fs.inotify.max_user_watches = "));
         EXPECT_THAT(said, ::testing::HasSubstr("sudo sysctl fs.inotify.max_user_watches="));
         EXPECT_NE(said, IoErrorText(kIoDiskFull));
@@ -42,7 +42,8 @@ TEST(InotifyWatch, TheLimitOfWatchesIsSaidWithHowToRaiseItOtherFailuresAsBefore)
     {
         SCOPED_TRACE("a folder not there");
         const auto watch = MakeInotifyWatch(NoSuchFolder);
-        EXPECT_THROW_MSG(watch->Add("FIRM24", Links::kRefuse), IoError, IoErrorText(kIoFileNotFound));
+        EXPECT_THROW_MSG(watch->Add("FIRM24", Links::kRefuse), IoError,
+                         IoErrorText(kIoFileNotFound));
     }
     {
         SCOPED_TRACE("the system's own call");
