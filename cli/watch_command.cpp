@@ -20,6 +20,7 @@
 #include "i18n/tr.h"
 #include "office/system_source.h"
 #include "platform/folder_watch.h"
+#include "platform/native_path.h"
 #include "platform/terminal.h"
 #include "text/letter_case.h"
 
@@ -84,7 +85,18 @@ void Watch(const BatchChoice& choice) {
         }
         for (const FolderChange& change : watch->Wait(wait)) {
             const auto now = FillSchedule::Clock::now();
+            // A folder's own watch says it went; a linked one's, the working directory's.
+            const auto gone = [&](const std::filesystem::path& folder) {
+                folders.Forget(folder);
+                schedule.Forget(folder);
+                std::cout << i18n::TrUtf8("Folderu {1} już nie ma; nie jest obserwowany",
+                                          TerminalUtf8(FolderText(folder)))
+                          << std::endl;
+            };
             if (change.folder == kWorkDir) {
+                if (!change.name.empty() && folders.LinkGone(PathFromUtf8(change.name))) {
+                    gone(PathFromUtf8(change.name));
+                }
                 for (const std::filesystem::path& folder : NewFolders(change)) {
                     // Its ledger may have come before the watch did: filled once quiet.
                     if (!folders.Add(folder)) continue;
@@ -94,11 +106,7 @@ void Watch(const BatchChoice& choice) {
                     schedule.Changed(folder, now);
                 }
             } else if (change.folderGone) {
-                folders.Forget(change.folder);
-                schedule.Forget(change.folder);
-                std::cout << i18n::TrUtf8("Folderu {1} już nie ma; nie jest obserwowany",
-                                          TerminalUtf8(FolderText(change.folder)))
-                          << std::endl;
+                gone(change.folder);
             } else if (IsLedgerName(change.name)) {
                 folders.LedgerChanged(change.folder);
                 schedule.Changed(change.folder, now);

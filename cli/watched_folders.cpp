@@ -16,8 +16,26 @@ namespace txrv::cli {
 WatchedFolders::WatchedFolders(FolderWatch& watch, FirmLister listFirms, std::ostream& out)
     : watch_(watch), listFirms_(std::move(listFirms)), out_(out) {}
 
+namespace {
+
+// Where a folder that is a link leads; empty for a folder itself (or a link leading nowhere).
+std::filesystem::path LinkTarget(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(folder, error)) return {};
+    return std::filesystem::canonical(folder, error);
+}
+
+}  // namespace
+
 bool WatchedFolders::Add(const std::filesystem::path& folder) {
-    if (watched_.contains(folder)) return false;
+    // Looked at before the watch is set: a link changed in between is seen at its next change.
+    const std::filesystem::path leadsTo = LinkTarget(folder);
+    if (const auto known = watched_.find(folder); known != watched_.end()) {
+        if (known->second == leadsTo) return false;
+        // A link made again that leads elsewhere now: watched there instead.
+        watch_.Remove(folder);
+        Forget(folder);
+    }
     try {
         watch_.Add(folder, Links::kFollow);
     } catch (const std::exception& e) {
@@ -36,7 +54,7 @@ bool WatchedFolders::Add(const std::filesystem::path& folder) {
             "została pominięta; usuń przyczynę i uruchom ją ponownie",
             FolderText(folder), Windows1250ToUtf8(e.what())));
     }
-    watched_.insert(folder);
+    watched_.emplace(folder, leadsTo);
     LedgerChanged(folder);  // a folder made with its ledger in it
     return true;
 }
@@ -44,6 +62,16 @@ bool WatchedFolders::Add(const std::filesystem::path& folder) {
 void WatchedFolders::Forget(const std::filesystem::path& folder) {
     watched_.erase(folder);
     firms_.erase(folder);
+}
+
+bool WatchedFolders::LinkGone(const std::filesystem::path& folder) {
+    const auto known = watched_.find(folder);
+    if (known == watched_.end() || known->second.empty()) return false;
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return false;
+    watch_.Remove(folder);
+    Forget(folder);
+    return true;
 }
 
 void WatchedFolders::LedgerChanged(const std::filesystem::path& folder) {

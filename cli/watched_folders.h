@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <vector>
 
 #include "firms/firm_list.h"
@@ -34,6 +33,10 @@ class WatchedFolders {
     // unwatched would never be filled, so the watch ends instead.
     bool Add(const std::filesystem::path& folder);
     void Forget(const std::filesystem::path& folder);
+    // True when the folder is a watched link that was removed or leads to no folder any more:
+    // it is watched no more. The watch of the place it led to never says so; a folder itself
+    // gone is said by its own watch (false here).
+    bool LinkGone(const std::filesystem::path& folder);
     // A ledger of the folder changed: a folder that was no firm may be one now.
     void LedgerChanged(const std::filesystem::path& folder);
     // The firm of the folder; none when the folder holds no ledger (yet). The firms are
@@ -46,7 +49,8 @@ class WatchedFolders {
     FolderWatch& watch_;
     FirmLister listFirms_;
     std::ostream& out_;
-    std::set<std::filesystem::path> watched_;
+    // The folders watched, each with where it led when its watch was set when it is a link.
+    std::map<std::filesystem::path, std::filesystem::path> watched_;
     std::map<std::filesystem::path, firms::FirmItem> firms_;
     bool listingStale_ = true;  // a folder may have become a firm since the last listing
 };

@@ -29,6 +29,9 @@ class FolderWatch {
     // watched through it with Links::kFollow (where it leads when added), refused with
     // Links::kRefuse. Throws IoError when the folder cannot be watched.
     virtual void Add(const std::filesystem::path& folder, Links links) = 0;
+    // Watches the folder no more (nothing when it is not watched): a link that may lead
+    // elsewhere now is let go before it is added again.
+    virtual void Remove(const std::filesystem::path& folder) = 0;
     // Waits at most the timeout for changes and gives those reported so far; none when the
     // time ran out or a signal came.
     virtual std::vector<FolderChange> Wait(std::chrono::milliseconds timeout) = 0;

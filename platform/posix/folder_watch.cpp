@@ -56,6 +56,15 @@ class InotifyWatch : public FolderWatch {
         folders_[wd] = folder;
     }
 
+    void Remove(const std::filesystem::path& folder) override {
+        for (auto watched = folders_.begin(); watched != folders_.end(); ++watched) {
+            if (watched->second != folder) continue;
+            inotify_rm_watch(fd_, watched->first);
+            folders_.erase(watched);
+            return;
+        }
+    }
+
     std::vector<FolderChange> Wait(std::chrono::milliseconds timeout) override {
         std::vector<FolderChange> changes;
         pollfd waiting{fd_, POLLIN, 0};

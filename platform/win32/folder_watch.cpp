@@ -89,6 +89,14 @@ class DirectoryChangesWatch : public FolderWatch {
         folders_.push_back(std::move(watched));
     }
 
+    void Remove(const std::filesystem::path& folder) override {
+        for (auto& watched : folders_) {
+            if (watched->folder != folder || watched->handle == INVALID_HANDLE_VALUE) continue;
+            std::vector<FolderChange> unsaid;
+            Gone(*watched, unsaid);
+        }
+    }
+
     std::vector<FolderChange> Wait(std::chrono::milliseconds timeout) override {
         std::vector<FolderChange> changes;
         DWORD wait = static_cast<DWORD>(timeout.count());

@@ -30,10 +30,12 @@ class FakeWatch : public FolderWatch {
         }
         added.push_back(folder);
     }
+    void Remove(const fs::path& folder) override { removed.push_back(folder); }
     std::vector<FolderChange> Wait(std::chrono::milliseconds) override { return {}; }
 
     std::map<fs::path, std::string> refused;  // folder: what adding it throws
     std::vector<fs::path> added;
+    std::vector<fs::path> removed;
 };
 
 // Lists the firms it is given, and counts how often it was asked.
@@ -121,6 +123,54 @@ TEST(WatchedFolders, AFolderThatCannotBeWatchedEndsTheWatch) {
         } else {
             EXPECT_EQ(folders.Add("Firma24"), !c.refused);
         }
+    }
+}
+
+// A firm folder that is a link, made again to lead elsewhere, is watched there instead; removed
+// or leading nowhere, it is watched no more. A folder itself, or a link left as it was, stays.
+TEST(WatchedFolders, ALinkedFolderMadeAgainIsWatchedWhereItLeadsNow) {
+    enum Then { kSame, kElsewhere, kRemoved, kToNothing };
+    const struct {
+        const char* name;
+        bool link;  // the firm folder is a link, to A at first
+        Then then;
+        bool addedAgain;  // Add says it is watched from now on
+        bool linkGone;
+    } cases[] = {
+        {"a folder left as it was", false, kSame, false, false},
+        {"a folder removed: its own watch says so", false, kRemoved, false, false},
+        {"a link left as it was", true, kSame, false, false},
+        {"a link made again to B", true, kElsewhere, true, false},
+        {"a link removed", true, kRemoved, false, true},
+        {"a link made again to nothing", true, kToNothing, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkDir dir;
+        WorkDir::Folder("A");
+        WorkDir::Folder("B");
+        if (c.link) {
+            fs::create_directory_symlink("A", "Firma24");
+        } else {
+            WorkDir::Folder("Firma24");
+        }
+        FakeWatch watch;
+        CountingLister lister;
+        std::ostringstream out;
+        WatchedFolders folders(watch, lister.Lister(), out);
+        ASSERT_TRUE(folders.Add("Firma24"));
+        if (c.then != kSame) fs::remove("Firma24");
+        if (c.then == kElsewhere) fs::create_directory_symlink("B", "Firma24");
+        if (c.then == kToNothing) fs::create_directory_symlink("C", "Firma24");
+        EXPECT_EQ(folders.LinkGone("Firma24"), c.linkGone);
+        // Gone, it is no new folder either; otherwise it is looked at again.
+        if (!c.linkGone) {
+            EXPECT_EQ(folders.Add("Firma24"), c.addedAgain);
+        }
+        const bool letGo = c.addedAgain || c.linkGone;
+        EXPECT_EQ(watch.removed,
+                  letGo ? std::vector<fs::path>{"Firma24"} : std::vector<fs::path>{});
+        EXPECT_EQ(watch.added.size(), c.addedAgain ? 2u : 1u);
     }
 }
 
