@@ -310,7 +310,8 @@ void AddCheckCommand(CLI::App& app) {
         "check", i18n::TrUtf8("Compare saved statements with what a fill would write now from "
                               "the ledger"));
     CLI::Option* firm =
-        check->add_option("--firm", options->firm, i18n::TrUtf8("the firm's folder"));
+        check->add_option("--firm", options->firm,
+                          i18n::TrUtf8("the firm folder's name, as txrv-cli firms lists it"));
     CLI::Option* all = check->add_flag("--all", options->all,
                                        i18n::TrUtf8("check the proposed statements of every firm"));
     firm->excludes(all);

@@ -22,8 +22,8 @@ class StatementsNotDone : public std::runtime_error {
 };
 
 // The footer of every --help.
-inline constexpr const char* kExitStatusHelp =
-    i18n::TrMark("Exit status: 0 done; 1 some statement was not saved, differs or could not be "
-                 "checked; 2 an error, or a mistyped command line.");
+inline constexpr const char* kExitStatusHelp = i18n::TrMark(
+    "Exit status: 0 done; 1 some statement was not saved, differs or could not be "
+    "checked; 2 an error, or a mistyped command line.");
 
 }  // namespace txrv::cli

@@ -335,7 +335,8 @@ void AddFillCommand(CLI::App& app) {
     CLI::App* fill = app.add_subcommand(
         "fill",
         i18n::TrUtf8("Fill a firm's statement in the current directory and save it, as Go does"));
-    CLI::Option* firmOption = fill->add_option("--firm", *firm, i18n::TrUtf8("the firm's folder"));
+    CLI::Option* firmOption = fill->add_option(
+        "--firm", *firm, i18n::TrUtf8("the firm folder's name, as txrv-cli firms lists it"));
     CLI::Option* allOption = fill->add_flag(
         "--all", *all, i18n::TrUtf8("fill the statements of every firm of the working directory"));
     firmOption->excludes(allOption);

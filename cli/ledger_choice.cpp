@@ -72,7 +72,8 @@ void AddLedgerChoiceOptions(CLI::App& command, LedgerChoice& choice) {
     command.add_option("--year", choice.year, i18n::TrUtf8("The statement year, e.g. 2024"))
         ->check(YearText());
     command.add_option("--firm", choice.firm,
-                       i18n::TrUtf8("A firm folder: its preselected ledger and statement year"));
+                       i18n::TrUtf8("A firm folder's name, as txrv-cli firms lists it: its "
+                                    "preselected ledger and statement year"));
 }
 
 }  // namespace txrv::cli

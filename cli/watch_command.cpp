@@ -6,7 +6,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/batch_progress.h"
@@ -53,13 +52,8 @@ std::vector<std::filesystem::path> NewFolders(const FolderChange& change) {
     std::vector<std::filesystem::path> folders;
     if (change.name.empty()) {
         for (const firms::FirmItem& firm : ListedFirms()) folders.push_back(firm.folder);
-    } else if (change.isFolder && change.name[0] != '.') {
-        std::error_code error;
-        // Made or moved in, not removed or moved away; a link is not followed.
-        if (std::filesystem::symlink_status(PathFromUtf8(change.name), error).type() ==
-            std::filesystem::file_type::directory) {
-            folders.push_back(PathFromUtf8(change.name));
-        }
+    } else if (auto folder = FolderMade(change)) {
+        folders.push_back(std::move(*folder));
     }
     return folders;
 }
@@ -91,7 +85,18 @@ void Watch(const BatchChoice& choice) {
         }
         for (const FolderChange& change : watch->Wait(wait)) {
             const auto now = FillSchedule::Clock::now();
+            // A folder's own watch says it went; a linked one's, the working directory's.
+            const auto gone = [&](const std::filesystem::path& folder) {
+                folders.Forget(folder);
+                schedule.Forget(folder);
+                std::cout << i18n::TrUtf8("Folderu {1} już nie ma; nie jest obserwowany",
+                                          TerminalUtf8(FolderText(folder)))
+                          << std::endl;
+            };
             if (change.folder == kWorkDir) {
+                if (!change.name.empty() && folders.LinkGone(PathFromUtf8(change.name))) {
+                    gone(PathFromUtf8(change.name));
+                }
                 for (const std::filesystem::path& folder : NewFolders(change)) {
                     // Its ledger may have come before the watch did: filled once quiet.
                     if (!folders.Add(folder)) continue;
@@ -101,11 +106,7 @@ void Watch(const BatchChoice& choice) {
                     schedule.Changed(folder, now);
                 }
             } else if (change.folderGone) {
-                folders.Forget(change.folder);
-                schedule.Forget(change.folder);
-                std::cout << i18n::TrUtf8("Folderu {1} już nie ma; nie jest obserwowany",
-                                          TerminalUtf8(FolderText(change.folder)))
-                          << std::endl;
+                gone(change.folder);
             } else if (IsLedgerName(change.name)) {
                 folders.LedgerChanged(change.folder);
                 schedule.Changed(change.folder, now);

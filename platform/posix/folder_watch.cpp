@@ -47,12 +47,22 @@ class InotifyWatch : public FolderWatch {
     InotifyWatch(const InotifyWatch&) = delete;
     InotifyWatch& operator=(const InotifyWatch&) = delete;
 
-    void Add(const std::filesystem::path& folder) override {
-        const int wd = addWatch_(fd_, folder.c_str(), kEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
+    void Add(const std::filesystem::path& folder, Links links) override {
+        const std::uint32_t follow = links == Links::kFollow ? 0 : IN_DONT_FOLLOW;
+        const int wd = addWatch_(fd_, folder.c_str(), kEvents | IN_ONLYDIR | follow);
         // ENOSPC here is the limit of watches, not a disk.
         if (wd < 0 && errno == ENOSPC) throw std::runtime_error(WatchLimitReached());
         if (wd < 0) throw IoError::FromErrno(folder);
         folders_[wd] = folder;
+    }
+
+    void Remove(const std::filesystem::path& folder) override {
+        for (auto watched = folders_.begin(); watched != folders_.end(); ++watched) {
+            if (watched->second != folder) continue;
+            inotify_rm_watch(fd_, watched->first);
+            folders_.erase(watched);
+            return;
+        }
     }
 
     std::vector<FolderChange> Wait(std::chrono::milliseconds timeout) override {

@@ -62,15 +62,16 @@ class DirectoryChangesWatch : public FolderWatch {
     DirectoryChangesWatch(const DirectoryChangesWatch&) = delete;
     DirectoryChangesWatch& operator=(const DirectoryChangesWatch&) = delete;
 
-    void Add(const std::filesystem::path& folder) override {
+    void Add(const std::filesystem::path& folder, Links links) override {
         auto watched = std::make_unique<Watched>();
         watched->folder = folder;
-        // The reparse point itself is opened, never followed: such a folder is refused.
+        // Refused, the reparse point itself is opened and then turned away; followed, the
+        // folder it leads to is opened and watched.
+        const DWORD reparse = links == Links::kFollow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT;
         watched->handle = CreateFileW(
             folder.c_str(), FILE_LIST_DIRECTORY,
             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED | FILE_FLAG_OPEN_REPARSE_POINT,
-            nullptr);
+            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED | reparse, nullptr);
         if (watched->handle == INVALID_HANDLE_VALUE) throw IoError(IoCodeFromLastError());
         BY_HANDLE_FILE_INFORMATION info{};
         if (!GetFileInformationByHandle(watched->handle, &info) ||
@@ -86,6 +87,14 @@ class DirectoryChangesWatch : public FolderWatch {
             throw IoError(code);
         }
         folders_.push_back(std::move(watched));
+    }
+
+    void Remove(const std::filesystem::path& folder) override {
+        for (auto& watched : folders_) {
+            if (watched->folder != folder || watched->handle == INVALID_HANDLE_VALUE) continue;
+            std::vector<FolderChange> unsaid;
+            Gone(*watched, unsaid);
+        }
     }
 
     std::vector<FolderChange> Wait(std::chrono::milliseconds timeout) override {

@@ -45,6 +45,12 @@ TEST(PolishMessages, OfficeReasonFileErrorAndHelpArePolish) {
         {"a file error", "totals --ledger BRAK.DFX --year 2020",
          "txrv-cli: nie można odczytać księgi BRAK.DFX: Nie znaleziono pliku\n"},
         {"the help", "fill --help", "Wypełnij zestawienie firmy w bieżącym katalogu"},
+        {"the firm option of fill", "fill --help",
+         "nazwa folderu firmy, tak jak wypisuje ją txrv-cli firms"},
+        {"the firm option of check", "check --help",
+         "nazwa folderu firmy, tak jak wypisuje ją txrv-cli firms"},
+        {"the firm option of the ledger commands", "totals --help",
+         "Nazwa folderu firmy, tak jak wypisuje ją txrv-cli firms: jej domyślny"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

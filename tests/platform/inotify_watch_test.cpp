@@ -6,6 +6,7 @@
 #include <sys/inotify.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/io_error.h"
@@ -31,8 +32,8 @@ TEST(InotifyWatch, TheLimitOfWatchesIsSaidWithHowToRaiseItOtherFailuresAsBefore)
     {
         SCOPED_TRACE("the limit reached");
         const auto watch = MakeInotifyWatch(LimitReached);
-        const std::string said =
-            testing::ThrownMessage<std::runtime_error>([&] { watch->Add("FIRM24"); });
+        const std::string said = testing::ThrownMessage<std::runtime_error>(
+            [&] { watch->Add("FIRM24", Links::kRefuse); });
         EXPECT_THAT(said, ::testing::HasSubstr("fs.inotify.max_user_watches = "));
         EXPECT_THAT(said, ::testing::HasSubstr("sudo sysctl fs.inotify.max_user_watches="));
         EXPECT_NE(said, IoErrorText(kIoDiskFull));
@@ -40,12 +41,17 @@ TEST(InotifyWatch, TheLimitOfWatchesIsSaidWithHowToRaiseItOtherFailuresAsBefore)
     {
         SCOPED_TRACE("a folder not there");
         const auto watch = MakeInotifyWatch(NoSuchFolder);
-        EXPECT_THROW_MSG(watch->Add("FIRM24"), IoError, IoErrorText(kIoFileNotFound));
+        EXPECT_THROW_MSG(watch->Add("FIRM24", Links::kRefuse), IoError,
+                         IoErrorText(kIoFileNotFound));
     }
     {
         SCOPED_TRACE("the system's own call");
         const auto watch = MakeInotifyWatch(inotify_add_watch);
-        EXPECT_NO_THROW(watch->Add("FIRM24"));
+        EXPECT_NO_THROW(watch->Add("FIRM24", Links::kRefuse));
+        // Through a link to a folder, when it is followed.
+        WorkDir::Folder("elsewhere/FIRM");
+        std::filesystem::create_directory_symlink("elsewhere/FIRM", "LINK24");
+        EXPECT_NO_THROW(watch->Add("LINK24", Links::kFollow));
     }
 }
 
