@@ -83,6 +83,14 @@ TEST(WatchedFolders, ManyNewFoldersAreListedOnce) {
     EXPECT_EQ(lister.listings, 2);
 }
 
+// mingw's standard library makes no symbolic links (and wine follows none): the rows with
+// links run where the system has them.
+#ifdef _WIN32
+constexpr bool kLinksAreMade = false;
+#else
+constexpr bool kLinksAreMade = true;
+#endif
+
 // A folder that is there but cannot be watched ends the watch with the reason, whether it
 // is a firm from the start or made later; one gone before its watch came is passed by.
 TEST(WatchedFolders, AFolderThatCannotBeWatchedEndsTheWatch) {
@@ -104,10 +112,12 @@ TEST(WatchedFolders, AFolderThatCannotBeWatchedEndsTheWatch) {
         {"a link to a folder watched through it", kLinkToFolder, false, nullptr},
     };
     for (const auto& c : cases) {
+        const bool link = c.there == kLinkToFolder || c.there == kLinkToNothing;
+        if (link && !kLinksAreMade) continue;
         SCOPED_TRACE(c.name);
         WorkDir dir;
         if (c.there == kFolder) WorkDir::Folder("Firma24");
-        if (c.there == kLinkToFolder || c.there == kLinkToNothing) {
+        if (link) {
             if (c.there == kLinkToFolder) WorkDir::Folder("elsewhere/Firma");
             fs::create_directory_symlink("elsewhere/Firma", "Firma24");
         }
@@ -145,6 +155,7 @@ TEST(WatchedFolders, ALinkedFolderMadeAgainIsWatchedWhereItLeadsNow) {
         {"a link made again to nothing", true, kToNothing, false, true},
     };
     for (const auto& c : cases) {
+        if ((c.link || c.then == kElsewhere || c.then == kToNothing) && !kLinksAreMade) continue;
         SCOPED_TRACE(c.name);
         WorkDir dir;
         WorkDir::Folder("A");
@@ -177,6 +188,7 @@ TEST(WatchedFolders, ALinkedFolderMadeAgainIsWatchedWhereItLeadsNow) {
 // A folder made or moved into the working directory is watched, a link to one included;
 // nothing else is.
 TEST(WatchedFolders, AFolderMadeInTheWorkingDirectoryIsOneOrALinkToOne) {
+    if (!kLinksAreMade) GTEST_SKIP() << "no symbolic links here";
     WorkDir dir;
     WorkDir::Folder("elsewhere/Firma");
     WorkDir::File("elsewhere/plik.txt");
