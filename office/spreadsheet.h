@@ -10,6 +10,7 @@
 // from 1. Every call that the application rejects throws SpreadsheetError.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -103,6 +104,20 @@ class Workbook {
 };
 
 // The open workbooks.
+// Runs `work` on an open workbook; when it throws, closes the workbook (a failure of that
+// close is dropped: the first failure is the one worth telling) and throws on.
+inline void CloseIfItFails(Workbook& workbook, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (...) {
+        try {
+            workbook.Close();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 class Workbooks {
   public:
     virtual ~Workbooks() = default;

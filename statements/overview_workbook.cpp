@@ -94,7 +94,7 @@ std::optional<std::string> WorkbookRefusal(office::Application& app,
                                            const std::filesystem::path& file) {
     std::unique_ptr<office::Workbook> workbook = app.GetWorkbooks()->OpenReadOnly(file);
     std::optional<std::string> why;
-    try {
+    office::CloseIfItFails(*workbook, [&] {
         if (!workbook->FileNote(kOverviewNote)) {
             workbook->Activate();
             std::optional<StatementOwner> owner = ReadStatementOwner(app, false);
@@ -109,14 +109,7 @@ std::optional<std::string> WorkbookRefusal(office::Application& app,
                               " to arkusz, który nie powstał jako przegląd firm; podaj "
                               "inną nazwę");
         }
-    } catch (...) {
-        try {
-            workbook->Close();
-        } catch (...) {
-            // The first failure is the one worth telling.
-        }
-        throw;
-    }
+    });
     workbook->Close();
     return why;
 }
@@ -150,7 +143,7 @@ std::optional<std::string> OverviewFileRefusal(const std::function<office::Appli
 void SaveOverviewWorkbook(office::Application& app, const std::vector<FirmOverview>& firms,
                           const std::filesystem::path& file) {
     std::unique_ptr<office::Workbook> workbook = app.GetWorkbooks()->New();
-    try {
+    office::CloseIfItFails(*workbook, [&] {
         int column = 1;
         for (const char* heading : kHeadings) {
             app.SetCell(1, column++, office::CellValue::Text(Utf8ToWindows1250(heading)));
@@ -164,14 +157,7 @@ void SaveOverviewWorkbook(office::Application& app, const std::vector<FirmOvervi
         }
         workbook->SetFileNote(kOverviewNote, "1");
         workbook->SaveAs(file);
-    } catch (...) {
-        try {
-            workbook->Close();
-        } catch (...) {
-            // The first failure is the one worth telling.
-        }
-        throw;
-    }
+    });
     if (app.ShowsWindows()) {
         workbook->Activate();
     } else {

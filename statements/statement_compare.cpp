@@ -77,18 +77,11 @@ StatementCheck CheckSavedStatement(office::Application& app, const std::filesyst
     std::unique_ptr<office::Workbook> statement = workbooks->OpenReadOnly(file);
     std::vector<CellDifference> differences;
     std::optional<std::uint16_t> counted;
-    try {
+    office::CloseIfItFails(*statement, [&] {
         statement->Activate();
         counted = CountedMonths(*statement);
         differences = CompareFigures(app, figuresFor(counted));
-    } catch (...) {
-        try {
-            statement->Close();
-        } catch (...) {
-            // The first failure is the one worth telling.
-        }
-        throw;
-    }
+    });
     statement->Close();
     return {std::move(differences), open, counted};
 }

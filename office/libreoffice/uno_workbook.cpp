@@ -126,8 +126,8 @@ class UnoWorkbook : public Workbook {
                 i18n::Tr("the file changed on disk since LibreOffice opened it; close the "
                          "workbook in LibreOffice or load it again, then run again"));
         }
-        // The office runs under a private umask; a file of another, or a link put there
-        // meanwhile, is left as it is.
+        // The office keeps group and others' write out of its umask; a file of another, or a
+        // link put there meanwhile, is left as it is.
         if (!existed) GiveOurFileTheUsersMode(fullPath);
     }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/io_error.h"
+#include "platform/ordinary_file.h"
 
 namespace txrv {
 namespace {
@@ -77,14 +78,8 @@ void NewFile::Write(std::string_view bytes) {
 
 void NewFile::CopyOf(int fd) {
     char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw IoError::FromErrno();
-        }
-        WriteAll(static_cast<int>(handle_), buffer, static_cast<size_t>(got));
+    while (const size_t got = ReadFromFile(fd, buffer, sizeof buffer)) {
+        WriteAll(static_cast<int>(handle_), buffer, got);
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || fchmod(static_cast<int>(handle_), info.st_mode & 07777) != 0) {

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/io_error.h"
+#include "platform/ordinary_file.h"
 #include "platform/win32/last_error.h"
 
 namespace txrv {
@@ -83,12 +84,7 @@ void NewFile::Write(std::string_view bytes) {
 void NewFile::CopyOf(int fd) {
     const HANDLE from = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     char buffer[1 << 16];
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(from, buffer, sizeof buffer, &got, nullptr)) {
-            throw IoError(IoCodeFromLastError());
-        }
-        if (got == 0) break;
+    while (const size_t got = ReadFromFile(fd, buffer, sizeof buffer)) {
         WriteAll(HandleOf(handle_), buffer, got);
     }
     FILETIME created{}, accessed{}, written{};
