@@ -70,7 +70,8 @@ firms::FirmItem FirmFolderArgument(const std::string& given) {
         }
         return nullptr;
     };
-    const firms::FirmItem* firm = listed(ResolveCase(PathFromUtf8(name)));
+    const fs::path folder = ResolveCase(PathFromUtf8(name));
+    const firms::FirmItem* firm = listed(folder);
     if (firm == nullptr) {
         if (const std::optional<std::string> unescaped = UnescapedFolderText(name)) {
             firm = listed(ResolveCase(PathFromUtf8(*unescaped)));
@@ -78,7 +79,6 @@ firms::FirmItem FirmFolderArgument(const std::string& given) {
     }
     if (firm != nullptr) return *firm;
     // A folder of the working directory that only lacks its ledger is told so.
-    const fs::path folder = ResolveCase(PathFromUtf8(name));
     std::error_code error;
     if (folder.has_filename() && folder == folder.filename() && name.front() != '.' &&
         fs::is_directory(folder, error)) {
