@@ -64,6 +64,16 @@ std::string CellText(office::ApplicationSource& source, const fs::path& file, in
     return text;
 }
 
+// True once a run of the office's source gets the office on the pipe.
+bool NextRunGetsTheOffice() {
+    try {
+        office::MakeSystemSource()->ObtainRunning();
+        return true;
+    } catch (const office::SpreadsheetError&) {
+        return false;
+    }
+}
+
 TEST(WindowOffice, GoWhileTheOfficeStartsWaitsForThatStartAndSavesTheStatement) {
     const fs::path own = MakeTempFolder("txrv-window-office-");
     const testing::ScopedEnv pipe("TXRV_OFFICE_PIPE",
@@ -78,6 +88,16 @@ TEST(WindowOffice, GoWhileTheOfficeStartsWaitsForThatStartAndSavesTheStatement) 
         WorkDir::File("FIRMA24/KSIEGA.DFX", std::string(250, '\0'));
         WorkDir::File("FIRMA24/Podmiot1.TXT", "NIP    =526-10-20-300\r\nPNa=Firma Testowa\r\n");
         WorkDir::File("TXRV.INI", " FIRMA24");
+
+        // A window closed while its office starts leaves the office starting for the next run.
+        {
+            const auto source = office::MakeSystemSource();
+            MainWindow form(*source);
+            ASSERT_TRUE(WaitFor([] { return OfficesOnPipe() > 0; }));
+        }
+        EXPECT_EQ(OfficesOnPipe(), 1);
+        EXPECT_TRUE(WaitFor(NextRunGetsTheOffice));
+        testing::KillOffice();
 
         const auto source = office::MakeSystemSource();
         MainWindow form(*source);
