@@ -1,8 +1,9 @@
 // Times the window's first Go against an office of the benchmark's own (its own pipe, a new
 // profile, headless; stopped at the end): the very first start with a new profile and Go
 // pressed at once; then, with the profile made, Go at once and Go after the window has been
-// open for 2 s; and a later Go for comparison. The window is offscreen. Run by hand:
-//   txrv-bench-window
+// open for a while (2 s unless SECONDS says otherwise: a loaded machine starts the office more
+// slowly); and a later Go for comparison. The window is offscreen. Run by hand:
+//   txrv-bench-window [SECONDS]
 #include <signal.h>
 #include <unistd.h>
 
@@ -79,7 +80,7 @@ void TimeGo(const char* what, std::chrono::milliseconds waitBefore, bool again =
         timer.start();
         form.goButton->click();
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        std::printf("%-44s %8.1f ms   %s\n",
+        std::printf("%-48s %8.1f ms   %s\n",
                     press == 0 ? what : "a later Go in the same window:", ms,
                     form.Form().State().statusText.substr(0, 40).c_str());
     }
@@ -115,7 +116,10 @@ int main(int argc, char** argv) {
     StopOffice();
     TimeGo("profile made, Go at once:", milliseconds(0));
     StopOffice();
-    TimeGo("profile made, Go after the window is 2 s open:", milliseconds(2000), true);
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 2;
+    const std::string after =
+        "profile made, Go after the window is " + std::to_string(seconds) + " s open:";
+    TimeGo(after.c_str(), milliseconds(1000 * seconds), true);
     StopOffice();
 
     fs::current_path(fs::temp_directory_path());
