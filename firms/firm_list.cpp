@@ -1,9 +1,25 @@
 #include "firms/firm_list.h"
 
+#include <algorithm>
+
 #include "firms/combo_items.h"
 #include "platform/directory_search.h"
 
 namespace txrv::firms {
+
+namespace {
+
+bool HoldsLedgers(const std::filesystem::path& folder) {
+    return !FindFiles(folder, "*.DFX", kAttrAny).empty();
+}
+
+// An entry of `dir` (the working directory when empty) that is a firm folder.
+bool IsFirmFolder(const std::filesystem::path& dir, const DirectoryEntry& entry) {
+    return (entry.attributes & kAttrDirectory) != 0 && entry.name[0] != '.' &&
+           HoldsLedgers(dir / entry.native);
+}
+
+}  // namespace
 
 std::optional<std::vector<FirmItem>> ListFirms() {
     const std::vector<DirectoryEntry> entries = FindFiles("*.*", kAttrAny);
@@ -11,8 +27,7 @@ std::optional<std::vector<FirmItem>> ListFirms() {
     std::vector<std::string> texts;
     std::vector<FirmItem> firms;
     for (const DirectoryEntry& entry : entries) {
-        if ((entry.attributes & kAttrDirectory) != 0 && entry.name[0] != '.' &&
-            !FindFiles(entry.native, "*.DFX", kAttrAny).empty()) {
+        if (IsFirmFolder({}, entry)) {
             texts.push_back(" " + entry.name);
             firms.push_back({texts.back(), entry.native});
         }
@@ -20,6 +35,15 @@ std::optional<std::vector<FirmItem>> ListFirms() {
     std::vector<FirmItem> sorted;
     for (std::size_t i : SortedOrder(texts)) sorted.push_back(std::move(firms[i]));
     return sorted;
+}
+
+FolderKind KindOfFolder(const std::filesystem::path& dir) {
+    const std::vector<DirectoryEntry> entries = FindFiles(dir, "*.*", kAttrAny);
+    if (std::any_of(entries.begin(), entries.end(),
+                    [&](const DirectoryEntry& entry) { return IsFirmFolder(dir, entry); })) {
+        return FolderKind::WorkingDirectory;
+    }
+    return HoldsLedgers(dir) ? FolderKind::FirmFolder : FolderKind::NoFirms;
 }
 
 }  // namespace txrv::firms

@@ -19,4 +19,15 @@ struct FirmItem {
 // (the firm list then ends the start-up early).
 std::optional<std::vector<FirmItem>> ListFirms();
 
+// What a folder is to the program, by what it holds.
+enum class FolderKind {
+    WorkingDirectory,  // it holds a firm folder, as ListFirms finds them
+    FirmFolder,        // it holds no firm folder but ledger files ("*.DFX") itself
+    NoFirms,           // neither
+};
+
+// What `dir` (a path on disk) is: the one rule for "is this a working directory, or a firm
+// folder taken for one".
+FolderKind KindOfFolder(const std::filesystem::path& dir);
+
 }  // namespace txrv::firms

@@ -1,6 +1,5 @@
 #include "firms/working_directory.h"
 
-#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -26,8 +25,7 @@ bool Exists(const fs::path& file) {
 }  // namespace
 
 bool IsWorkingDirectory() {
-    const std::optional<std::vector<FirmItem>> firms = ListFirms();
-    if (firms && !firms->empty()) return true;
+    if (KindOfFolder(".") == FolderKind::WorkingDirectory) return true;
     return MissingTemplates(".").size() < std::size(kTemplates);
 }
 

@@ -50,4 +50,16 @@ inline constexpr int kFilledVisibleItems = 30;
 inline constexpr const char* kFontFace = "Courier New";
 inline constexpr int kFontPixels = 19;
 
+// The message line under the designed controls: the whole last message, wrapped, read-only and
+// selectable, which the caption may cut. It starts at kMessageLineTop and fills the client area
+// below, less kMessageLineMargin on the left, the right and the bottom; the window opens (and
+// is resized to a remembered firm) taller by kMessageLineGrowth, and the designed controls keep
+// their places. Its font is the designed face, regular, kMessageFontPixels high: three lines
+// show without scrolling.
+inline constexpr int kMessageLineTop = 128;
+inline constexpr int kMessageLineMargin = 10;
+inline constexpr int kMessageLineHeight = 60;
+inline constexpr int kMessageLineGrowth = kMessageLineHeight + kMessageLineMargin;
+inline constexpr int kMessageFontPixels = 15;
+
 }  // namespace txrv::window

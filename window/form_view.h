@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ledger/read_progress.h"
+#include "window/form_layout.h"
 
 namespace txrv::window {
 
@@ -40,6 +42,12 @@ class FormView {
     // The window's caption.
     virtual std::string Caption() const = 0;
     virtual void SetCaption(const std::string& caption) = 0;
+    // Shows the whole message in the message line under the controls ("" empties it).
+    virtual void SetMessage(const std::string& message) = 0;
+    // The control that has the keyboard focus (the message line and none: nullopt).
+    virtual std::optional<Control> FocusedControl() const = 0;
+    // Gives the control the keyboard focus; a button that has it takes Enter.
+    virtual void FocusControl(Control control) = 0;
     // Sets the size of the window's client area.
     virtual void SetClientSize(int width, int height) = 0;
     // Enables or disables every input but The End.

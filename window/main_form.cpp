@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "firms/combo_items.h"
 #include "firms/entity_file.h"
@@ -10,6 +11,7 @@
 #include "firms/ledger_list.h"
 #include "firms/settings_file.h"
 #include "firms/statement_names.h"
+#include "platform/current_directory.h"
 #include "platform/native_path.h"
 #include "statements/statement_run.h"
 #include "window/form_layout.h"
@@ -19,12 +21,16 @@
 
 namespace txrv::window {
 
-MainForm::MainForm(FormView& view, office::ApplicationSource& source)
-    : view_(view), source_(source) {}
+MainForm::MainForm(FormView& view, office::ApplicationSource& source,
+                   std::optional<FolderChoice> choice)
+    : view_(view), source_(source), choice_(std::move(choice)) {}
 
 MainForm::~MainForm() = default;
 
 void MainForm::Created() {
+    // The office starts while the firms are listed and the user picks: the first Go finds it
+    // ready.
+    source_.StartEarly();
     view_.SetCaption(kDesignedCaption);
     SetItems(Combo::Firm, {"Weldan-20"});
     view_.SetText(Combo::Firm, " WELDAN20");
@@ -37,7 +43,14 @@ void MainForm::Created() {
 
 void MainForm::FirmPicked() { Guarded(&MainForm::Ch); }
 
-void MainForm::GoPressed() { Guarded(&MainForm::GC); }
+void MainForm::GoPressed() {
+    // A Go that waits disables the inputs, and the toolkit moves the focus on to The End: it
+    // comes back, so that Enter goes on meaning Go.
+    const std::optional<Control> focused = view_.FocusedControl();
+    Guarded(&MainForm::GC);
+    if (!view_.IsOpen()) return;
+    view_.FocusControl(focused && *focused != Control::TheEnd ? *focused : Control::Go);
+}
 
 void MainForm::TheEndPressed() { Guarded(&MainForm::EC); }
 
@@ -49,6 +62,7 @@ bool MainForm::CloseAsked() {
 
 void MainForm::FC() {
     state_.versionText = FormatVersion(ExeFileVersion());
+    SettleWorkingDirectory();
     Clear(Combo::Firm);
     const std::optional<std::vector<firms::FirmItem>> firms = firms::ListFirms();
     if (!firms) return;
@@ -66,7 +80,7 @@ void MainForm::FC() {
 
     const std::optional<std::string> remembered = firms::ReadSettings();
     if (!remembered) return;
-    view_.SetClientSize(kRememberedFirmWidth, kRememberedFirmHeight);
+    view_.SetClientSize(kRememberedFirmWidth, kRememberedFirmHeight + kMessageLineGrowth);
     view_.SetSelection(Combo::Firm, firms::FindItem(items, *remembered));
     Ch();
 }
@@ -112,14 +126,38 @@ void MainForm::GC() {
 bool MainForm::ShowOfficeWait(const std::string& waitingFor) {
     // Only The End answers meanwhile: another Go or firm would start a run inside this one.
     view_.SetInputsEnabled(waitingFor.empty());
-    view_.SetCaption(
-        StatusCaption(state_.versionText, waitingFor.empty() ? state_.statusText : waitingFor));
+    const std::string& shown = waitingFor.empty() ? state_.statusText : waitingFor;
+    view_.SetCaption(StatusCaption(state_.versionText, shown));
+    view_.SetMessage(shown);
     return view_.AnswerMeanwhile();
 }
 
 void MainForm::ShowStatus(const std::string& message) {
     view_.SetCaption(StatusCaption(state_.versionText, message));
+    view_.SetMessage(message);
     state_.statusText = message;
+}
+
+void MainForm::SettleWorkingDirectory() {
+    bool said = false;
+    for (;;) {
+        const std::filesystem::path here = std::filesystem::current_path();
+        const firms::FolderKind kind = firms::KindOfFolder(here);
+        if (kind == firms::FolderKind::WorkingDirectory) break;
+        ShowStatus(NoFirmsMessage(kind, here));
+        said = true;
+        if (!choice_) return;
+        const std::optional<std::filesystem::path> other =
+            OfferAnotherFolder(kind, here, choice_->ask);
+        if (!other) return;
+        EnterWorkingDirectory(*other);
+        AdoptFolder(*other, *choice_,
+                    [this](std::string_view message) { view_.ShowErrorBox(message); });
+    }
+    // Settled in a working directory: what was said of the earlier folder is over.
+    if (!said) return;
+    ShowStatus("");
+    view_.SetCaption(kDesignedCaption);
 }
 
 void MainForm::Ch() {

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "window/form_view.h"
+#include "window/start_folder_choice.h"
 
 namespace txrv::office {
 class ApplicationSource;
@@ -29,8 +31,11 @@ struct FormState {
 // ends only it.
 class MainForm {
   public:
-    // Go takes the spreadsheet application from source.
-    MainForm(FormView& view, office::ApplicationSource& source);
+    // Go takes the spreadsheet application from source, which is asked to start it as the
+    // window is created. With `choice`, a working directory without firm folders is offered
+    // another folder (else only said).
+    MainForm(FormView& view, office::ApplicationSource& source,
+             std::optional<FolderChoice> choice = std::nullopt);
     ~MainForm();
     MainForm(const MainForm&) = delete;
     MainForm& operator=(const MainForm&) = delete;
@@ -47,10 +52,11 @@ class MainForm {
     // the user can always quit.
     bool CloseAsked();
 
-    // Shows in the caption what Go waits for ("" when the wait is over) and lets the window
-    // answer meanwhile, The End included; false once the window was closed.
+    // Shows in the caption and the message line what Go waits for ("" when the wait is over)
+    // and lets the window answer meanwhile, The End included; false once the window was closed.
     bool ShowOfficeWait(const std::string& waitingFor);
-    // Shows the message in the caption after the version and remembers it as the status.
+    // Shows the message in the caption after the version and whole in the message line, and
+    // remembers it as the status.
     void ShowStatus(const std::string& message);
 
     // What the handlers found so far.
@@ -68,6 +74,9 @@ class MainForm {
     void SetItems(Combo combo, const std::vector<std::string>& items,
                   const std::vector<std::filesystem::path>& natives = {});
     void Clear(Combo combo);
+    // Says when the working directory holds no firm folder and, with a choice, offers another
+    // folder until it does or the user wants none; a folder taken is entered and remembered.
+    void SettleWorkingDirectory();
     // The name on disk of the combo's selected item; a text that is no item is taken as the
     // name it spells (without the leading blank).
     std::filesystem::path NativeOf(Combo combo) const;
@@ -75,6 +84,7 @@ class MainForm {
 
     FormView& view_;
     office::ApplicationSource& source_;
+    std::optional<FolderChoice> choice_;
     std::vector<std::filesystem::path> natives_[4];
     FormState state_;
     // The last close was abandoned because the settings file could not be written.

@@ -9,6 +9,7 @@
 
 #include "i18n/tr.h"
 #include "office/libreoffice/office_connection.h"
+#include "office/libreoffice/office_early_start.h"
 #include "office/libreoffice/office_process.h"
 #include "office/libreoffice/office_run_lock.h"
 #include "office/libreoffice/office_start.h"
@@ -27,6 +28,8 @@ class LibreOfficeSource : public ApplicationSource {
     // One connection serves every run of this source (a batch of statements, the presses of
     // Go); it is made again only when the office behind it no longer answers.
     std::unique_ptr<Application> ObtainRunning() override {
+        // A start begun early is waited for: another start beside it would be a second office.
+        earlyFailure_ = early_.Finish(WaitHook());
         notAnswering_.clear();
         try {
             return Obtain();
@@ -40,6 +43,8 @@ class LibreOfficeSource : public ApplicationSource {
         // A second office on the pipe of one that does not answer would hand its work over
         // to that one and wait for it too.
         if (!notAnswering_.empty()) throw OfficeNotAnswering(notAnswering_);
+        // The early start failed just now: that is this start's failure, not tried twice.
+        if (!earlyFailure_.empty()) throw SpreadsheetError(std::exchange(earlyFailure_, {}));
         pid_t pid = 0;
         try {
             CheckPipeBeforeStart();  // a start could not take the pipe back; say so at once
@@ -51,6 +56,8 @@ class LibreOfficeSource : public ApplicationSource {
         WaitForOffice(pid, kOfficeStartWait, WaitHook());
         return ObtainRunning();
     }
+
+    void StartEarly() override { early_.Begin(); }
 
   private:
     std::unique_ptr<Application> Obtain() {
@@ -80,6 +87,10 @@ class LibreOfficeSource : public ApplicationSource {
     com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> connection_;
     // What the office on the pipe said when it last did not answer; empty when it did.
     std::string notAnswering_;
+    // Why the start begun early failed, until a start is asked for; empty when it did not.
+    std::string earlyFailure_;
+    // Declared last: ended first, before what it might still use.
+    OfficeEarlyStart early_;
 };
 
 // Why a started office does not answer: it ended (how, and its last words), or it is still
@@ -114,8 +125,7 @@ void WaitForOffice(pid_t pid, std::chrono::seconds limit, const OfficeWaitHook& 
     auto deadline = std::chrono::steady_clock::now() + limit;
     bool ended = false;
     std::string ending;
-    const std::string waitingFor =
-        i18n::Tr("Starting LibreOffice: waiting until it answers (at most {1} s)", limit.count());
+    const std::string waitingFor = OfficeStartWaitText(limit);
     bool told = false;
     for (;;) {
         try {
@@ -144,6 +154,11 @@ void WaitForOffice(pid_t pid, std::chrono::seconds limit, const OfficeWaitHook& 
         }
         std::this_thread::sleep_for(kRetryEvery);
     }
+}
+
+std::string OfficeStartWaitText(std::chrono::seconds limit) {
+    return i18n::Tr("Starting LibreOffice: waiting until it answers (at most {1} s)",
+                    limit.count());
 }
 
 void SetOfficeWaitHook(OfficeWaitHook onWait) { WaitHook() = std::move(onWait); }

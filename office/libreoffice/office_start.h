@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <string>
 
 #include "office/libreoffice/office_run_lock.h"
 
@@ -22,5 +23,8 @@ inline constexpr std::chrono::seconds kOfficeStartWait{90};
 // the wait is for, as a run waiting for the run lock tells it; OfficeNotAnswering when it
 // gives the wait up.
 void WaitForOffice(pid_t pid, std::chrono::seconds limit, const OfficeWaitHook& onWait = {});
+
+// What a run waiting for the office's start is told (a plain text).
+std::string OfficeStartWaitText(std::chrono::seconds limit);
 
 }  // namespace txrv::office

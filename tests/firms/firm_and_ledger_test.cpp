@@ -104,6 +104,30 @@ TEST_F(WorkingDirectory, FirmListOfAFolderWithoutFirms) {
     EXPECT_THAT(FirmTexts(), ::testing::Optional(IsEmpty()));
 }
 
+TEST_F(WorkingDirectory, KindOfFolderTellsAWorkingDirectoryFromAFirmFolder) {
+    const struct {
+        const char* what;
+        std::vector<const char*> files;  // inside the folder asked about
+        FolderKind kind;
+    } cases[] = {
+        {"firm folders", {"WELDAN20/A.DFX", "Alfa/Podmiot1.TXT"}, FolderKind::WorkingDirectory},
+        {"firms and a stray ledger", {"WELDAN20/A.DFX", "B.dfx"}, FolderKind::WorkingDirectory},
+        {"a firm folder", {"KPIR2024.dfx", "Podmiot1.TXT"}, FolderKind::FirmFolder},
+        {"nothing", {}, FolderKind::NoFirms},
+        {"the templates alone", {"KPiR-XRV.xls", "PiR-wPM.xls"}, FolderKind::NoFirms},
+        {"folders without ledgers", {"Gamma/Podmiot1.TXT", "Beta/Nested/B.DFX"},
+         FolderKind::NoFirms},
+        {"a hidden firm", {".hidden/H.DFX"}, FolderKind::NoFirms},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = std::string("case-") + c.what;
+        WorkDir::Folder(folder);
+        for (const char* file : c.files) WorkDir::File(folder + "/" + file, "x");
+        EXPECT_EQ(KindOfFolder(folder), c.kind) << c.what;
+    }
+    EXPECT_EQ(KindOfFolder("no such folder"), FolderKind::NoFirms);
+}
+
 TEST_F(WorkingDirectory, LedgersAreListedSortedAndTheLargestPreselected) {
     WorkDir::File("F/b.DFX", std::string(250, 'x'));
     WorkDir::File("F/A.DFX", std::string(750, 'x'));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,8 @@ class FakeFormView : public FormView {
 
     ComboState combos[4];
     std::string caption;
+    std::string message;             // the message line
+    std::optional<Control> focused;  // the control with the keyboard focus
     int width = 468, height = 157;
     bool inputsEnabled = true;
     bool open = true;
@@ -78,11 +81,18 @@ class FakeFormView : public FormView {
     void SetVisibleItems(Combo combo, int count) override { (*this)[combo].visibleItems = count; }
     std::string Caption() const override { return caption; }
     void SetCaption(const std::string& text) override { caption = text; }
+    void SetMessage(const std::string& text) override { message = text; }
+    std::optional<Control> FocusedControl() const override { return focused; }
+    void FocusControl(Control control) override { focused = control; }
     void SetClientSize(int w, int h) override {
         width = w;
         height = h;
     }
-    void SetInputsEnabled(bool enabled) override { inputsEnabled = enabled; }
+    void SetInputsEnabled(bool enabled) override {
+        inputsEnabled = enabled;
+        // As the toolkits do: a disabled input loses the focus to The End, which stays enabled.
+        if (!enabled) focused = Control::TheEnd;
+    }
     void Close() override {
         if (form->CloseAsked()) open = false;
     }
@@ -108,7 +118,9 @@ class FakeFormView : public FormView {
 
 // A window of the fake view over the logic, created as a toolkit's window is.
 struct FakeWindow {
-    explicit FakeWindow(office::ApplicationSource& source) : form(view, source) {
+    explicit FakeWindow(office::ApplicationSource& source,
+                        std::optional<FolderChoice> choice = std::nullopt)
+        : form(view, source, std::move(choice)) {
         view.form = &form;
         form.Created();
     }

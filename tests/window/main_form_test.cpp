@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "statements/statement_run.h"
 #include "support/work_dir.h"
 #include "tools/ledger_writer.h"
+#include "window/form_layout.h"
 #include "window_fixture.h"
 
 namespace txrv::window {
@@ -96,7 +98,7 @@ TEST_F(MainFormTest, WithSettingsFileResizesAndSelectsTheRememberedFirm) {
         auto window = Open();
         FakeFormView& view = window->view;
         EXPECT_EQ(view.width, 495);
-        EXPECT_EQ(view.height, 128);
+        EXPECT_EQ(view.height, 128 + kMessageLineGrowth);  // the designed 128 and the message line
         EXPECT_EQ(view[Combo::Firm].text, c.firm);
         if (c.firm.empty()) {
             // The firm handler ran for no firm: the ledger combo is emptied, and nothing else
@@ -141,6 +143,90 @@ TEST_F(MainFormTest, PickedFirmFillsLedgersNameStatementsAndMonth) {
     EXPECT_EQ(view[Combo::Statement].text, "Alfa21");
     EXPECT_EQ(view.caption, "   TXRV 2.2   Firma " + kLodz + " ABC");
     EXPECT_TRUE(view.errorBoxes.empty());
+}
+
+// A window opened in a folder without firm folders says so and what a working directory holds,
+// and offers another folder: a firm folder's parent, else one the user picks. A folder taken is
+// entered and remembered; a working directory is used without a question.
+TEST_F(MainFormTest, AFolderWithoutFirmsIsSaidAndAnotherOffered) {
+    namespace fs = std::filesystem;
+    const fs::path workDir = fs::current_path();
+    const struct {
+        const char* title;
+        fs::path start;                // where the window opens
+        std::vector<bool> answers;     // to the questions, in turn
+        std::optional<fs::path> pick;  // in the folder dialog
+        fs::path end;                  // the working directory afterwards
+        const char* said;              // in the message line afterwards; "" for nothing
+        int questions;
+    } cases[] = {
+        {"a working directory", workDir, {}, {}, workDir, "", 0},
+        {"a firm folder, its parent taken", workDir / "WELDAN20", {true}, {}, workDir, "", 1},
+        {"a firm folder, the user stays",
+         workDir / "WELDAN20",
+         {false},
+         {},
+         workDir / "WELDAN20",
+         "WELDAN20 is a firm folder (it holds ledger files, *.DFX), not a working directory",
+         1},
+        {"no firms, another folder picked", workDir / "Empty", {true}, workDir, workDir, "", 1},
+        {"no firms, a firm folder picked, then its parent",
+         workDir / "Empty",
+         {true, true},
+         workDir / "WELDAN20",
+         workDir,
+         "",
+         2},
+        {"no firms, the user stays",
+         workDir / "Empty",
+         {false},
+         {},
+         workDir / "Empty",
+         "There is no firm folder in",
+         1},
+        {"no firms, the dialog cancelled",
+         workDir / "Empty",
+         {true},
+         {},
+         workDir / "Empty",
+         "(each with its ledger files, *.DFX, and Podmiot1.TXT) and the templates KPiR-XRV.xls "
+         "and PiR-wPM.xls",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::current_path(c.start);
+        std::vector<std::string> questions;
+        fs::path remembered;
+        FolderChoice choice;
+        choice.remembered = {[&] { return remembered; },
+                             [&](const fs::path& folder) { remembered = folder; }};
+        choice.ask.confirm = [&](const std::string& question) {
+            questions.push_back(question);
+            return questions.size() <= c.answers.size() && c.answers[questions.size() - 1];
+        };
+        choice.ask.chooseFolder = [&](const fs::path&) { return c.pick; };
+        choice.ask.copyTemplates = [](const fs::path&, const std::vector<std::string>&) {
+            return false;
+        };
+        FakeWindow window(refusing_, choice);
+        EXPECT_EQ(fs::current_path(), c.end);
+        EXPECT_EQ(questions.size(), static_cast<std::size_t>(c.questions));
+        const bool moved = c.end != c.start;
+        EXPECT_EQ(remembered, moved ? c.end : fs::path());
+        EXPECT_EQ(window.view[Combo::Firm].items.size(), c.end == workDir ? 2u : 0u);
+        EXPECT_NE(window.view.message.find(c.said), std::string::npos) << window.view.message;
+        if (*c.said == '\0') {
+            EXPECT_EQ(window.view.message, "");
+            EXPECT_EQ(window.view.caption, "TXRV   Orvik-(Xervalo)");
+        } else {
+            EXPECT_EQ(window.view.caption, "   TXRV 2.2   " + window.view.message);
+            // The question said the same first.
+            EXPECT_EQ(questions.back().rfind(window.view.message, 0), 0u) << questions.back();
+        }
+        EXPECT_TRUE(window.view.errorBoxes.empty());
+        fs::current_path(workDir);
+    }
 }
 
 TEST_F(MainFormTest, MissingTemplateIsShownInTheStatementCombo) {

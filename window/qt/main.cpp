@@ -7,14 +7,13 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
-#include <system_error>
 
 #include "i18n/catalogue.h"
 #include "i18n/tr.h"
 #include "office/system_source.h"
-#include "platform/io_error.h"
-#include "platform/native_path.h"
+#include "platform/current_directory.h"
 #include "platform/version.h"
 #include "window/qt/app_icon.h"
 #include "window/qt/main_window.h"
@@ -27,9 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The folder to work in: DIR when given, else the one StartFolder settles on.
-std::optional<fs::path> WorkingFolder(const QStringList& arguments) {
+std::optional<fs::path> WorkingFolder(const QStringList& arguments, QSettings& settings) {
     if (!arguments.isEmpty()) return fs::path(QFile::encodeName(arguments.first()).toStdString());
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "txrv", "txrv");
     return txrv::window::StartFolder(settings, txrv::window::OurTemplates(),
                                      txrv::window::DialogQuestions());
 }
@@ -66,21 +64,23 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const std::optional<fs::path> folder = WorkingFolder(parser.positionalArguments());
+    // Where the window's folder is remembered: the first start's choice, and any made later
+    // in the window.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "txrv", "txrv");
+    const std::optional<fs::path> folder = WorkingFolder(parser.positionalArguments(), settings);
     if (!folder) return 0;  // no folder chosen: nothing to work in
-    std::error_code error;
-    fs::current_path(*folder, error);
-    if (error) {
-        const std::string message =
-            txrv::i18n::Tr("Nie można pracować w folderze {1}: {2}", txrv::ProgramName(*folder),
-                           txrv::IoErrorText(txrv::IoCodeFromErrno(error.value())));
-        std::fprintf(stderr, "txrv: %s\n", qPrintable(txrv::window::ToQString(message)));
+    try {
+        txrv::EnterWorkingDirectory(*folder);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "txrv: %s\n", qPrintable(txrv::window::ToQString(e.what())));
         return 2;
     }
 
     const std::unique_ptr<txrv::office::ApplicationSource> source =
         txrv::office::MakeSystemSource();
-    txrv::window::MainWindow form(*source);
+    txrv::window::MainWindow form(
+        *source, txrv::window::SettingsFolderChoice(settings, txrv::window::OurTemplates(),
+                                                    txrv::window::DialogQuestions()));
     txrv::office::SetOfficeWaitHook(
         [&form](const std::string& waitingFor) { return form.Form().ShowOfficeWait(waitingFor); });
     form.show();

@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -92,6 +94,20 @@ void MakeComboFixedList(QComboBox* combo) {
     combo->setCurrentIndex(index);
 }
 
+// Read-only, wrapped and selectable with the mouse and the keys; Tab moves on.
+QPlainTextEdit* MakeMessageLine(QWidget* parent) {
+    auto* line = new QPlainTextEdit(parent);
+    line->setReadOnly(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    line->setTabChangesFocus(true);
+    line->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QFont font = parent->font();
+    font.setBold(false);
+    font.setPixelSize(kMessageFontPixels);
+    line->setFont(font);
+    return line;
+}
+
 void ClearCombo(QComboBox* combo) {
     combo->clear();
     combo->setCurrentIndex(-1);
@@ -100,13 +116,14 @@ void ClearCombo(QComboBox* combo) {
 
 }  // namespace
 
-MainWindow::MainWindow(office::ApplicationSource& source, QWidget* parent)
-    : QWidget(parent), form_(*this, source) {
+MainWindow::MainWindow(office::ApplicationSource& source, std::optional<FolderChoice> choice,
+                       QWidget* parent)
+    : QWidget(parent), form_(*this, source, std::move(choice)) {
     setWindowIcon(AppIcon());
     setFont(DesignedFont());
     // The designed size stands for the client area; the window manager adds its frame.
     move(0, 0);
-    resize(kDesignedWidth, kDesignedHeight);
+    resize(kDesignedWidth, kDesignedHeight + kMessageLineGrowth);
 
     // Creation order is the stacking order.
     monthLabel = new QLabel(ToQString(i18n::Tr("Tylko do miesiąca")), this);
@@ -124,12 +141,15 @@ MainWindow::MainWindow(office::ApplicationSource& source, QWidget* parent)
     goButton = MakeButton(this, Control::Go, i18n::Tr("Go"), QStyle::SP_DialogApplyButton);
     goButton->setDefault(true);
     monthLimitCombo = MakeCombo(this, Control::MonthLimit);
+    messageLine = MakeMessageLine(this);
+    PlaceMessageLine();
 
     setTabOrder(firmCombo, ledgerCombo);
     setTabOrder(ledgerCombo, statementCombo);
     setTabOrder(statementCombo, theEndButton);
     setTabOrder(theEndButton, goButton);
     setTabOrder(goButton, monthLimitCombo);
+    setTabOrder(monthLimitCombo, messageLine);
 
     connect(firmCombo, &QComboBox::activated, this, [this] { form_.FirmPicked(); });
     connect(theEndButton, &QPushButton::clicked, this, [this] { form_.TheEndPressed(); });
@@ -186,7 +206,48 @@ std::string MainWindow::Caption() const { return FromQString(windowTitle()); }
 
 void MainWindow::SetCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
 
-void MainWindow::SetClientSize(int width, int height) { resize(width, height); }
+void MainWindow::SetMessage(const std::string& message) {
+    messageLine->setPlainText(ToQString(message));
+}
+
+QWidget* MainWindow::ControlOf(Control control) const {
+    switch (control) {
+        case Control::MonthLabel:
+            return monthLabel;
+        case Control::Firm:
+            return firmCombo;
+        case Control::Ledger:
+            return ledgerCombo;
+        case Control::TheEnd:
+            return theEndButton;
+        case Control::Statement:
+            return statementCombo;
+        case Control::Go:
+            return goButton;
+        case Control::MonthLimit:
+            break;
+    }
+    return monthLimitCombo;
+}
+
+std::optional<Control> MainWindow::FocusedControl() const {
+    const QWidget* focused = focusWidget();
+    for (const ControlPlacement& placement : kControlPlacements) {
+        const QWidget* control = ControlOf(placement.control);
+        // An editable combo's text field holds the focus for it.
+        if (focused != nullptr && (focused == control || control->isAncestorOf(focused))) {
+            return placement.control;
+        }
+    }
+    return std::nullopt;
+}
+
+void MainWindow::FocusControl(Control control) { ControlOf(control)->setFocus(); }
+
+void MainWindow::SetClientSize(int width, int height) {
+    resize(width, height);
+    PlaceMessageLine();
+}
 
 void MainWindow::SetInputsEnabled(bool enabled) {
     for (QWidget* input : std::initializer_list<QWidget*>{firmCombo, ledgerCombo, statementCombo,
@@ -217,6 +278,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
     }
 }
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    PlaceMessageLine();
+    QWidget::resizeEvent(event);
+}
+
+void MainWindow::PlaceMessageLine() {
+    // The message line takes what the window has under the designed controls.
+    messageLine->setGeometry(kMessageLineMargin, kMessageLineTop,
+                             std::max(0, width() - 2 * kMessageLineMargin),
+                             std::max(0, height() - kMessageLineTop - kMessageLineMargin));
+}
+
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     // Enter presses Go and Esc presses The End, as default and cancel buttons; a focused
     // button takes Enter itself, so with the focus on The End, Enter presses The End.

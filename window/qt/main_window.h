@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace txrv::office {
@@ -25,8 +27,10 @@ class MainWindow : public QWidget, public FormView {
 
   public:
     // Builds the window as designed and lets the form fill it; Go takes the spreadsheet
-    // application from source.
-    explicit MainWindow(office::ApplicationSource& source, QWidget* parent = nullptr);
+    // application from source. With `choice`, a folder without firms is offered another.
+    explicit MainWindow(office::ApplicationSource& source,
+                        std::optional<FolderChoice> choice = std::nullopt,
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The controls, in declaration order.
@@ -37,6 +41,7 @@ class MainWindow : public QWidget, public FormView {
     QPushButton* theEndButton;
     QLabel* monthLabel;  // "Tylko do miesiąca"
     QComboBox* monthLimitCombo;
+    QPlainTextEdit* messageLine;  // the whole last message, under the designed controls
 
     // The window's logic, shared with the other toolkits' windows.
     MainForm& Form() { return form_; }
@@ -53,6 +58,9 @@ class MainWindow : public QWidget, public FormView {
     void SetVisibleItems(Combo combo, int count) override;
     std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
+    void SetMessage(const std::string& message) override;
+    std::optional<Control> FocusedControl() const override;
+    void FocusControl(Control control) override;
     void SetClientSize(int width, int height) override;
     void SetInputsEnabled(bool enabled) override;
     void Close() override;
@@ -64,9 +72,12 @@ class MainWindow : public QWidget, public FormView {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     QComboBox* ComboOf(Combo combo) const;
+    QWidget* ControlOf(Control control) const;
+    void PlaceMessageLine();
 
     MainForm form_;
 };

@@ -40,10 +40,14 @@ StartFolderQuestions DialogQuestions() {
         if (folder.isEmpty()) return std::nullopt;
         return FromQPath(folder);
     };
-    ask.copyTemplates = [](const fs::path& dir, const std::vector<std::string>& missing) {
-        const QString text = ToQString(CopyTemplatesQuestion(dir, missing));
-        return QMessageBox::question(nullptr, QString::fromLatin1(kApplicationTitle), text,
+    ask.confirm = [](const std::string& question) {
+        return QMessageBox::question(nullptr, QString::fromLatin1(kApplicationTitle),
+                                     ToQString(question),
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    ask.copyTemplates = [confirm = ask.confirm](const fs::path& dir,
+                                                const std::vector<std::string>& missing) {
+        return confirm(CopyTemplatesQuestion(dir, missing));
     };
     return ask;
 }
@@ -55,15 +59,20 @@ fs::path OurTemplates() {
     return TXRV_SOURCE_TEMPLATES;
 }
 
-std::optional<fs::path> StartFolder(QSettings& settings, const fs::path& templates,
-                                    const StartFolderQuestions& ask) {
+FolderChoice SettingsFolderChoice(QSettings& settings, const fs::path& templates,
+                                  const StartFolderQuestions& ask) {
     const RememberedFolder remembered{
         [&settings] { return FromQPath(settings.value(kFolderKey).toString()); },
         [&settings](const fs::path& folder) {
             settings.setValue(kFolderKey, ToQPath(folder));
             settings.sync();
         }};
-    return ChooseStartFolder(remembered, FromQPath(QDir::homePath()), templates, ask,
+    return {remembered, FromQPath(QDir::homePath()), templates, ask};
+}
+
+std::optional<fs::path> StartFolder(QSettings& settings, const fs::path& templates,
+                                    const StartFolderQuestions& ask) {
+    return ChooseStartFolder(SettingsFolderChoice(settings, templates, ask),
                              [](std::string_view message) { ShowErrorBox(nullptr, message); });
 }
 

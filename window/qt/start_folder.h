@@ -16,6 +16,11 @@ StartFolderQuestions DialogQuestions();
 // tree's when the program runs from its build tree.
 std::filesystem::path OurTemplates();
 
+// How the window's user chooses its folder: remembered in `settings` (which must outlive the
+// choice), the dialog opened at the home folder, our `templates` offered, `ask` asking.
+FolderChoice SettingsFolderChoice(QSettings& settings, const std::filesystem::path& templates,
+                                  const StartFolderQuestions& ask);
+
 // The folder the window works in when started without one: the current directory when it
 // is a working directory; else the folder remembered in `settings` while it exists; else
 // the one the user picks, remembered from then on, with the templates it lacks copied from

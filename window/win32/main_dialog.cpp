@@ -46,9 +46,10 @@ RECT PlacementOf(int id) {
     return {};
 }
 
-// The designed font, bold, in the Central European character set.
-HFONT DesignedFont() {
-    return CreateFontW(-kFontPixels, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, EASTEUROPE_CHARSET,
+// The designed face in the Central European character set: bold for the designed controls,
+// regular and smaller for the message line.
+HFONT DesignedFont(int pixels = kFontPixels, int weight = FW_BOLD) {
+    return CreateFontW(-pixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, EASTEUROPE_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        FIXED_PITCH | FF_MODERN, Windows1250ToWide(kFontFace).c_str());
 }
@@ -113,7 +114,8 @@ std::wstring WindowText(HWND window) {
 
 }  // namespace
 
-MainDialog::MainDialog(office::ApplicationSource& source) : form_(*this, source) {
+MainDialog::MainDialog(office::ApplicationSource& source, std::optional<FolderChoice> choice)
+    : form_(*this, source, std::move(choice)) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     dialog_ = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN), nullptr,
@@ -128,7 +130,9 @@ MainDialog::~MainDialog() {
     for (HICON icon : {icon_, goGlyph_, endGlyph_}) {
         if (icon != nullptr) DestroyIcon(icon);
     }
-    if (font_ != nullptr) DeleteObject(font_);
+    for (HFONT font : {font_, messageFont_}) {
+        if (font != nullptr) DeleteObject(font);
+    }
 }
 
 void MainDialog::LayOut() {
@@ -137,8 +141,8 @@ void MainDialog::LayOut() {
         LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TXRV), IMAGE_ICON, 32, 32, 0));
     SendMessageW(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
-    // The designed outer size at the top left corner of the screen.
-    SetWindowPos(dialog_, nullptr, 0, 0, kDesignedWidth, kDesignedHeight,
+    // The designed outer size at the top left corner of the screen, and the message line.
+    SetWindowPos(dialog_, nullptr, 0, 0, kDesignedWidth, kDesignedHeight + kMessageLineGrowth,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 
     SetDlgItemTextW(dialog_, IDC_MONTH_LABEL,
@@ -172,6 +176,25 @@ void MainDialog::LayOut() {
         // Only the combos list items.
         if (placement.visibleItems > 0) StyleCombo(control, font_, placement.visibleItems);
     }
+
+    // Read-only, wrapped and selectable; last in the tab order.
+    messageFont_ = DesignedFont(kMessageFontPixels, FW_NORMAL);
+    HWND message = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
+                                       ES_READONLY | ES_AUTOVSCROLL,
+                                   0, 0, 0, 0, dialog_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MESSAGE)),
+                                   GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(message, WM_SETFONT, reinterpret_cast<WPARAM>(messageFont_), TRUE);
+    PlaceMessageLine();
+}
+
+void MainDialog::PlaceMessageLine() {
+    RECT client{};
+    GetClientRect(dialog_, &client);
+    MoveWindow(GetDlgItem(dialog_, IDC_MESSAGE), kMessageLineMargin, kMessageLineTop,
+               std::max<LONG>(0, client.right - 2 * kMessageLineMargin),
+               std::max<LONG>(0, client.bottom - kMessageLineTop - kMessageLineMargin), TRUE);
 }
 
 void MainDialog::Show() {
@@ -215,6 +238,9 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 default:
                     return FALSE;
             }
+        case WM_SIZE:
+            PlaceMessageLine();
+            return FALSE;
         case WM_CLOSE:
             // During a ledger read the close box stops the read and the window stays.
             if (readWatched_) {
@@ -332,6 +358,34 @@ std::string MainDialog::Caption() const { return WideToWindows1250(WindowText(di
 
 void MainDialog::SetCaption(const std::string& caption) {
     SetWindowTextW(dialog_, Windows1250ToWide(caption).c_str());
+}
+
+void MainDialog::SetMessage(const std::string& message) {
+    // A multiline edit breaks lines at CR LF only.
+    std::wstring text;
+    for (const wchar_t c : Windows1250ToWide(message)) {
+        if (c == L'\n') text += L'\r';
+        text += c;
+    }
+    SetDlgItemTextW(dialog_, IDC_MESSAGE, text.c_str());
+}
+
+std::optional<Control> MainDialog::FocusedControl() const {
+    HWND focused = GetFocus();
+    // An editable combo's text field holds the focus for it.
+    if (focused != nullptr && GetParent(focused) != dialog_) focused = GetParent(focused);
+    if (focused == nullptr || GetParent(focused) != dialog_) return std::nullopt;
+    const int id = GetDlgCtrlID(focused);
+    for (const auto& [control, controlId] : kControlIds) {
+        if (controlId == id) return control;
+    }
+    return std::nullopt;
+}
+
+void MainDialog::FocusControl(Control control) {
+    // Through the dialog manager, which also makes a focused button the default one.
+    SendMessageW(dialog_, WM_NEXTDLGCTL,
+                 reinterpret_cast<WPARAM>(GetDlgItem(dialog_, IdOf(control))), TRUE);
 }
 
 void MainDialog::SetClientSize(int width, int height) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@ namespace txrv::window {
 class MainDialog : public FormView {
   public:
     // Makes the dialog as designed and lets the form fill it; Go takes the spreadsheet
-    // application from source. Shown by Show.
-    explicit MainDialog(office::ApplicationSource& source);
+    // application from source. With `choice`, a folder without firms is offered another. Shown
+    // by Show.
+    explicit MainDialog(office::ApplicationSource& source,
+                        std::optional<FolderChoice> choice = std::nullopt);
     ~MainDialog() override;
     MainDialog(const MainDialog&) = delete;
     MainDialog& operator=(const MainDialog&) = delete;
@@ -44,6 +47,9 @@ class MainDialog : public FormView {
     void SetVisibleItems(Combo combo, int count) override;
     std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
+    void SetMessage(const std::string& message) override;
+    std::optional<Control> FocusedControl() const override;
+    void FocusControl(Control control) override;
     void SetClientSize(int width, int height) override;
     void SetInputsEnabled(bool enabled) override;
     void Close() override;
@@ -56,6 +62,8 @@ class MainDialog : public FormView {
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void LayOut();
+    // The message line takes what the client area has under the designed controls.
+    void PlaceMessageLine();
     HWND ComboOf(Combo combo) const;
     // Handles the messages waiting now; with stopOnly, input other than Esc, a click on
     // The End and the close box is dropped. True once the user asked to stop.
@@ -63,6 +71,7 @@ class MainDialog : public FormView {
 
     HWND dialog_ = nullptr;
     HFONT font_ = nullptr;
+    HFONT messageFont_ = nullptr;
     HICON icon_ = nullptr;
     HICON goGlyph_ = nullptr;
     HICON endGlyph_ = nullptr;

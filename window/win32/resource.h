@@ -7,6 +7,8 @@
 #define IDC_STATEMENT 103
 #define IDC_MONTH_LABEL 104
 #define IDC_MONTH_LIMIT 105
+// The message line under the designed controls, made by MainDialog.
+#define IDC_MESSAGE 106
 // Go and The End are the dialog's OK and Cancel: Enter and Esc press them.
 #define IDC_GO IDOK
 #define IDC_THE_END IDCANCEL

@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "text/wide_text.h"
-#include "window/start_folder_choice.h"
 #include "window/win32/error_box.h"
 
 namespace txrv::window {
@@ -81,14 +80,21 @@ fs::path ProgramFolder() {
 
 }  // namespace
 
-std::optional<fs::path> WindowsStartFolder() {
+FolderChoice WindowsFolderChoice() {
     StartFolderQuestions ask;
     ask.chooseFolder = AskForFolder;
     ask.copyTemplates = [](const fs::path& dir, const std::vector<std::string>& missing) {
         return AskYesNo(nullptr, CopyTemplatesQuestion(dir, missing));
     };
-    return ChooseStartFolder({ReadRemembered, WriteRemembered}, KnownFolder(FOLDERID_Documents),
-                             ProgramFolder() / "share" / "txrv" / "templates", ask,
+    ask.confirm = [](const std::string& question) { return AskYesNo(nullptr, question); };
+    return {{ReadRemembered, WriteRemembered},
+            KnownFolder(FOLDERID_Documents),
+            ProgramFolder() / "share" / "txrv" / "templates",
+            ask};
+}
+
+std::optional<fs::path> WindowsStartFolder() {
+    return ChooseStartFolder(WindowsFolderChoice(),
                              [](std::string_view message) { ShowErrorBox(nullptr, message); });
 }
 

@@ -15,10 +15,8 @@
 #include "i18n/catalogue.h"
 #include "i18n/tr.h"
 #include "office/system_source.h"
-#include "platform/io_error.h"
-#include "platform/native_path.h"
+#include "platform/current_directory.h"
 #include "platform/version.h"
-#include "platform/win32/last_error.h"
 #include "window/win32/error_box.h"
 #include "window/win32/main_dialog.h"
 #include "window/win32/start_folder_win32.h"
@@ -60,24 +58,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::optional<fs::path> folder =
         arguments.empty() ? txrv::window::WindowsStartFolder() : fs::path(arguments[0]);
     if (folder) {
-        if (!SetCurrentDirectoryW(folder->c_str())) {
-            txrv::window::ShowErrorBox(
-                nullptr,
-                txrv::i18n::Tr("Nie można pracować w folderze {1}: {2}", txrv::ProgramName(*folder),
-                               txrv::IoErrorText(txrv::IoCodeFromLastError())));
+        try {
+            txrv::EnterWorkingDirectory(*folder);
+            const std::unique_ptr<txrv::office::ApplicationSource> source =
+                txrv::office::MakeSystemSource();
+            txrv::window::MainDialog dialog(*source, txrv::window::WindowsFolderChoice());
+            dialog.Show();
+            exitCode = dialog.Run();
+        } catch (const std::exception& e) {
+            // Nothing may end the program without a word: no folder to work in, or the window
+            // could not be made.
+            txrv::window::ShowErrorBox(nullptr, e.what());
             exitCode = 2;
-        } else {
-            try {
-                const std::unique_ptr<txrv::office::ApplicationSource> source =
-                    txrv::office::MakeSystemSource();
-                txrv::window::MainDialog dialog(*source);
-                dialog.Show();
-                exitCode = dialog.Run();
-            } catch (const std::exception& e) {
-                // Nothing may end the program without a word: the window could not be made.
-                txrv::window::ShowErrorBox(nullptr, e.what());
-                exitCode = 2;
-            }
         }
     }
     if (SUCCEEDED(com)) CoUninitialize();

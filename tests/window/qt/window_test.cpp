@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <clocale>
@@ -18,6 +19,7 @@
 #include "office/spreadsheet.h"
 #include "statements/statement_run.h"
 #include "support/work_dir.h"
+#include "window/form_layout.h"
 #include "window/qt/error_box.h"
 #include "window/qt/main_window.h"
 #include "window/window_fixture.h"
@@ -52,7 +54,7 @@ class Window : public ::testing::Test {
 
 TEST_F(Window, WithoutSettingsFileOpensAsDesigned) {
     auto form = Open();
-    EXPECT_EQ(form->size(), QSize(468, 157));
+    EXPECT_EQ(form->size(), QSize(468, 157 + kMessageLineGrowth));  // and the message line
     EXPECT_EQ(form->pos(), QPoint(0, 0));
     EXPECT_EQ(form->windowTitle(), "TXRV   Orvik-(Xervalo)");
     EXPECT_EQ(Items(form->firmCombo), QStringList({" Alfa21", " WELDAN20"}));
@@ -208,6 +210,75 @@ TEST_F(Window, GoWaitingForTheOfficeSaysSoAndTheEndStillCloses) {
     EXPECT_TRUE(waiting.endEnabled);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.goButton->isEnabled());
+    EXPECT_TRUE(errorBoxes_.isEmpty()) << errorBoxes_.join("\n").toStdString();
+}
+
+// The caption is cut by the window manager; the message line under the controls shows the
+// whole message, read-only and selectable.
+TEST_F(Window, MessageLineShowsTheWholeLastMessageUnderTheControls) {
+    struct LongReasonSource : office::ApplicationSource {
+        std::unique_ptr<office::Application> ObtainRunning() override {
+            throw office::SpreadsheetError("none: " + std::string(150, 'x') + " the end");
+        }
+        std::unique_ptr<office::Application> StartNew() override { return ObtainRunning(); }
+    } refusing;
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    MainWindow form(refusing);
+    form.show();
+    EXPECT_EQ(form.size(), QSize(495, 128 + kMessageLineGrowth));
+    EXPECT_EQ(form.messageLine->geometry(), QRect(10, 128, 475, 60));
+    EXPECT_EQ(form.statementCombo->geometry(), QRect(10, 90, 440, 30));
+    EXPECT_TRUE(form.messageLine->isReadOnly());
+    EXPECT_TRUE(form.messageLine->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    EXPECT_EQ(form.messageLine->toPlainText(), QString::fromUtf8("Firma Łódź ABC"));
+
+    form.statementCombo->setEditText("KPiR-2020-Firma.xls");
+    form.goButton->click();
+    const QString message = form.messageLine->toPlainText();
+    EXPECT_TRUE(
+        message.startsWith(QString::fromUtf8("Nie ma żadnego Excela w systemie: none: xxx")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(" the end")) << message.toStdString();
+    EXPECT_EQ(form.windowTitle(), "   TXRV 2.2   " + message);
+}
+
+// A Go that waits for the office disables the inputs, and Qt moves the focus on to The End;
+// it comes back, so Enter after Go is Go again, not the end of the window.
+TEST_F(Window, EnterAfterAGoThatWaitedPressesGoAgain) {
+    struct WaitingSource : office::ApplicationSource {
+        MainWindow* form = nullptr;
+        int calls = 0;
+        std::unique_ptr<office::Application> ObtainRunning() override {
+            ++calls;
+            form->Form().ShowOfficeWait("Starting LibreOffice");
+            form->Form().ShowOfficeWait("");
+            throw office::SpreadsheetError("none");
+        }
+        std::unique_ptr<office::Application> StartNew() override { return ObtainRunning(); }
+    } waiting;
+    WorkDir::File("TXRV.INI", " WELDAN20");
+    MainWindow form(waiting);
+    waiting.form = &form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.statementCombo->setEditText("KPiR-2020-Firma.xls");
+
+    const struct {
+        const char* from;
+        QWidget* focused;
+    } cases[] = {{"Go", form.goButton}, {"the statement", form.statementCombo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        c.focused->setFocus();
+        const int before = waiting.calls;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(waiting.calls, before + 2);  // the running office asked for, then a new one
+        ASSERT_NE(QApplication::focusWidget(), form.theEndButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(waiting.calls, before + 4);
+        EXPECT_TRUE(form.isVisible());
+    }
     EXPECT_TRUE(errorBoxes_.isEmpty()) << errorBoxes_.join("\n").toStdString();
 }
 

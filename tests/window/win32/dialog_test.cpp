@@ -137,17 +137,18 @@ TEST_F(DialogTest, ControlsStandAsDesignedAndTheDialogClosesRememberingTheFirm) 
     const struct {
         const char* title;
         const char* settings;  // TXRV.INI; none when null
-        SIZE size;             // the outer size without a settings file, else the client area
+        SIZE size;  // the outer size without a settings file, else the client area; both with the
+                    // message line's 70 below the designed
         std::wstring caption, firm, ledger, statement, month;
         Closing closing;
     } cases[] = {
         // clang-format off
-        {"as designed", nullptr, {468, 157}, L"TXRV   Orvik-(Xervalo)", L"", L" INNY2010.DFX",
+        {"as designed", nullptr, {468, 227}, L"TXRV   Orvik-(Xervalo)", L"", L" INNY2010.DFX",
          L"Zest", L"", Closing::TheEnd},
-        {"a firm remembered", " WELDAN20", {495, 128},
+        {"a firm remembered", " WELDAN20", {495, 198},
          L"   TXRV 2.2   Firma \u0141\u00f3d\u017a ABC", L" WELDAN20", L" INNY2010.DFX",
          L"KPiR-2020-Firma-\u0141\u00f3d\u017a.xls", L" 12", Closing::Esc},
-        {"closed with the close box", " WELDAN20", {495, 128},
+        {"closed with the close box", " WELDAN20", {495, 198},
          L"   TXRV 2.2   Firma \u0141\u00f3d\u017a ABC", L" WELDAN20", L" INNY2010.DFX",
          L"KPiR-2020-Firma-\u0141\u00f3d\u017a.xls", L" 12", Closing::CloseBox},
         // clang-format on
@@ -202,6 +203,18 @@ TEST_F(DialogTest, ControlsStandAsDesignedAndTheDialogClosesRememberingTheFirm) 
         EXPECT_EQ(label.left, 193);
         EXPECT_EQ(label.top, 53);
         EXPECT_GE(label.right, 187);
+        // The message line fills the client area under the designed controls, and shows the
+        // caption's message whole.
+        RECT client{};
+        GetClientRect(dialog, &client);
+        const RECT message = PlaceOf(dialog, IDC_MESSAGE);
+        EXPECT_EQ(message.left, 10);
+        EXPECT_EQ(message.top, 128);
+        EXPECT_EQ(message.right, client.right - 20);
+        EXPECT_EQ(message.bottom, client.bottom - 138);
+        const std::wstring caption = TextOf(dialog);
+        EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_MESSAGE)),
+                  caption.rfind(L"   TXRV 2.2   ", 0) == 0 ? caption.substr(14) : L"");
 
         switch (c.closing) {
             case Closing::TheEnd:
@@ -232,6 +245,7 @@ TEST_F(DialogTest, EnterPressesGo) {
     EXPECT_TRUE(WaitFor([&] { return TextOf(statement) == L"KPiR-XRV-WELDAN20.xls"; }))
         << "The statement shows " << TextOf(statement).size() << " characters";
     EXPECT_EQ(TextOf(dialog).rfind(L"   TXRV 2.2   To nazwa pliku wzorcowego", 0), 0u);
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_MESSAGE)).rfind(L"To nazwa pliku wzorcowego", 0), 0u);
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(Ended(), 0);
 }
