@@ -475,7 +475,9 @@ TEST_P(ExcelBackendTest, SheetNamePrintAndColourAreExcelsOwnMembers) {
 TEST_P(ExcelBackendTest, PdfGetsTheSubjectAndTheWorkbookKeepsItsOwnAndItsSavedMark) {
     auto workbook = app_->GetWorkbooks()->New();
     PageSetup own;
-    own.marks.footer.center = {PageField::Text("w\xB3asna")};
+    own.marks.footer.center = {
+        PageField::Text("w\xB3"
+                        "asna")};
     app_->SetPageSetup(own);
     Calls();
     PageMarks marks;
@@ -500,7 +502,9 @@ TEST_P(ExcelBackendTest, PdfGetsTheSubjectAndTheWorkbookKeepsItsOwnAndItsSavedMa
     const std::vector<std::string> puts = Puts(calls);
     EXPECT_NE(std::find(std::find(puts.begin(), puts.end(),
                                   "PageSetup.RightFooter put(BSTR:strona &P z &N)"),
-                        puts.end(), "PageSetup.CenterFooter put(BSTR:w\xB3asna)"),
+                        puts.end(),
+                        "PageSetup.CenterFooter put(BSTR:w\xB3"
+                        "asna)"),
               puts.end());
     EXPECT_EQ(calls.back(), "Workbook.Saved put(BOOL:-1)");
     EXPECT_EQ(calls[calls.size() - 2], "DocumentProperty.Value put(BSTR:)");
