@@ -981,8 +981,11 @@ TEST_F(FillTest, OverviewWorkbookPrintsReadably) {
         const auto app = office::MakeLibreOfficeSource()->ObtainRunning();
         const auto opened = app->GetWorkbooks()->OpenReadOnly(dir_ / workbook);
         opened->ExportPdf(dir_ / "overview.pdf", "", office::PageMarks{});
+        // The export's marks were for the export alone: the sheet prints with its own again.
+        opened->SaveAs(dir_ / "after-pdf.fods");
         opened->Close();
     }
+    EXPECT_EQ(ReadFlatOdsPrint(dir_ / "after-pdf.fods").footer, print.footer);
     const std::string printed = PdfText("overview.pdf");
     for (const char* address : {"B2", "C2", "U2", "V2"}) {
         ASSERT_FALSE(sheet.At(address).text.empty()) << address;
