@@ -9,12 +9,14 @@
 // file system spells them, so that a file is always found again as itself. Rows and columns count
 // from 1. Every call that the application rejects throws SpreadsheetError.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace txrv::office {
 
@@ -53,6 +55,44 @@ struct CellValue {
     bool operator==(const CellValue&) const = default;
 };
 
+// A piece of a printed page's header or footer: a text, or what the office fills in on each
+// page (the page's number, the number of pages).
+struct PageField {
+    enum class Kind { Text, PageNumber, PageCount };
+    Kind kind = Kind::Text;
+    std::string text;  // Text
+
+    static PageField Text(std::string t) { return {Kind::Text, std::move(t)}; }
+    static PageField PageNumber() { return {Kind::PageNumber, {}}; }
+    static PageField PageCount() { return {Kind::PageCount, {}}; }
+
+    bool operator==(const PageField&) const = default;
+};
+
+// A header or a footer: its left, centre and right parts, each a run of fields (none: empty).
+struct PageBand {
+    std::vector<PageField> left, center, right;
+
+    bool operator==(const PageBand&) const = default;
+};
+
+// What every printed page carries above and below the cells.
+struct PageMarks {
+    PageBand header, footer;
+
+    bool operator==(const PageMarks&) const = default;
+};
+
+// How a sheet prints.
+struct PageSetup {
+    bool landscape = false;
+    bool fitToWidth = false;  // scaled to one page wide, as many pages tall as it takes
+    int titleRows = 0;        // rows 1 to titleRows repeated at the top of every page
+    PageMarks marks;
+
+    bool operator==(const PageSetup&) const = default;
+};
+
 // One cell, several cells or whole columns of the active sheet.
 class Range {
   public:
@@ -73,6 +113,8 @@ class Range {
     // space between thousands, shown as the unbreakable one, and a decimal comma:
     // "# ##0,00"), whatever language the application speaks.
     virtual void SetNumberFormat(const std::string& code) = 0;
+    // Fills the background of the cells with the colour, given as 0xRRGGBB.
+    virtual void SetFillColor(std::uint32_t rgb) = 0;
 };
 
 // An open workbook (a spreadsheet document).
@@ -90,8 +132,10 @@ class Workbook {
     virtual void SaveAs(const std::filesystem::path& fullPath) = 0;
     // Exports it as a PDF to the full path (replacing what is there), on the page layout its
     // sheets set, with the subject (Windows-1250) in the PDF's document info; the workbook
-    // itself is left as it was, its changes and their mark included.
-    virtual void ExportPdf(const std::filesystem::path& fullPath, const std::string& subject) = 0;
+    // itself is left as it was, its changes and their mark included. Every page carries the
+    // marks in place of the header and footer its sheet prints with; the sheets keep their own.
+    virtual void ExportPdf(const std::filesystem::path& fullPath, const std::string& subject,
+                           const PageMarks& marks) = 0;
     // Closes it without saving; the object is of no use afterwards.
     virtual void Close() = 0;
     // True when it was changed since it was opened or last saved.
@@ -159,6 +203,10 @@ class Application {
     virtual std::unique_ptr<Range> Columns(const std::string& address) = 0;
     // The current selection.
     virtual std::unique_ptr<Range> Selection() = 0;
+    // Names the active sheet.
+    virtual void SetSheetName(const std::string& name) = 0;
+    // Sets how the active sheet prints.
+    virtual void SetPageSetup(const PageSetup& setup) = 0;
     // The last row of the active sheet that holds anything (0 for an empty sheet);
     // it bounds the tax-book title search.
     virtual int LastUsedRow() = 0;

@@ -1,11 +1,15 @@
 #include "statements/overview_workbook.h"
 
+#include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "i18n/tr.h"
+#include "platform/local_time.h"
 #include "platform/native_path.h"
 #include "platform/ordinary_file.h"
+#include "statements/page_marks.h"
 #include "statements/statement_file.h"
 #include "statements/statement_owner.h"
 #include "statements/statement_run.h"
@@ -16,16 +20,42 @@ namespace {
 
 // The columns, in UTF-8; the firm's figures follow the ledger's.
 constexpr const char* kHeadings[] = {
-    "Folder",           "Firma",       "NIP",      "NIP poprawny", "Rok",
-    "Księga",           "Rozmiar (B)", "Przychód", "Koszty",       "Remanent początkowy",
-    "Remanent końcowy", "Dochód",      "Strata",   "PiR 20%",      "PiR 17%",
-    "PiR 8,5%",         "PiR 5,5%",    "PiR 3%",   "PiR 10%",      "PiR razem",
-    "Zestawienia",      "Błąd"};
+    "Folder",           "Firma",           "NIP",      "NIP poprawny", "Rok",
+    "Księga",           "Rozmiar (B)",     "Przychód", "Koszty",       "Remanent początkowy",
+    "Remanent końcowy", "Dochód",          "Strata",   "PiR 20%",      "PiR 17%",
+    "PiR 8,5%",         "PiR 5,5%",        "PiR 3%",   "PiR 10%",      "PiR razem",
+    "Zestawienie KPiR", "Zestawienie PiR", "Błąd"};
+
+// The sheet's name, in UTF-8.
+constexpr const char* kSheetName = "Przegląd";
+
+// Every column, for their widths.
+constexpr const char* kAllColumns = "A:W";
 
 // The money columns, "Przychód" to "PiR razem", shown as a Polish bookkeeper writes sums.
 constexpr const char* kFirstMoneyColumn = "H";
 constexpr const char* kLastMoneyColumn = "T";
 constexpr const char* kMoneyFormat = "# ##0,00";
+
+// The colour of a statement's cell (0xRRGGBB), by what it needs: nothing (green), a first fill
+// (red), a fill again (yellow), a person to look at it (orange).
+std::uint32_t StandingColor(const StatementStanding& standing) {
+    if (standing.status == StandingStatus::Same) return 0xC6EFCE;
+    if (standing.status == StandingStatus::Missing) return 0xFFC7CE;
+    return NeedsFill(standing) ? 0xFFEB9C : 0xF8CBAD;
+}
+
+// The statements' cells of a firm's row: the tax book's, then the revenue register's.
+void WriteStandings(office::Application& app, int row, int column, const FirmOverview& firm) {
+    for (const StatementKind kind : {StatementKind::TaxBook, StatementKind::Revenue}) {
+        for (const StatementStanding& standing : firm.statements) {
+            if (standing.kind != kind) continue;
+            app.SetCell(row, column, office::CellValue::Text(StandingText(standing)));
+            app.Cells(row, column)->SetFillColor(StandingColor(standing));
+        }
+        ++column;
+    }
+}
 
 void WriteFirm(office::Application& app, int row, const FirmOverview& firm) {
     int column = 1;
@@ -60,12 +90,23 @@ void WriteFirm(office::Application& app, int row, const FirmOverview& firm) {
     } else {
         column += 7;
     }
-    std::string statements;
-    for (const StatementStanding& standing : firm.statements) {
-        statements += (statements.empty() ? "" : "; ") + StandingText(standing);
-    }
-    text(statements);
+    WriteStandings(app, row, column, firm);
+    column += 2;
     text(firm.error);
+}
+
+// How the overview prints: across the page, one page wide, the heading row on every page, and
+// the day it was made and "strona N z M" at the foot.
+office::PageSetup PrintedOverview() {
+    office::PageSetup setup;
+    setup.landscape = true;
+    setup.fitToWidth = true;
+    setup.titleRows = 1;
+    setup.marks.footer.left = {
+        office::PageField::Text(Utf8ToWindows1250("Przegląd firm, stan na ") +
+                                DocumentDate(LocalTime(std::time(nullptr))))};
+    setup.marks.footer.right = PageOfPages();
+    return setup;
 }
 
 // What the first bytes of a file say it is.
@@ -155,6 +196,9 @@ void SaveOverviewWorkbook(office::Application& app, const std::vector<FirmOvervi
                          std::to_string(row - 1))
                 ->SetNumberFormat(kMoneyFormat);
         }
+        app.Columns(kAllColumns)->AutoFit();
+        app.SetSheetName(Utf8ToWindows1250(kSheetName));
+        app.SetPageSetup(PrintedOverview());
         workbook->SetFileNote(kOverviewNote, "1");
         workbook->SaveAs(file);
     });

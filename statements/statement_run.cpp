@@ -1,5 +1,6 @@
 #include "statements/statement_run.h"
 
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -8,7 +9,9 @@
 
 #include "firms/statement_names.h"
 #include "i18n/tr.h"
+#include "platform/local_time.h"
 #include "platform/native_path.h"
+#include "statements/page_marks.h"
 #include "statements/statement_file.h"
 #include "statements/statement_open.h"
 #include "statements/statement_owner.h"
@@ -191,7 +194,9 @@ void ExportStatementPdf(office::Workbook& statement, const StatementRequest& req
     }
     const std::filesystem::path pdfPath = workDir / NativePath(pdfName);
     try {
-        statement.ExportPdf(pdfPath, subject);
+        statement.ExportPdf(pdfPath, subject,
+                            StatementPdfMarks(request.entityName, request.entityNip,
+                                              LocalTime(std::time(nullptr))));
         outcome.pdfPath = pdfPath;
     } catch (const office::OfficeNotAnswering&) {
         throw;

@@ -8,6 +8,7 @@
 
 #include "i18n/tr.h"
 #include "office/excel/excel_objects.h"
+#include "office/excel/excel_page_setup.h"
 #include "text/wide_text.h"
 
 namespace txrv::office::excel {
@@ -111,6 +112,14 @@ class ExcelApplication : public Application {
 
     std::unique_ptr<Range> Selection() override {
         return Wrap(state_->ReadObject(App(), L"Selection"));
+    }
+
+    void SetSheetName(const std::string& name) override {
+        state_->Put(state_->ReadObject(App(), L"ActiveSheet"), L"Name", {Variant::Text(name)});
+    }
+
+    void SetPageSetup(const PageSetup& setup) override {
+        SetExcelPageSetup(*state_, state_->ReadObject(App(), L"ActiveSheet"), setup);
     }
 
     int LastUsedRow() override {

@@ -3,6 +3,7 @@
 #include <oleauto.h>
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -64,6 +65,13 @@ class ExcelRange : public Range {
 
     void SetNumberFormat(const std::string& code) override {
         state_->Put(Object(), L"NumberFormat", {Variant::Text(ExcelNumberFormat(code))});
+    }
+
+    void SetFillColor(std::uint32_t rgb) override {
+        // Excel's colours are 0xBBGGRR.
+        const long bgr =
+            static_cast<long>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+        state_->Put(state_->ReadObject(Object(), L"Interior"), L"Color", {Variant::Int(bgr)});
     }
 
   private:

@@ -8,6 +8,7 @@
 
 #include "i18n/tr.h"
 #include "office/excel/excel_objects.h"
+#include "office/excel/excel_page_setup.h"
 #include "office/pdf_file.h"
 #include "office/save_target.h"
 #include "platform/io_error.h"
@@ -63,7 +64,8 @@ class ExcelWorkbook : public Workbook {
                      {PathValue(fullPath), Variant::Int(FormatFor(fullPath))});
     }
 
-    void ExportPdf(const fs::path& fullPath, const std::string& subject) override {
+    void ExportPdf(const fs::path& fullPath, const std::string& subject,
+                   const PageMarks& marks) override {
         WritePdfFile(fullPath, [&](const fs::path& temporary) {
             const Remote property =
                 state_->ReadObject(state_->ReadObject(workbook_, L"BuiltinDocumentProperties"),
@@ -77,6 +79,7 @@ class ExcelWorkbook : public Workbook {
             };
             try {
                 state_->Put(property, L"Value", {Variant::Text(subject)});
+                const ExcelPageMarksForNow pageMarks(*state_, workbook_, marks);
                 state_->Call(workbook_, L"ExportAsFixedFormat",
                              {Variant::Int(kPdfType), PathValue(temporary), Variant::Int(0),
                               Variant::Bool(true), Variant::Bool(false)});

@@ -1,3 +1,4 @@
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "office/libreoffice/uno_objects.h"
+#include "office/libreoffice/uno_page_style.h"
 #include "office/libreoffice/uno_spreadsheet.h"
 #include "office/libreoffice/uno_text.h"
 
@@ -119,6 +121,17 @@ class UnoApplication : public Application {
             }
             return Wrap(range);
         });
+    }
+
+    void SetSheetName(const std::string& name) override {
+        Uno([&] {
+            Reference<css::container::XNamed>(ActiveSheet(*office_), UNO_QUERY_THROW)
+                ->setName(ToOffice(name));
+        });
+    }
+
+    void SetPageSetup(const PageSetup& setup) override {
+        Uno([&] { SetUnoPageSetup(ActiveModel(*office_), ActiveSheet(*office_), setup); });
     }
 
     int LastUsedRow() override {

@@ -17,6 +17,7 @@
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -171,6 +172,14 @@ class UnoRange : public Range {
             if (key == -1) key = formats->addNew(text, polish);
             Reference<css::beans::XPropertySet>(CellRange(), UNO_QUERY_THROW)
                 ->setPropertyValue("NumberFormat", uno::Any(key));
+        });
+    }
+
+    void SetFillColor(std::uint32_t rgb) override {
+        Uno([&] {
+            const Reference<css::beans::XPropertySet> cells(CellRange(), UNO_QUERY_THROW);
+            cells->setPropertyValue("IsCellBackgroundTransparent", uno::Any(false));
+            cells->setPropertyValue("CellBackColor", uno::Any(static_cast<sal_Int32>(rgb)));
         });
     }
 

@@ -21,6 +21,7 @@
 #include "office/libreoffice/save_in_place.h"
 #include "office/libreoffice/save_interaction.h"
 #include "office/libreoffice/uno_objects.h"
+#include "office/libreoffice/uno_page_style.h"
 #include "office/libreoffice/uno_properties.h"
 #include "office/libreoffice/uno_spreadsheet.h"
 #include "office/libreoffice/uno_text.h"
@@ -131,7 +132,8 @@ class UnoWorkbook : public Workbook {
         if (!existed) GiveOurFileTheUsersMode(fullPath);
     }
 
-    void ExportPdf(const std::filesystem::path& fullPath, const std::string& subject) override {
+    void ExportPdf(const std::filesystem::path& fullPath, const std::string& subject,
+                   const PageMarks& marks) override {
         WritePdfFile(fullPath, [&](const std::filesystem::path& temporary) {
             Uno([&] {
                 const Reference<css::document::XDocumentProperties> info =
@@ -147,6 +149,7 @@ class UnoWorkbook : public Workbook {
                 };
                 info->setSubject(ToOffice(subject));
                 try {
+                    const UnoPageMarksForNow pageMarks(model_, marks);
                     Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
                     storable->storeToURL(
                         FileUrlOf(temporary),

@@ -1,6 +1,7 @@
 #include "office/memory/memory_spreadsheet.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 namespace txrv::office {
@@ -90,6 +91,12 @@ class MemoryRange : public Range, Counted {
         spreadsheet_.Call("SetNumberFormat", Address() + "|" + code);
         workbook_->numberFormats.push_back({area_, code});
     }
+    void SetFillColor(std::uint32_t rgb) override {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+        spreadsheet_.Call("SetFillColor", Address() + "|" + hex);
+        workbook_->fillColors.push_back({area_, rgb});
+    }
 
   private:
     std::string Address() const { return AddressText(area_); }
@@ -115,8 +122,10 @@ class MemoryWorkbookObject : public Workbook, Counted {
         spreadsheet_.Call("FullName", workbook_->name);
         return workbook_->path;
     }
-    void ExportPdf(const std::filesystem::path& fullPath, const std::string& subject) override {
+    void ExportPdf(const std::filesystem::path& fullPath, const std::string& subject,
+                   const PageMarks& marks) override {
         spreadsheet_.Call("ExportPdf", fullPath.string() + "|" + subject);
+        spreadsheet_.AddExport({fullPath.string(), subject, marks});
     }
 
     void SaveAs(const std::filesystem::path& fullPath) override {
@@ -229,6 +238,20 @@ class MemoryApplication : public Application, Counted {
     std::unique_ptr<Range> Selection() override {
         spreadsheet_.Call("Selection", {}, false);
         return On(spreadsheet_.RequireActive().selection);
+    }
+    void SetSheetName(const std::string& name) override {
+        spreadsheet_.Call("SetSheetName", name);
+        MemoryWorkbook& active = spreadsheet_.RequireActive();
+        active.sheetName = name;
+        active.modified = true;
+    }
+    void SetPageSetup(const PageSetup& setup) override {
+        spreadsheet_.Call("SetPageSetup", std::string(setup.landscape ? "landscape" : "portrait") +
+                                              (setup.fitToWidth ? ",fit," : ",scale,") +
+                                              std::to_string(setup.titleRows));
+        MemoryWorkbook& active = spreadsheet_.RequireActive();
+        active.pageSetup = setup;
+        active.modified = true;
     }
     int LastUsedRow() override {
         spreadsheet_.Call("LastUsedRow", {}, false);

@@ -8,14 +8,17 @@
 //   application: "SetVisible(1)", "ShowsWindows", "SetScreenUpdating(1)", "GetWorkbooks",
 //                "Cells(4,2)",
 //                "SetCell(4,2,Text:abc)" (also TextByReference:, Double:1234.5, Currency),
-//                "AllCells", "GetRange(B4)", "Columns(T:AA)", "Selection", "LastUsedRow"
+//                "AllCells", "GetRange(B4)", "Columns(T:AA)", "Selection", "LastUsedRow",
+//                "SetSheetName(<name>)", "SetPageSetup(<landscape|portrait>,<fit|scale>,<title
+//                rows>)" (the whole setup in the workbook's pageSetup)
 //   workbooks:   "Count", "Item(1)", "Open(<path>)", "OpenReadOnly(<path>)", "New"
 //   workbook:    "Name(<its name>)", "FullName(<its name>)", "Activate(<its name>)",
 //                "SaveAs(<path>)",
-//                "ExportPdf(<path>|<subject>)", "Close(<its name>)", "Modified(<its name>)",
-//                "SetFileNote(<name>=<value>)", "FileNote(<name>)"
+//                "ExportPdf(<path>|<subject>)" (the marks in Exports()), "Close(<its name>)",
+//                "Modified(<its name>)", "SetFileNote(<name>=<value>)", "FileNote(<name>)"
 //   range:       "Value(B4)", "HoldsText(B4)", "Select(B4)", "EntireColumn(B4)",
-//                "AutoFit(A:Z)", "SetHidden(1)", "SetNumberFormat(H2:T9|# ##0,00)"
+//                "AutoFit(A:Z)", "SetHidden(1)", "SetNumberFormat(H2:T9|# ##0,00)",
+//                "SetFillColor(V2|FFC7CE)"
 //                (the range's address in parentheses; "Cells" for the whole sheet)
 //   source:      "ObtainRunning", "StartNew"
 // A call that fails is logged as well, before it throws.
@@ -61,6 +64,15 @@ class MemorySpreadsheet {
         MemoryWorkbook snapshot;
     };
     const std::vector<Save>& Saves() const { return saves_; }
+
+    // One ExportPdf that succeeded: the path, the subject and the marks of its pages.
+    struct Export {
+        std::string path;
+        std::string subject;
+        PageMarks marks;
+    };
+    const std::vector<Export>& Exports() const { return exports_; }
+    void AddExport(Export e) { exports_.push_back(std::move(e)); }
 
     // Whether the application shows its windows (ShowsWindows); true unless set.
     void SetShowsWindows(bool shows) { showsWindows_ = shows; }
@@ -111,6 +123,7 @@ class MemorySpreadsheet {
 
     std::map<std::string, MemoryWorkbook> files_;
     std::vector<Save> saves_;
+    std::vector<Export> exports_;
     std::map<std::string, Failure> failures_;
     std::map<std::string, int> callCounts_;
     std::vector<std::string> calls_;

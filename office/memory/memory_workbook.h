@@ -5,6 +5,7 @@
 // them back; nothing here is logged or made to fail.
 
 #include <compare>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -49,7 +50,7 @@ std::string ColumnLetters(int column);
 std::string ValueText(const CellValue& value);
 
 // One workbook with one sheet: its name, cells, hidden and fitted columns, number formats,
-// selection.
+// fill colours, selection, the sheet's name and how it prints.
 struct MemoryWorkbook {
     std::string name;                                // the file name without folder
     std::string path;                                // its file's path; empty when never saved
@@ -58,7 +59,11 @@ struct MemoryWorkbook {
     std::map<int, bool> hiddenColumns;  // column → hidden; columns never touched are absent
     // The areas SetNumberFormat was called on, with their codes, in order.
     std::vector<std::pair<CellArea, std::string>> numberFormats;
+    // The areas SetFillColor was called on, with their colours (0xRRGGBB), in order.
+    std::vector<std::pair<CellArea, std::uint32_t>> fillColors;
     CellArea selection = CellAt(1, 1);
+    std::string sheetName;  // empty until SetSheetName
+    PageSetup pageSetup;    // the last SetPageSetup
     bool readOnly = false;  // opened by OpenReadOnly
     bool modified = false;  // a cell was set through the application since it was opened or saved
     std::map<std::string, std::string> notes;  // SetFileNote's notes, kept with the file

@@ -10,8 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,7 +29,10 @@
 #include <vector>
 
 #include "flat_ods.h"
+#include "office/libreoffice/libreoffice_source.h"
 #include "office/libreoffice/office_documents.h"
+#include "platform/local_time.h"
+#include "statements/page_marks.h"
 #include "statements/statement_pdf.h"
 #include "support/temp_folder.h"
 #include "tools/ledger_writer.h"
@@ -171,6 +176,18 @@ class FillTest : public ::testing::Test {
         return converted;
     }
 
+    // The text of a PDF of the working directory as pdftotext (poppler-utils) lays it out, a
+    // form feed after each page; empty when it cannot be read.
+    std::string PdfText(const std::string& name) {
+        const fs::path text = dir_ / "pdf.txt";
+        const std::string command =
+            "pdftotext -layout " + Quoted((dir_ / name).string()) + " " + Quoted(text.string());
+        EXPECT_EQ(std::system(command.c_str()), 0) << "pdftotext (poppler-utils) reads " << name;
+        std::string shown = ReadBytes(text);
+        fs::remove(text);
+        return shown;
+    }
+
     std::string TaxBookName() const { return "KPiR-2024-" + fileNameForm_ + ".xls"; }
     std::string RevenueName() const { return "PiR-2024-" + fileNameForm_ + ".xls"; }
 
@@ -265,6 +282,9 @@ TEST_F(FillTest, RevenueRegisterWithHiddenHelperColumnsAndOneYearInTheTitle) {
         EXPECT_EQ(sheet.At("A1").text, title);
         EXPECT_EQ(sheet.At("P1").text, name_);
         EXPECT_EQ(sheet.At("P3").text, "NIP: 526-000-12-34");
+        // The header block above the table shows them where the page prints.
+        EXPECT_EQ(sheet.At("A2").text, name_);
+        EXPECT_EQ(sheet.At("I2").text, "NIP: 526-000-12-34");
         ExpectNumber(sheet, "B5", 1200.25);
         ExpectEmpty(sheet, "D5");
         ExpectNumber(sheet, "D6", 300);
@@ -859,14 +879,7 @@ TEST_F(FillTest, AmountsReadThePolishWayInTheStatementAndItsPdf) {
     for (const auto& cell : cells)
         EXPECT_EQ(sheet.At(cell.address).text, cell.text) << cell.address;
 
-    const fs::path text = dir_ / "pdf.txt";
-    const fs::path pdf = dir_ / (fs::path(TaxBookName()).stem().string() + ".pdf");
-    ASSERT_EQ(
-        std::system(
-            ("pdftotext -layout " + Quoted(pdf.string()) + " " + Quoted(text.string())).c_str()),
-        0)
-        << "pdftotext (poppler-utils) reads the PDF";
-    std::string shown = ReadBytes(text);
+    std::string shown = PdfText(fs::path(TaxBookName()).stem().string() + ".pdf");
     for (auto at = shown.find(nbsp); at != std::string::npos; at = shown.find(nbsp, at)) {
         shown.replace(at, nbsp.size(), " ");
     }
@@ -874,6 +887,115 @@ TEST_F(FillTest, AmountsReadThePolishWayInTheStatementAndItsPdf) {
         EXPECT_NE(shown.find(amount), std::string::npos) << amount << " in\n" << shown;
     }
     EXPECT_EQ(shown.find("1,000.50"), std::string::npos) << shown;
+}
+
+// The days a test that began at `before` may have seen, as our documents write them: today,
+// and tomorrow too when it ran over midnight.
+std::vector<std::string> DaysSince(std::time_t before) {
+    const std::string first = statements::DocumentDate(LocalTime(before));
+    const std::string last = statements::DocumentDate(LocalTime(std::time(nullptr)));
+    return first == last ? std::vector{first} : std::vector{first, last};
+}
+
+bool HoldsOneOf(const std::string& text, const std::vector<std::string>& parts) {
+    for (const std::string& part : parts) {
+        if (text.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Every page of a statement's PDF names the firm and carries the day it was printed and
+// "strona N z M"; the saved statement keeps its template's own header and footer.
+TEST_F(FillTest, PdfPagesCarryTheFirmTheDayAndThePage) {
+    const std::time_t before = std::time(nullptr);
+    ASSERT_EQ(Fill({"--pdf"}).exitCode, 0);
+    ASSERT_EQ(Fill({"--kind", "pir", "--pdf"}).exitCode, 0);
+    std::vector<std::string> printed;
+    for (const std::string& day : DaysSince(before)) printed.push_back("wydrukowano " + day);
+    for (const std::string& statement : {TaxBookName(), RevenueName()}) {
+        SCOPED_TRACE(statement);
+        const std::string text = PdfText(fs::path(statement).stem().string() + ".pdf");
+        std::vector<std::string> pages;
+        for (std::size_t start = 0, end; (end = text.find('\f', start)) != std::string::npos;
+             start = end + 1) {
+            pages.push_back(text.substr(start, end - start));
+        }
+        ASSERT_FALSE(pages.empty()) << text;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const std::string& page = pages[i];
+            const std::string number =
+                "strona " + std::to_string(i + 1) + " z " + std::to_string(pages.size());
+            EXPECT_NE(page.find(number), std::string::npos) << page;
+            EXPECT_NE(page.find(name_), std::string::npos) << page;
+            EXPECT_NE(page.find("NIP 526-000-12-34"), std::string::npos) << page;
+            EXPECT_TRUE(HoldsOneOf(page, printed)) << page;
+        }
+        const SheetPrint saved = ReadFlatOdsPrint(Convert(dir_ / statement, "fods", dir_ / "rb"));
+        EXPECT_EQ(saved.footer, "") << saved.footer;
+        EXPECT_EQ(saved.header, "") << saved.header;
+    }
+    // The register's table prints one page wide at a size that reads on A4: its 9-point
+    // figures at 8 points at least.
+    const SheetPrint revenue = ReadFlatOdsPrint(Convert(dir_ / RevenueName(), "fods", dir_ / "rb"));
+    EXPECT_EQ(revenue.pagesWide, 1);
+    ASSERT_EQ(revenue.lastPrintedColumn, 15);  // A to O, without the firm's column P
+    double tableWidth = 0;
+    for (int column = 1; column <= revenue.lastPrintedColumn; ++column) {
+        tableWidth += revenue.columnPoints.at(column - 1);
+    }
+    EXPECT_GE(9 * std::min(1.0, revenue.pagePoints / tableWidth), 8.0)
+        << tableWidth << " pt of table on " << revenue.pagePoints << " pt of page";
+}
+
+// The overview's workbook prints as a bookkeeper reads it: a named sheet across the page and
+// one page wide, the heading row on every page, every column wide enough for its texts, the
+// day and the page at the foot, and each statement coloured by what it needs.
+TEST_F(FillTest, OverviewWorkbookPrintsReadably) {
+    ASSERT_EQ(Fill({"--kind", "kpir"}).exitCode, 0);
+    const std::time_t before = std::time(nullptr);
+    const std::string workbook = "Przeglad-" + suffix_ + ".ods";
+    const CliResult result = Cli({"overview", "--kind", "both", "--workbook", workbook});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const fs::path flat = Convert(dir_ / workbook, "fods", dir_ / "read-back");
+    const SheetPrint print = ReadFlatOdsPrint(flat);
+    EXPECT_EQ(print.name,
+              "Przegl\xC4\x85"
+              "d");
+    EXPECT_EQ(print.orientation, "landscape");
+    EXPECT_EQ(print.pagesWide, 1);
+    EXPECT_EQ(print.titleRows, 1);
+    EXPECT_EQ(print.header, "");
+    std::vector<std::string> footers;
+    for (const std::string& day : DaysSince(before)) {
+        footers.push_back(
+            "Przegl\xC4\x85"
+            "d firm, stan na " +
+            day + " | strona {page} z {pages}");
+    }
+    EXPECT_TRUE(HoldsOneOf(print.footer, footers) && print.footer.size() == footers[0].size())
+        << print.footer;
+    // Printed by the office, every text stands whole: at the office's default width the name,
+    // the NIP and the statements' standing were cut by the cells beside them.
+    const SheetContent sheet = ReadFlatOds(flat);
+    {
+        const auto app = office::MakeLibreOfficeSource()->ObtainRunning();
+        const auto opened = app->GetWorkbooks()->OpenReadOnly(dir_ / workbook);
+        opened->ExportPdf(dir_ / "overview.pdf", "", office::PageMarks{});
+        // The export's marks were for the export alone: the sheet prints with its own again.
+        opened->SaveAs(dir_ / "after-pdf.fods");
+        opened->Close();
+    }
+    EXPECT_EQ(ReadFlatOdsPrint(dir_ / "after-pdf.fods").footer, print.footer);
+    const std::string printed = PdfText("overview.pdf");
+    for (const char* address : {"B2", "C2", "U2", "V2"}) {
+        ASSERT_FALSE(sheet.At(address).text.empty()) << address;
+        EXPECT_NE(printed.find(sheet.At(address).text), std::string::npos)
+            << sheet.At(address).text << " in\n"
+            << printed;
+    }
+    EXPECT_EQ(print.background.at({2, 21}), "#c6efce") << sheet.At("U2").text;  // the same
+    EXPECT_EQ(print.background.at({2, 22}), "#ffc7ce") << sheet.At("V2").text;  // none yet
+    EXPECT_EQ(print.background.count({2, 23}), 0u);
 }
 
 // A template of the user's own keeps its own number formats: here ours with the amounts

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace txrv::testing {
 
@@ -29,5 +30,22 @@ struct SheetContent {
 
 // Reads the first sheet of a flat ODS (.fods) file; throws std::runtime_error on failure.
 SheetContent ReadFlatOds(const std::filesystem::path& file);
+
+// How the first sheet of a flat ODS file prints, and the looks of its cells.
+struct SheetPrint {
+    std::string name;
+    std::string orientation;           // "portrait", "landscape"
+    int pagesWide = 0;                 // the scale's pages wide; 0 when not scaled to pages
+    int titleRows = 0;                 // the rows repeated at the top of every page
+    double pagePoints = 0;             // the width of the page between its margins
+    int lastPrintedColumn = 0;         // of the print range; 0 without one
+    std::vector<double> columnPoints;  // width of column i at [i - 1]
+    std::map<std::pair<int, int>, std::string> background;  // (row, column) → "#rrggbb"
+    // The parts of the header and footer shown (left, centre, right; empty when none),
+    // joined by " | ", the page's number as "{page}" and the number of pages as "{pages}".
+    std::string header;
+    std::string footer;
+};
+SheetPrint ReadFlatOdsPrint(const std::filesystem::path& file);
 
 }  // namespace txrv::testing

@@ -6,13 +6,16 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 
 #include "office/memory/memory_spreadsheet.h"
+#include "platform/local_time.h"
 #include "platform/native_path.h"
+#include "statements/page_marks.h"
 #include "statements/statement_pdf.h"
 #include "support/temp_folder.h"
 #include "support/thrown_message.h"
@@ -871,7 +874,9 @@ std::string SubjectHex(const std::string& ascii) {
 
 TEST_F(StatementRunTest, PdfFollowsTheSaveBeforeTheStatementIsClosed) {
     PutOnDisk("KPiR-XRV.xls");
+    const std::tm before = LocalTime(std::time(nullptr));
     const StatementOutcome outcome = Run(WithPdf(Request(kStatement)));
+    const std::tm after = LocalTime(std::time(nullptr));
     ASSERT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
     EXPECT_EQ(outcome.pdfPath, fs::path(workDir_ + kPdf));
     EXPECT_TRUE(outcome.pdfFailure.empty());
@@ -881,6 +886,11 @@ TEST_F(StatementRunTest, PdfFollowsTheSaveBeforeTheStatementIsClosed) {
               (std::vector<std::string>{"SaveAs(" + workDir_ + kStatement + ")",
                                         "ExportPdf(" + workDir_ + kPdf + "|" + kSubject + ")",
                                         "Close(KPiR-2024-Weldan.xls)"}));
+    // Every page carries the firm, the day it was printed and where it stands among the pages.
+    ASSERT_EQ(memory_.Exports().size(), 1u);
+    const office::PageMarks& marks = memory_.Exports()[0].marks;
+    EXPECT_TRUE(marks == StatementPdfMarks("Weldan", "123-456-78-90", before) ||
+                marks == StatementPdfMarks("Weldan", "123-456-78-90", after));
     EXPECT_EQ(memory_.LiveObjects(), 0);
 
     memory_.AddOpenWorkbook("KPiR-XRV.xls");

@@ -213,7 +213,7 @@ class Sheet:
     def hide(self, address):
         self.range(address).Columns.IsVisible = False
 
-    def landscape(self):
+    def landscape(self, margin=1200):
         styles = self.doc.StyleFamilies.getByName("PageStyles")
         style = styles.getByName(self.sheet.PageStyle)
         width, height = style.Width, style.Height
@@ -223,7 +223,7 @@ class Sheet:
         style.ScaleToPagesY = 0
         style.CenterHorizontally = True
         for side in ("LeftMargin", "RightMargin", "TopMargin", "BottomMargin"):
-            setattr(style, side, 1200)
+            setattr(style, side, margin)
         style.HeaderIsOn = False
         style.FooterIsOn = False
 
@@ -365,11 +365,19 @@ def build_revenue_register(office, path):
     doc = office.new_calc()
     s = Sheet(doc, "PiR")
 
-    # The statement appends a blank and the year to A1, and writes P1 and P3.
+    # The statement appends a blank and the year to A1, and writes P1 and P3. The header block
+    # above the table shows P1 and P3 again, so that the printed page (A to O) names the firm
+    # and its NIP without column P beside the table.
     s.text("A1", "Ewidencja przychodów - zestawienie miesięczne w roku", bold=True, size=12.0)
     s.merge("A1:L1")
     s.text("P1", "Nazwa podatnika", bold=True)
     s.text("P3", "NIP: ")
+    s.formula("A2", "=T(P1)")
+    s.bold("A2")
+    s.merge("A2:H2")
+    s.formula("I2", "=T(P3)")
+    s.range("I2").HoriJustify = RIGHT
+    s.merge("I2:O2")
 
     # Headings: each rate has its revenue column (filled) and its tax column (computed).
     s.text("A3", "Miesiąc", bold=True, align=CENTER)
@@ -430,12 +438,16 @@ def build_revenue_register(office, path):
     s.amounts("Z5:AA16")
     s.grid("A3:O17")
 
-    s.width("A", 3.2)
+    # Revenue columns hold 9 999 999,99 and tax columns 999 999,99, more than a lump-sum firm's
+    # month comes to; so narrow, the table (A to O) prints one page wide at about nine tenths
+    # of its size.
+    s.width("A", 2.6)
     for index in range(1, 15):
-        s.width(col_letter(index), 2.2)
+        s.width(col_letter(index), 2.2 if index % 2 else 1.8)
     s.width("P", 4.5)
     s.hide("T:AA")
-    s.landscape()
+    s.sheet.setPrintAreas((s.range("A1:O19").getRangeAddress(),))
+    s.landscape(margin=1000)
     store(doc, path)
 
 

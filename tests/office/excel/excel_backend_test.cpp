@@ -423,21 +423,89 @@ TEST_P(ExcelBackendTest, MissingFileIsNotOpened) {
     for (const std::string& call : Calls()) EXPECT_EQ(call.find("Open"), std::string::npos);
 }
 
+// The puts among the calls, in order.
+std::vector<std::string> Puts(const std::vector<std::string>& calls) {
+    std::vector<std::string> puts;
+    for (const std::string& call : calls) {
+        if (call.find(" put(") != std::string::npos) puts.push_back(call);
+    }
+    return puts;
+}
+
+// "strona &P z &N": Excel's codes for the page and the pages.
+std::vector<PageField> PageOfPages() {
+    return {PageField::Text("strona "), PageField::PageNumber(), PageField::Text(" z "),
+            PageField::PageCount()};
+}
+
+// How a sheet prints is Excel's PageSetup, its header and footer in Excel's codes (a text's
+// "&" doubled), a fill colour is the range's Interior.Color, which Excel keeps as 0xBBGGRR.
+TEST_P(ExcelBackendTest, SheetNamePrintAndColourAreExcelsOwnMembers) {
+    auto workbook = app_->GetWorkbooks()->New();
+    Calls();
+    app_->SetSheetName(
+        "Przegl\xB9"
+        "d");
+    PageSetup setup;
+    setup.landscape = true;
+    setup.fitToWidth = true;
+    setup.titleRows = 1;
+    setup.marks.footer.left = {PageField::Text("Kowalski & Syn")};
+    setup.marks.footer.right = PageOfPages();
+    app_->SetPageSetup(setup);
+    app_->GetRange("U2")->SetFillColor(0xFFC7CE);
+    EXPECT_EQ(Puts(Calls()), (std::vector<std::string>{
+                                 "Worksheet.Name put(BSTR:Przegl\xB9"
+                                 "d)",
+                                 "PageSetup.Orientation put(I4:2)",
+                                 "PageSetup.Zoom put(BOOL:0)",
+                                 "PageSetup.FitToPagesWide put(I4:1)",
+                                 "PageSetup.FitToPagesTall put(BOOL:0)",
+                                 "PageSetup.PrintTitleRows put(BSTR:$1:$1)",
+                                 "PageSetup.LeftHeader put(BSTR:)",
+                                 "PageSetup.CenterHeader put(BSTR:)",
+                                 "PageSetup.RightHeader put(BSTR:)",
+                                 "PageSetup.LeftFooter put(BSTR:Kowalski && Syn)",
+                                 "PageSetup.CenterFooter put(BSTR:)",
+                                 "PageSetup.RightFooter put(BSTR:strona &P z &N)",
+                                 "Interior.Color put(I4:13551615)",
+                             }));
+}
+
 TEST_P(ExcelBackendTest, PdfGetsTheSubjectAndTheWorkbookKeepsItsOwnAndItsSavedMark) {
     auto workbook = app_->GetWorkbooks()->New();
+    PageSetup own;
+    own.marks.footer.center = {
+        PageField::Text("w\xB3"
+                        "asna")};
+    app_->SetPageSetup(own);
+    Calls();
+    PageMarks marks;
+    marks.header.left = {PageField::Text("Firma")};
+    marks.footer.right = PageOfPages();
     const fs::path pdf = folder_ / L"KPiR.pdf";
     workbook->ExportPdf(pdf,
                         "Ksi\xEA"
                         "ga " +
-                            kLodz);
+                            kLodz,
+                        marks);
     std::ifstream in(pdf);
-    std::string text;
-    std::getline(in, text);
-    EXPECT_EQ(text,
-              "%PDF stand-in Ksi\xEA"
-              "ga " +
-                  kLodz);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // The subject, then the six parts the pages carried: the marks alone.
+    EXPECT_EQ(lines, (std::vector<std::string>{"%PDF stand-in Ksi\xEA"
+                                               "ga " +
+                                                   kLodz,
+                                               "Firma", "", "", "", "", "strona &P z &N"}));
     const auto calls = Calls();
+    // The sheet's own footer is put back after the export.
+    const std::vector<std::string> puts = Puts(calls);
+    EXPECT_NE(std::find(std::find(puts.begin(), puts.end(),
+                                  "PageSetup.RightFooter put(BSTR:strona &P z &N)"),
+                        puts.end(),
+                        "PageSetup.CenterFooter put(BSTR:w\xB3"
+                        "asna)"),
+              puts.end());
     EXPECT_EQ(calls.back(), "Workbook.Saved put(BOOL:-1)");
     EXPECT_EQ(calls[calls.size() - 2], "DocumentProperty.Value put(BSTR:)");
     EXPECT_FALSE(workbook->Modified());

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cwctype>
 #include <fstream>
 #include <map>
@@ -64,6 +65,21 @@ const std::vector<std::wstring>& MemberNames() {
                                                     L"NumberFormat",
                                                     L"Row",
                                                     L"Rows",
+                                                    L"Worksheets",
+                                                    L"PageSetup",
+                                                    L"Orientation",
+                                                    L"Zoom",
+                                                    L"FitToPagesWide",
+                                                    L"FitToPagesTall",
+                                                    L"PrintTitleRows",
+                                                    L"LeftHeader",
+                                                    L"CenterHeader",
+                                                    L"RightHeader",
+                                                    L"LeftFooter",
+                                                    L"CenterFooter",
+                                                    L"RightFooter",
+                                                    L"Interior",
+                                                    L"Color",
                                                     L"StandInCalls",
                                                     L"StandInFailOn",
                                                     L"StandInRejectNext",
@@ -172,7 +188,14 @@ struct Book {
     bool readOnly = false;
     std::wstring holder;
     std::map<std::wstring, std::wstring> builtin;  // built-in document properties
+    // The sheet's PageSetup: lower-case member → the value put, as text ("2", "0", "&P").
+    std::map<std::wstring, std::wstring> pageSetup;
+    std::wstring sheetName = L"Arkusz1";
 };
+
+// The parts of a header and footer, in the order the stand-in's PDF lists them.
+constexpr const wchar_t* kPageParts[] = {L"leftheader", L"centerheader", L"rightheader",
+                                         L"leftfooter", L"centerfooter", L"rightfooter"};
 
 }  // namespace
 
@@ -379,6 +402,50 @@ class StandInObject : public Counted<IDispatch> {
     const char* kind_;
 };
 
+// A range's Interior: its colour, 0xBBGGRR as Excel has it, kept as 0xRRGGBB in the sheet.
+class StandInInterior : public StandInObject {
+  public:
+    StandInInterior(std::shared_ptr<StandInWorld> world, std::shared_ptr<Book> book, CellArea area)
+        : StandInObject(std::move(world), "Interior"), book_(std::move(book)), area_(area) {}
+
+  protected:
+    void Member(const std::wstring& member, bool put, const std::vector<VARIANT*>& args,
+                VARIANT*) override {
+        if (Lower(member) != L"color" || !put) Unknown();
+        Need(args, 1);
+        const auto bgr = static_cast<std::uint32_t>(Whole(*args[0]));
+        book_->sheet.fillColors.emplace_back(
+            area_, ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+    }
+
+  private:
+    std::shared_ptr<Book> book_;
+    CellArea area_;
+};
+
+// A sheet's PageSetup: every member put is kept as text, and read back.
+class StandInPageSetup : public StandInObject {
+  public:
+    StandInPageSetup(std::shared_ptr<StandInWorld> world, std::shared_ptr<Book> book)
+        : StandInObject(std::move(world), "PageSetup"), book_(std::move(book)) {}
+
+  protected:
+    void Member(const std::wstring& member, bool put, const std::vector<VARIANT*>& args,
+                VARIANT* result) override {
+        const std::wstring name = Lower(member);
+        if (put) {
+            Need(args, 1);
+            book_->pageSetup[name] =
+                args[0]->vt == VT_BSTR ? Wide(*args[0]) : std::to_wstring(Whole(*args[0]));
+        } else {
+            SetText(result, book_->pageSetup[name]);
+        }
+    }
+
+  private:
+    std::shared_ptr<Book> book_;
+};
+
 class StandInRange : public StandInObject {
   public:
     // `rows`: the range as its rows, which Count counts.
@@ -416,6 +483,8 @@ class StandInRange : public StandInObject {
         } else if (name == L"numberformat" && put) {
             Need(args, 1);
             sheet.numberFormats.emplace_back(area_, WideToWindows1250(Wide(*args[0])));
+        } else if (name == L"interior") {
+            Return(result, new StandInInterior(world_, book_, area_));
         } else if (name == L"row") {
             SetLong(result, area_.firstRow);
         } else if (name == L"rows") {
@@ -473,9 +542,17 @@ class StandInSheet : public StandInObject {
         : StandInObject(std::move(world), "Worksheet"), book_(std::move(book)) {}
 
   protected:
-    void Member(const std::wstring& member, bool, const std::vector<VARIANT*>&,
+    void Member(const std::wstring& member, bool put, const std::vector<VARIANT*>& args,
                 VARIANT* result) override {
-        if (Lower(member) != L"usedrange") Unknown();
+        const std::wstring name = Lower(member);
+        if (name == L"name" && put) {
+            Need(args, 1);
+            book_->sheetName = Wide(*args[0]);
+            return;
+        }
+        if (name == L"name") return SetText(result, book_->sheetName);
+        if (name == L"pagesetup") return Return(result, new StandInPageSetup(world_, book_));
+        if (name != L"usedrange") Unknown();
         const MemoryWorkbook& sheet = book_->sheet;
         int lastColumn = 1;
         for (const auto& [cell, value] : sheet.cells)
@@ -574,6 +651,31 @@ class StandInProperties : public StandInObject {
     bool builtin_;
 };
 
+// A workbook's Worksheets: its one sheet.
+class StandInSheets : public StandInObject {
+  public:
+    StandInSheets(std::shared_ptr<StandInWorld> world, std::shared_ptr<Book> book)
+        : StandInObject(std::move(world), "Worksheets"), book_(std::move(book)) {}
+
+  protected:
+    void Member(const std::wstring& member, bool, const std::vector<VARIANT*>& args,
+                VARIANT* result) override {
+        const std::wstring name = Lower(member);
+        if (name == L"count") {
+            SetLong(result, 1);
+        } else if (name == L"item") {
+            Need(args, 1);
+            if (Whole(*args[0]) != 1) throw Refusal{E_INVALIDARG, {}};
+            Return(result, new StandInSheet(world_, book_));
+        } else {
+            Unknown();
+        }
+    }
+
+  private:
+    std::shared_ptr<Book> book_;
+};
+
 class StandInWorkbook : public StandInObject {
   public:
     StandInWorkbook(std::shared_ptr<StandInWorld> world, std::shared_ptr<Book> book)
@@ -619,10 +721,16 @@ class StandInWorkbook : public StandInObject {
             SetText(result, book_->holder);
         } else if (name == L"customdocumentproperties" || name == L"builtindocumentproperties") {
             Return(result, new StandInProperties(world_, book_, name[0] == L'b'));
+        } else if (name == L"worksheets") {
+            Return(result, new StandInSheets(world_, book_));
         } else if (name == L"exportasfixedformat") {
             Need(args, 2);
             std::ofstream pdf(fs::path(Wide(*args[1])), std::ios::binary);
             pdf << "%PDF stand-in " << WideToWindows1250(book_->builtin[L"Subject"]) << "\n";
+            // Then the header's and the footer's parts that its pages carry, a line each.
+            for (const wchar_t* part : kPageParts) {
+                pdf << WideToWindows1250(book_->pageSetup[part]) << "\n";
+            }
         } else {
             Unknown();
         }
