@@ -5,6 +5,10 @@
 
 namespace txrv::firms {
 
+bool IsFirmFolder(const std::filesystem::path& folder) {
+    return !FindFiles(folder, "*.DFX", kAttrAny).empty();
+}
+
 std::optional<std::vector<FirmItem>> ListFirms() {
     const std::vector<DirectoryEntry> entries = FindFiles("*.*", kAttrAny);
     if (entries.empty()) return std::nullopt;
@@ -12,7 +16,7 @@ std::optional<std::vector<FirmItem>> ListFirms() {
     std::vector<FirmItem> firms;
     for (const DirectoryEntry& entry : entries) {
         if ((entry.attributes & kAttrDirectory) != 0 && entry.name[0] != '.' &&
-            !FindFiles(entry.native, "*.DFX", kAttrAny).empty()) {
+            IsFirmFolder(entry.native)) {
             texts.push_back(" " + entry.name);
             firms.push_back({texts.back(), entry.native});
         }

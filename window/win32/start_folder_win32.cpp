@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "firms/working_directory.h"
 #include "text/wide_text.h"
 #include "window/start_folder_choice.h"
 #include "window/win32/error_box.h"
@@ -73,12 +74,6 @@ std::optional<fs::path> AskForFolder(const fs::path& startAt) {
     return chosen;
 }
 
-fs::path ProgramFolder() {
-    std::wstring path(32768, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return fs::path(path).parent_path();
-}
-
 }  // namespace
 
 std::optional<fs::path> WindowsStartFolder() {
@@ -88,7 +83,7 @@ std::optional<fs::path> WindowsStartFolder() {
         return AskYesNo(nullptr, CopyTemplatesQuestion(dir, missing));
     };
     return ChooseStartFolder({ReadRemembered, WriteRemembered}, KnownFolder(FOLDERID_Documents),
-                             ProgramFolder() / "share" / "txrv" / "templates", ask,
+                             firms::OurTemplates(), ask,
                              [](std::string_view message) { ShowErrorBox(nullptr, message); });
 }
 
