@@ -320,7 +320,9 @@ TEST_F(OfficeFaults, FullOrReadOnlyDiskIsSaidSoAndNothingIsLeftBehind) {
         fs::copy(firm_, work / kFirm, fs::copy_options::recursive);
         const std::string kind = c.disk;
         if (kind == "full") disk.FillLeaving(0);
-        if (kind == "read-only") ASSERT_TRUE(disk.MakeReadOnly());
+        if (kind == "read-only") {
+            ASSERT_TRUE(disk.MakeReadOnly());
+        }
         const auto before = Listing(work);
 
         // What the child writes out is kept off the disk under test.
@@ -674,6 +676,29 @@ TEST_F(OfficeFaults, TwoFoldersFilledAtOnceDoNotMix) {
         }
     }
     EXPECT_EQ(statements, 4);
+}
+
+// A batch with one template gone: each kind needs its own template only, and the statements
+// of the kind whose template is missing say so, with where ours are.
+TEST_F(OfficeFaults, FillAllWithOneTemplateGoneFillsTheOtherKind) {
+    for (const int gone : {0, 1}) {
+        SCOPED_TRACE(kTemplateNames[gone]);
+        fs::remove(dir_ / kTemplateNames[gone]);
+        const ChildResult run = Cli({"fill", "--all", "--kind", "both"});
+        fs::copy_file(kTemplates / kTemplateNames[gone], dir_ / kTemplateNames[gone]);
+        ExpectEndedCleanly(run);
+        EXPECT_NE(run.exitCode, 0);
+        const std::string missing = std::string("there is no template ") + kTemplateNames[gone];
+        EXPECT_NE(run.out.find(missing), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(std::string("there is no template ") + kTemplateNames[1 - gone]),
+                  std::string::npos)
+            << run.out;
+        const std::string other = gone == 0 ? Revenue() : TaxBook();
+        const std::string notMade = gone == 0 ? TaxBook() : Revenue();
+        EXPECT_TRUE(fs::is_regular_file(dir_ / other));
+        EXPECT_FALSE(fs::exists(dir_ / notMade));
+        fs::remove(dir_ / other);
+    }
 }
 
 TEST_F(OfficeFaults, FileChangedOnDiskBetweenTwoFillsKeepsTheChange) {
