@@ -67,13 +67,6 @@ FillOutcome Failed(std::string message) {
     return outcome;
 }
 
-// Trims the blanks the statement combo puts around its message.
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // Why a statement is not filled, found before the office is asked (Windows-1250); FillFirm
 // makes it the outcome's message as it does every failure.
 struct FillRefused : std::runtime_error {
@@ -97,17 +90,15 @@ std::filesystem::path LedgerToFill(const FillRequest& request, const firms::Firm
 // The statement the run fills: the one the request names, else the proposed one of its kind.
 std::string StatementToFill(const FillRequest& request, const firms::FirmDescription& firm) {
     if (request.statementName) return *request.statementName;
-    if (!firm.statements) {
+    if (!firm.names) {
         // Without an entity file the window's statement box shows the folder name, and
         // saving under it always fails on the folder: better to ask for a name at once.
-        throw FillRefused(
-            i18n::Tr("W folderze firmy {1} nie ma pliku Podmiot1.TXT; podaj nazwę "
-                     "zestawienia opcją --statement",
-                     firm.firm));
+        throw FillRefused(firms::NoEntityFileMessage(firm.firm, firm.statementYear) +
+                          i18n::Tr(" (option --statement)"));
     }
-    if (!firm.statements->templateFound) throw FillRefused(Trimmed(firm.statements->text));
+    // A template missing is the run's to tell: only the kind filled needs its own.
     if (request.kind == StatementKind::Revenue) return firm.names->revenue;
-    return firm.statements->text;
+    return firm.names->taxBook;
 }
 
 // What the run is asked for: the window's choices unless the request names its own.

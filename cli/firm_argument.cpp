@@ -1,12 +1,16 @@
 #include "cli/firm_argument.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 
+#include "cli/command_suggestion.h"
 #include "cli/output_text.h"
+#include "firms/working_directory.h"
 #include "i18n/tr.h"
 #include "platform/native_path.h"
+#include "text/windows1250.h"
 
 namespace txrv::cli {
 namespace fs = std::filesystem;
@@ -37,6 +41,24 @@ std::optional<std::string> UnescapedFolderText(const std::string& text) {
         }
     }
     return name;
+}
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+// The firm folder a mistyped name most likely meant (letter case aside), as --firm takes it.
+std::optional<std::string> NearestFirm(const std::string& typed,
+                                       const std::vector<firms::FirmItem>& firms) {
+    std::vector<std::string> names;
+    for (const firms::FirmItem& firm : firms) names.push_back(UpperAscii(FolderText(firm.folder)));
+    const std::optional<std::string> nearest = NearestName(UpperAscii(typed), names);
+    if (!nearest) return std::nullopt;
+    const auto at = std::find(names.begin(), names.end(), *nearest);
+    return FolderText(firms[static_cast<std::size_t>(at - names.begin())].folder);
 }
 
 }  // namespace
@@ -80,10 +102,22 @@ firms::FirmItem FirmFolderArgument(const std::string& given) {
     if (firm != nullptr) return *firm;
     // A folder of the working directory that only lacks its ledger is told so.
     std::error_code error;
-    if (folder.has_filename() && folder == folder.filename() && name.front() != '.' &&
-        fs::is_directory(folder, error)) {
+    const bool plainName =
+        folder.has_filename() && folder == folder.filename() && name.front() != '.';
+    if (plainName && fs::is_directory(folder, error)) {
         throw std::runtime_error(
             i18n::TrUtf8("W folderze firmy {1} nie ma pliku księgi (*.DFX)", given));
+    }
+    if (firms.empty()) throw std::runtime_error(Windows1250ToUtf8(firms::NoFirmFoldersHere()));
+    if (plainName && !fs::exists(fs::symlink_status(folder, error))) {
+        if (const std::optional<std::string> meant = NearestFirm(name, firms)) {
+            throw std::runtime_error(
+                i18n::TrUtf8("there is no firm folder {1} (did you mean {2}?)", given, *meant));
+        }
+        throw std::runtime_error(
+            i18n::TrUtf8("there is no firm folder {1}; give a firm folder's name as the command "
+                         "txrv-cli firms lists it",
+                         given));
     }
     throw std::runtime_error(
         i18n::TrUtf8("\"{1}\" nie jest folderem firmy w katalogu roboczym; podaj nazwę "
@@ -94,11 +128,7 @@ firms::FirmItem FirmFolderArgument(const std::string& given) {
 std::vector<firms::FirmItem> WorkingDirectoryFirms() {
     std::vector<firms::FirmItem> firms =
         firms::ListFirms().value_or(std::vector<firms::FirmItem>{});
-    if (firms.empty()) {
-        throw std::runtime_error(
-            i18n::TrUtf8("W katalogu roboczym nie ma folderu firmy z plikiem księgi (*.DFX); "
-                         "uruchom polecenie w katalogu, który zawiera foldery firm"));
-    }
+    if (firms.empty()) throw std::runtime_error(Windows1250ToUtf8(firms::NoFirmFoldersHere()));
     return firms;
 }
 

@@ -165,8 +165,8 @@ void AddFirmsCommand(CLI::App& app) {
         ->excludes(jsonFlag);
     command->callback([json, long_] {
         std::vector<ListedFirm> firms;
-        for (const firms::FirmItem& item :
-             firms::ListFirms().value_or(std::vector<firms::FirmItem>{})) {
+        // Outside a working directory there is nothing to list: said, and the status shows it.
+        for (const firms::FirmItem& item : WorkingDirectoryFirms()) {
             ListedFirm listed;
             try {
                 listed.description = firms::DescribeFirm(item.folder);

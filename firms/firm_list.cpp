@@ -7,16 +7,16 @@
 
 namespace txrv::firms {
 
-namespace {
-
-bool HoldsLedgers(const std::filesystem::path& folder) {
+bool IsFirmFolder(const std::filesystem::path& folder) {
     return !FindFiles(folder, "*.DFX", kAttrAny).empty();
 }
 
+namespace {
+
 // An entry of `dir` (the working directory when empty) that is a firm folder.
-bool IsFirmFolder(const std::filesystem::path& dir, const DirectoryEntry& entry) {
+bool IsFirmFolderEntry(const std::filesystem::path& dir, const DirectoryEntry& entry) {
     return (entry.attributes & kAttrDirectory) != 0 && entry.name[0] != '.' &&
-           HoldsLedgers(dir / entry.native);
+           IsFirmFolder(dir / entry.native);
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ std::optional<std::vector<FirmItem>> ListFirms() {
     std::vector<std::string> texts;
     std::vector<FirmItem> firms;
     for (const DirectoryEntry& entry : entries) {
-        if (IsFirmFolder({}, entry)) {
+        if (IsFirmFolderEntry({}, entry)) {
             texts.push_back(" " + entry.name);
             firms.push_back({texts.back(), entry.native});
         }
@@ -40,10 +40,10 @@ std::optional<std::vector<FirmItem>> ListFirms() {
 FolderKind KindOfFolder(const std::filesystem::path& dir) {
     const std::vector<DirectoryEntry> entries = FindFiles(dir, "*.*", kAttrAny);
     if (std::any_of(entries.begin(), entries.end(),
-                    [&](const DirectoryEntry& entry) { return IsFirmFolder(dir, entry); })) {
+                    [&](const DirectoryEntry& entry) { return IsFirmFolderEntry(dir, entry); })) {
         return FolderKind::WorkingDirectory;
     }
-    return HoldsLedgers(dir) ? FolderKind::FirmFolder : FolderKind::NoFirms;
+    return IsFirmFolder(dir) ? FolderKind::FirmFolder : FolderKind::NoFirms;
 }
 
 }  // namespace txrv::firms

@@ -13,8 +13,11 @@ struct FirmItem {
     std::filesystem::path folder;  // the folder as the working directory spells it: opened
 };
 
+// Whether the folder is a firm folder: it holds a ledger file ("*.DFX").
+bool IsFirmFolder(const std::filesystem::path& folder);
+
 // The firm combo's items: every folder of the working directory that holds a
-// ledger file ("*.DFX") and whose name does not begin with ".", sorted as the
+// ledger file (IsFirmFolder) and whose name does not begin with ".", sorted as the
 // combo sorts them. nullopt when the working directory lists no entry at all
 // (the firm list then ends the start-up early).
 std::optional<std::vector<FirmItem>> ListFirms();

@@ -31,6 +31,13 @@ std::string WithFirmFolder(std::string_view statementName, std::string_view firm
     return name;
 }
 
+std::string NoEntityFileMessage(std::string_view firmFolder, std::uint16_t statementYear) {
+    const std::string example =
+        "KPiR-" + std::to_string(statementYear) + "-" + std::string(firmFolder) + ".xls";
+    return i18n::Tr("the firm has no file Podmiot1.TXT: type the statement's name, e.g. {1}",
+                    example);
+}
+
 std::string MissingTemplateMessage() {
     // The combo's text is empty when the template is named, so this names the tax book's.
     return i18n::Tr(" Nie widzę pliku wzorcowego \"{1}\".", TemplateName(""));

@@ -32,6 +32,11 @@ StatementNames ProposeStatementNames(std::uint16_t statementYear, std::string_vi
 // "-": the name proposed in place of a template's name or of another firm's statement.
 std::string WithFirmFolder(std::string_view statementName, std::string_view firmFolder);
 
+// What to do for a firm without an entity file, which has no statement name of its own (the
+// statement combo shows the folder's name): give one, such as "KPiR-" + year + "-" + the
+// folder's name + ".xls" (Windows-1250).
+std::string NoEntityFileMessage(std::string_view firmFolder, std::uint16_t statementYear);
+
 // What the statement combo holds after a firm is picked.
 struct StatementChoices {
     bool templateFound = false;

@@ -5,6 +5,7 @@
 
 #include "firms/firm_list.h"
 #include "firms/statement_names.h"
+#include "i18n/program_folder.h"
 #include "i18n/tr.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
@@ -52,6 +53,31 @@ void CopyTemplates(const fs::path& from, const fs::path& to,
                      "są w folderze {4}",
                      name, ProgramName(to), reason, ProgramName(from)));
     }
+}
+
+fs::path OurTemplates() {
+    const fs::path installed = i18n::ProgramFolder() / TXRV_TEMPLATES_FROM_PROGRAM;
+    std::error_code error;
+    if (fs::is_directory(installed, error)) return installed.lexically_normal();
+    return TXRV_SOURCE_TEMPLATES;
+}
+
+std::string MissingTemplateCaption(const std::string& templateName) {
+    const fs::path ours = OurTemplates();
+    return i18n::Tr(
+        "there is no template {1} in the working directory; copy ours into it from {2} "
+        "(cp '{3}' .); nothing was saved",
+        templateName, ProgramName(ours), ProgramName(ours / templateName));
+}
+
+std::string NoFirmFoldersHere() {
+    const std::string said =
+        i18n::Tr("this folder holds no firm folders: run in the working directory");
+    std::error_code error;
+    const fs::path here = fs::current_path(error);
+    if (error || KindOfFolder(".") != FolderKind::FirmFolder) return said;
+    return said + i18n::Tr(" (this is the firm folder {1}; the working directory is likely {2})",
+                           ProgramName(here.filename()), ProgramName(here.parent_path()));
 }
 
 }  // namespace txrv::firms

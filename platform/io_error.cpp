@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "i18n/tr.h"
+#include "platform/native_path.h"
 
 namespace txrv {
 
@@ -24,6 +25,20 @@ std::string IoErrorText(int code) {
             return i18n::Tr("Invalid numeric input");
         default:
             return i18n::Tr("I/O error {1}", code);
+    }
+}
+
+std::string WriteFailureText(int code, const std::filesystem::path& folder) {
+    switch (code) {
+        case kIoDiskFull:
+            return i18n::Tr("no space left on the disk; make room on it, then run again");
+        case kIoAccessDenied:
+            return i18n::Tr(
+                "no permission to write in the folder {1}; run where you may write, or ask for "
+                "the permission",
+                ProgramName(folder));
+        default:
+            return IoErrorText(code);
     }
 }
 

@@ -21,6 +21,12 @@ inline constexpr int kIoSystemErrorBase = 1000;
 // The text a bookkeeper sees for an I/O error code ("File not found", "I/O error 7", ...).
 std::string IoErrorText(int code);
 
+// What a bookkeeper reads when a file could not be written in `folder`: a full disk (or
+// quota) and a folder that may not be written (no permission, a read-only disk) are said so,
+// with what to do; any other code is IoErrorText's. The one place such failures are worded,
+// whether the system said them or the office did.
+std::string WriteFailureText(int code, const std::filesystem::path& folder);
+
 // Maps a POSIX errno value onto the I/O error codes above: a path through a file
 // is an invalid filename, as on Windows; an errno they do not name gives
 // kIoSystemErrorBase + errno.

@@ -58,6 +58,11 @@ class NewFile {
     bool open_ = false;
 };
 
+// Whether a file of `bytes` bytes could be written for `target` now, asked of the disk itself
+// (a probe written as a NewFile and dropped): what permissions seem to allow tells nothing
+// for root or on a read-only disk. Throws IoError (kIoDiskFull, kIoAccessDenied, ...).
+void ProbeWrite(const std::filesystem::path& target, std::uintmax_t bytes);
+
 // When the ordinary file at `file` has more than one name (hard links), gives this name a file
 // of its own: a copy (same bytes, mode and times) made as a NewFile and renamed over it, so
 // that a save by name replaces this name only and the other names keep the old file. Does

@@ -161,6 +161,11 @@ std::optional<std::string> OverviewFileRefusal(const std::function<office::Appli
                                                const std::string& name) {
     if (const std::optional<std::string> why = StatementFileRefusal(name)) return why;
     const std::filesystem::path file = NativePath(name);
+    // About what an overview of a few dozen firms takes on disk.
+    constexpr std::uintmax_t kOverviewBytes = 16 * 1024;
+    if (std::optional<std::string> why = WriteRefusal(name, WorkDir() / file, kOverviewBytes)) {
+        return why;
+    }
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
         return std::nullopt;

@@ -17,7 +17,8 @@ inline constexpr const char* kOverviewNote = "TXRV.Overview";
 
 // Why the overview may not be saved as `name` (Windows-1250) in the working directory, as a
 // caption; nullopt when nothing is there yet or an earlier overview (kOverviewNote). Refused:
-// a name no statement may take (StatementFileRefusal), and any other file, named for what it
+// a name no statement may take (StatementFileRefusal), a folder where nothing can be written
+// now (WriteRefusal: a full disk, no permission), and any other file, named for what it
 // is: a statement (with its firm), a PDF, a workbook or file not made as an overview. A
 // workbook there is opened for reading only to look, in the office that `office` gives (asked
 // for only then). Throws SpreadsheetError when the office rejects a call.

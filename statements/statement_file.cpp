@@ -8,6 +8,7 @@
 #include "firms/statement_names.h"
 #include "i18n/tr.h"
 #include "platform/file_entry.h"
+#include "platform/io_error.h"
 #include "platform/link_reach.h"
 #include "platform/native_path.h"
 #include "platform/new_file.h"
@@ -96,6 +97,16 @@ std::optional<std::string> StatementFileRefusal(std::string_view name) {
 
     if (const std::optional<std::string> why = FileEntryRefusal(name)) {
         return RefusalCaption(name, *why);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> WriteRefusal(std::string_view name, const fs::path& file,
+                                        std::uintmax_t bytes) {
+    try {
+        ProbeWrite(file, bytes);
+    } catch (const IoError& e) {
+        return RefusalCaption(name, ": " + WriteFailureText(e.code(), file.parent_path()));
     }
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,13 @@ std::optional<std::string> StatementFileRefusal(std::string_view name);
 // hidden files (a leading dot), and a name whose lock file would be longer than a file system
 // holds. Reads nothing but that entry.
 std::optional<std::string> FileEntryRefusal(std::string_view name);
+
+// Why nothing can be saved under the name now, as a caption (Windows-1250): a probe of
+// `bytes` bytes written beside `file` (the name's file on disk) fails, for a full disk or a
+// folder that may not be written (WriteFailureText), or any other reason. nullopt when it
+// can. Asked before the office is, which would blame the workbook it was opening instead.
+std::optional<std::string> WriteRefusal(std::string_view name, const std::filesystem::path& file,
+                                        std::uintmax_t bytes);
 
 // Why the working directory's file of that name may not be read, as a caption (Windows-1250);
 // nullopt when it may: the name is a file of the working directory and its entry no symbolic

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "firms/statement_names.h"
+#include "firms/working_directory.h"
 #include "i18n/tr.h"
 #include "platform/directory_search.h"
 #include "platform/native_path.h"
@@ -99,6 +100,11 @@ OpenedStatement FindOrOpenStatement(office::Workbooks& workbooks, const Statemen
         }
     }
     if (!statement.workbook) {
+        // Only the kind this statement needs: the other template may well be missing.
+        if (!AnyFileMatches(place.templateName)) {
+            report(firms::MissingTemplateCaption(place.templateName));
+            return {};
+        }
         if (refused(place.templateName)) return {};
         statement.workbook = workbooks.Open(place.templatePath);
         statement.opened = true;

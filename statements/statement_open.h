@@ -31,7 +31,8 @@ struct OpenedStatement {
 
 // The statement open in the office (with its changes), else its file, else the template, open
 // or read afresh. A template open with changes where the user sees it (not unseen) is the
-// user's work: reported through report, and no workbook.
+// user's work, and a template needed but missing from the working directory is said so
+// (firms::MissingTemplateCaption): reported through report, and no workbook.
 OpenedStatement FindOrOpenStatement(office::Workbooks& workbooks, const StatementPlace& place,
                                     bool unseen,
                                     const std::function<void(const std::string&)>& report);

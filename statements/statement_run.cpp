@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "firms/statement_names.h"
+#include "firms/working_directory.h"
 #include "i18n/tr.h"
 #include "platform/local_time.h"
 #include "platform/native_path.h"
@@ -61,6 +63,22 @@ bool FileRefused(const std::string& name, const Report& report) {
     return false;
 }
 
+// True when the statement could not be saved in its folder now (reported): a disk full or a
+// folder that may not be written is said so before the office is asked to open anything. The
+// probe is as large as the file the save writes: the statement's, else the template's.
+bool NoRoomToSave(const StatementPlace& place, const Report& report) {
+    std::error_code error;
+    std::uintmax_t bytes = std::filesystem::file_size(place.savedPath, error);
+    if (error) bytes = std::filesystem::file_size(place.templatePath, error);
+    if (error) bytes = 0;
+    if (const std::optional<std::string> refusal =
+            WriteRefusal(place.name, place.savedPath, bytes)) {
+        report(*refusal);
+        return true;
+    }
+    return false;
+}
+
 // How the run ends before the office is contacted, if it does: no firm, the template's own
 // name (a new name is proposed), no ledger, or a name the file refuses.
 std::optional<StatementOutcome> RefuseBeforeOffice(const StatementRequest& request,
@@ -69,6 +87,16 @@ std::optional<StatementOutcome> RefuseBeforeOffice(const StatementRequest& reque
     // Without a firm or a ledger the ledger's path would name a folder, or the root.
     if (request.firm.empty()) {
         report(i18n::Tr(kNoFirm));
+        return Ended(StatementOutcome::Ending::Reported, name);
+    }
+    // What the statement box shows in place of a name: a firm without an entity file shows its
+    // folder's, a working directory without the tax-book template the message that says so.
+    if (request.defaultEntity && name == request.firm) {
+        report(firms::NoEntityFileMessage(request.firm, request.statementYear));
+        return Ended(StatementOutcome::Ending::Reported, name);
+    }
+    if (name == firms::MissingTemplateMessage()) {
+        report(firms::MissingTemplateCaption(firms::kTaxBookTemplate));
         return Ended(StatementOutcome::Ending::Reported, name);
     }
     if (UpperAscii(name) == UpperAscii(firms::TemplateName(name))) {
@@ -81,7 +109,9 @@ std::optional<StatementOutcome> RefuseBeforeOffice(const StatementRequest& reque
         return Ended(StatementOutcome::Ending::Reported, name);
     }
     // Refused before the office is contacted: nothing is opened, filled or written.
-    if (FileRefused(name, report)) return Ended(StatementOutcome::Ending::Reported, name);
+    if (FileRefused(name, report) || NoRoomToSave(PlaceOf(name), report)) {
+        return Ended(StatementOutcome::Ending::Reported, name);
+    }
     return std::nullopt;
 }
 

@@ -73,7 +73,9 @@ std::filesystem::path WorkDir();
 // user sees, which stays open and filled; one that was open before stays open, its changes
 // kept. An office that
 // does not answer throws OfficeNotAnswering from any step, guarded or not. No firm or
-// ledger, or a statement name that StatementFileRefusal refuses, is reported before the
+// ledger, a statement name that StatementFileRefusal refuses, a statement box that shows the
+// firm's folder (no entity file) or the missing-template message in place of a name, and a
+// folder where the statement cannot be written now (WriteRefusal) are reported before the
 // office is contacted.
 StatementOutcome RunStatement(office::ApplicationSource& source, const StatementRequest& request,
                               const std::function<void(const std::string&)>& showStatus);

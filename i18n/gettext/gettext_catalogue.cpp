@@ -10,6 +10,7 @@
 
 #include "i18n/catalogue.h"
 #include "i18n/mo/mo_file.h"
+#include "i18n/program_folder.h"
 
 namespace txrv::i18n {
 
@@ -21,15 +22,14 @@ constexpr const char* kDomain = "txrv";
 // built there; installed, it reads <prefix>/share/locale, found from its own place
 // (<prefix>/bin/txrv), so an installation under any prefix finds its own.
 std::filesystem::path LocaleFolder() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return TXRV_INSTALL_LOCALE_DIR;
+    const std::filesystem::path program = ProgramFolder();
+    if (program.empty()) return TXRV_INSTALL_LOCALE_DIR;
     const std::filesystem::path build = TXRV_BUILD_DIR;
     if (std::mismatch(build.begin(), build.end(), program.begin(), program.end()).first ==
         build.end()) {
         return TXRV_BUILD_LOCALE_DIR;
     }
-    return program.parent_path().parent_path() / "share" / "locale";
+    return program.parent_path() / "share" / "locale";
 }
 
 // Whether every catalogue of ours in the folder, of whichever language gettext may pick, passes

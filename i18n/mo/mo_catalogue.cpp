@@ -14,6 +14,7 @@
 
 #include "i18n/catalogue.h"
 #include "i18n/mo/mo_file.h"
+#include "i18n/program_folder.h"
 
 namespace txrv::i18n {
 
@@ -53,20 +54,6 @@ std::vector<std::string> AskedLanguages() {
         asked.push_back("pl");
     }
     return asked;
-}
-
-fs::path ProgramFolder() {
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (length == 0) return {};
-        if (length < name.size()) {
-            name.resize(length);
-            return fs::path(name).parent_path();
-        }
-        name.resize(name.size() * 2);
-    }
 }
 
 // Installed, the catalogues lie beside the program (share\locale); run from the build tree

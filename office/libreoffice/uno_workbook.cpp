@@ -10,6 +10,7 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/task/ErrorCodeIOException.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <filesystem>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <system_error>
 #include <utility>
 
+#include "office/libreoffice/lock_file_owner.h"
 #include "office/libreoffice/save_in_place.h"
 #include "office/libreoffice/save_interaction.h"
 #include "office/libreoffice/uno_objects.h"
@@ -89,7 +91,7 @@ class UnoWorkbook : public Workbook {
         const bool existed = std::filesystem::symlink_status(fullPath, ec).type() !=
                              std::filesystem::file_type::not_found;
         GiveSaveTargetAFileOfItsOwn(fullPath);
-        const SaveLeftovers leftovers(fullPath.parent_path());
+        const SaveLeftovers leftovers(fullPath.parent_path(), LockFileOf(fullPath));
         // The user may have changed or replaced the file since the office loaded it, or
         // someone may have opened it since; the office asks before overwriting it, and the
         // answer is no.
@@ -103,7 +105,16 @@ class UnoWorkbook : public Workbook {
                      Property(
                          "InteractionHandler",
                          uno::Any(Reference<css::task::XInteractionHandler>(interaction.get())))});
-                storable->storeAsURL(FileUrlOf(fullPath), properties);
+                try {
+                    storable->storeAsURL(FileUrlOf(fullPath), properties);
+                } catch (const css::task::ErrorCodeIOException& e) {
+                    // Said as the system's own failure would be, not in the office's terms.
+                    if (const std::optional<std::string> why =
+                            SaveWriteFailure(fullPath, SaveSize(fullPath), e.ErrCode)) {
+                        throw SpreadsheetError(*why);
+                    }
+                    throw;
+                }
             });
         } catch (const OfficeNotAnswering&) {
             // A slow save would finish later, unseen: its new file goes, so the statement
@@ -206,6 +217,17 @@ class UnoWorkbook : public Workbook {
     }
 
   private:
+    // About what saving the document at fullPath writes: the file there, else the document's
+    // own file, else what a small statement takes.
+    std::uintmax_t SaveSize(const std::filesystem::path& fullPath) {
+        std::error_code ec;
+        std::uintmax_t bytes = std::filesystem::file_size(fullPath, ec);
+        if (ec && !model_->getURL().isEmpty()) {
+            bytes = std::filesystem::file_size(PathOfUrl(model_->getURL()), ec);
+        }
+        return ec ? 16 * 1024 : bytes;
+    }
+
     Reference<css::beans::XPropertyContainer> UserProperties() {
         return Reference<css::document::XDocumentPropertiesSupplier>(model_, UNO_QUERY_THROW)
             ->getDocumentProperties()

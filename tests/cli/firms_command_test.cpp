@@ -198,7 +198,12 @@ TEST_F(FirmsCommand, FirmNamesAFirmFolderOfTheWorkingDirectoryAndNothingElse) {
         {over + "/x2099/WELDAN20", noFirm},
         {(outside / "x2099/WELDAN20").string(), noFirm},
         {over + "/LINKED22", noFirm},
-        {"Missing", noFirm},
+        {"Missing",
+         "there is no firm folder Missing; give a firm folder's name as the command "
+         "txrv-cli firms lists it"},
+        {"WELDAN", "there is no firm folder WELDAN (did you mean WELDAN20?)"},
+        {"weldan2", "there is no firm folder weldan2 (did you mean WELDAN20?)"},
+        {"Alfa2", "there is no firm folder Alfa2 (did you mean Alfa21?)"},
         {"/", noFirm},
         {"Notes24", noLedger},
     };
@@ -211,6 +216,9 @@ TEST_F(FirmsCommand, FirmNamesAFirmFolderOfTheWorkingDirectoryAndNothingElse) {
         } else if (c.says == noFirm) {
             EXPECT_NE(totals.status, 0);
             EXPECT_EQ(totals.out, "txrv-cli: \"" + c.given + noFirm + "\n");
+        } else if (c.says.starts_with("there is no")) {
+            EXPECT_NE(totals.status, 0);
+            EXPECT_EQ(totals.out, "txrv-cli: " + c.says + "\n");
         } else {
             EXPECT_NE(totals.status, 0);
             EXPECT_EQ(totals.out, "txrv-cli: W folderze firmy " + c.given + noLedger + "\n");
@@ -227,9 +235,44 @@ TEST_F(FirmsCommand, FirmNamesAFirmFolderOfTheWorkingDirectoryAndNothingElse) {
     std::filesystem::remove_all(outside);
 }
 
-TEST_F(FirmsCommand, EmptyWorkingDirectoryListsNoFirms) {
-    WorkDir empty;
-    EXPECT_EQ(Cli("firms --json").out, "{\"firms\":[]}\n");
+// Run where no firm folder lies (an empty folder, the home folder, a firm folder itself), the
+// commands say where to run instead and end with an error; in the working directory they run.
+TEST_F(FirmsCommand, FolderWithoutFirmFoldersSaysWhereToRun) {
+    const std::filesystem::path work = std::filesystem::current_path();
+    const std::string noFirms =
+        "txrv-cli: this folder holds no firm folders: run in the working "
+        "directory";
+    const std::string firmFolder = noFirms +
+                                   " (this is the firm folder WELDAN20; the working "
+                                   "directory is likely " +
+                                   work.string() + ")\n";
+    const struct {
+        std::string folder;  // where the command runs
+        std::string command;
+        std::string says;  // empty: it runs
+    } cases[] = {
+        {"Empty", "firms", noFirms + "\n"},
+        {"Empty", "firms --json", noFirms + "\n"},
+        {"Empty", "fill --firm WELDAN20", noFirms + "\n"},
+        {"Empty", "fill --all", noFirms + "\n"},
+        {"WELDAN20", "firms", firmFolder},
+        {"WELDAN20", "fill --firm WELDAN20", firmFolder},
+        {".", "firms", ""},
+    };
+    WorkDir::Folder("Empty");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder + ": " + c.command);
+        std::filesystem::current_path(work / c.folder);
+        const Result result = Cli(c.command);
+        std::filesystem::current_path(work);
+        if (c.says.empty()) {
+            EXPECT_EQ(result.status, 0) << result.out;
+            EXPECT_NE(result.out.find("WELDAN20"), std::string::npos) << result.out;
+        } else {
+            EXPECT_NE(result.status, 0);
+            EXPECT_EQ(result.out, c.says);
+        }
+    }
 }
 
 TEST_F(FirmsCommand, TotalsOfAFirmTakeItsPreselectedLedgerAndYear) {

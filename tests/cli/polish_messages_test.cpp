@@ -44,6 +44,8 @@ TEST(PolishMessages, OfficeReasonFileErrorAndHelpArePolish) {
              "tego komputera, nie tylko ty; nie można go bezpiecznie użyć."},
         {"a file error", "totals --ledger BRAK.DFX --year 2020",
          "txrv-cli: nie można odczytać księgi BRAK.DFX: Nie znaleziono pliku\n"},
+        {"a firm folder mistyped", "fill --firm WELDAN",
+         "txrv-cli: nie ma folderu firmy WELDAN (czy chodziło o WELDAN20?)\n"},
         {"the help", "fill --help", "Wypełnij zestawienie firmy w bieżącym katalogu"},
         {"the firm option of fill", "fill --help",
          "nazwa folderu firmy, tak jak wypisuje ją txrv-cli firms"},

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <map>
 
+#include "firms/statement_names.h"
+#include "firms/working_directory.h"
 #include "office/memory/memory_spreadsheet.h"
 #include "platform/local_time.h"
 #include "platform/native_path.h"
@@ -537,13 +539,82 @@ TEST_F(StatementRunTest, TemplateLinkedOutOfTheWorkingDirectoryIsNotOpened) {
 }
 #endif
 
-TEST_F(StatementRunTest, MissingTemplateEndsTheRunWithTheOpenError) {
-    memory_.AddOpenWorkbook("PiR-wPM.xls");
-    EXPECT_THROW(Run(kStatement), office::SpreadsheetError);
-    EXPECT_EQ(memory_.Calls().back(), "Open(" + workDir_ + "KPiR-XRV.xls)");
-    EXPECT_TRUE(statuses_.empty());
-    EXPECT_TRUE(handed_.empty());
+// A template is needed where the statement is neither open nor on disk, and only the one of its
+// kind: a missing one is said as such, with where ours lie, and nothing is opened.
+TEST_F(StatementRunTest, MissingTemplateIsSaidForTheKindThatNeedsItOnly) {
+    const struct {
+        const char* missing;
+        std::string statement;
+        bool saved;
+    } cases[] = {
+        {"KPiR-XRV.xls", "KPiR-2024-A.xls", false}, {"KPiR-XRV.xls", "PiR-2024-B.xls", true},
+        {"PiR-wPM.xls", "PiR-2024-C.xls", false},   {"PiR-wPM.xls", "KPiR-2024-D.xls", true},
+        {"PiR-wPM.xls", "PiR-2024-E.xls", true},  // on disk already: no template needed
+    };
+    PutOnDisk("PiR-2024-E.xls");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        PutOnDisk("KPiR-XRV.xls");
+        PutOnDisk("PiR-wPM.xls");
+        fs::remove(dir_ / c.missing);
+        statuses_.clear();
+        memory_.ClearCalls();
+        const StatementOutcome outcome = Run(c.statement, 11, true);
+        if (c.saved) {
+            EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
+            EXPECT_TRUE(statuses_.empty());
+            continue;
+        }
+        EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Reported);
+        EXPECT_TRUE(memory_.CallsStartingWith("Open").empty());
+        ASSERT_EQ(statuses_.size(), 1u);
+        EXPECT_EQ(statuses_[0], firms::MissingTemplateCaption(c.missing));
+        EXPECT_TRUE(statuses_[0].starts_with(std::string("there is no template ") + c.missing +
+                                             " in the working directory; copy ours into it from "))
+            << statuses_[0];
+        EXPECT_TRUE(fs::is_regular_file(firms::OurTemplates() / c.missing));
+    }
     EXPECT_EQ(memory_.LiveObjects(), 0);
+}
+
+// What the statement box shows in place of a name (a firm without an entity file shows its
+// folder's, a working directory without the tax-book template says so) is no name to save
+// under: Go says what to do, before the office is asked. A name typed there runs.
+TEST_F(StatementRunTest, StatementBoxWithoutANameSaysWhatToDo) {
+    const std::string noEntity =
+        "the firm has no file Podmiot1.TXT: type the statement's name, e.g. "
+        "KPiR-2024-Weldan-20.xls";
+    const struct {
+        std::string shown;
+        bool defaultEntity;
+        std::string says;  // empty: it is filled
+    } cases[] = {
+        {"Weldan-20", true, noEntity},
+        {firms::MissingTemplateMessage(), false, firms::MissingTemplateCaption("KPiR-XRV.xls")},
+        {firms::MissingTemplateMessage(), true, firms::MissingTemplateCaption("KPiR-XRV.xls")},
+        {"KPiR-2024-Weldan-20.xls", true, ""},
+        {"PiR-2024-Weldan-20.xls", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        PutOnDisk("KPiR-XRV.xls");
+        PutOnDisk("PiR-wPM.xls");
+        if (c.shown == firms::MissingTemplateMessage()) fs::remove(dir_ / "KPiR-XRV.xls");
+        statuses_.clear();
+        memory_.ClearCalls();
+        StatementRequest request = Request(c.shown);
+        request.defaultEntity = c.defaultEntity;
+        request.closeWhenDone = true;
+        const StatementOutcome outcome = Run(request);
+        if (c.says.empty()) {
+            EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
+            EXPECT_TRUE(statuses_.empty());
+        } else {
+            EXPECT_EQ(outcome.ending, StatementOutcome::Ending::Reported);
+            EXPECT_EQ(statuses_, std::vector<std::string>{c.says});
+            EXPECT_TRUE(memory_.Calls().empty()) << "the office was asked";
+        }
+    }
 }
 
 TEST_F(StatementRunTest, TitleElsewhereEndsQuietlyWithoutSaving) {

@@ -14,6 +14,7 @@
 
 #include "fake_form_view.h"
 #include "firms/entity_file.h"
+#include "firms/working_directory.h"
 #include "ledger/read_progress.h"
 #include "ledger/reader.h"
 #include "office/memory/memory_spreadsheet.h"
@@ -459,20 +460,29 @@ TEST_F(MainFormTest, GoRefusesInTheCaptionWithoutTheOffice) {
         const char* what;
         const char* remembered;  // the settings file's firm; none without it
         const char* statement;   // typed as the statement; the proposed name without it
-        const char* caption;
+        std::string caption;
+        bool noTaxBookTemplate = false;
     } cases[] = {
         {"no firm", nullptr, nullptr, "Nie wybrano firmy; nic nie zapisano"},
         {"remembered firm gone", " Gone", nullptr, "Nie wybrano firmy; nic nie zapisano"},
         {"name outside", " WELDAN20", "../x.xls",
          "\"../x.xls\" to nie nazwa pliku w katalogu roboczym; nic nie zapisano"},
+        // The box shows the folder's name, and Go says what to type instead.
+        {"firm without an entity file", " Alfa21", nullptr,
+         "the firm has no file Podmiot1.TXT: type the statement's name, e.g. "
+         "KPiR-2021-Alfa21.xls"},
+        {"tax-book template missing", " WELDAN20", nullptr,
+         firms::MissingTemplateCaption("KPiR-XRV.xls"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove("TXRV.INI");
         if (c.remembered) WorkDir::File("TXRV.INI", c.remembered);
+        if (c.noTaxBookTemplate) std::filesystem::remove("KPiR-XRV.xls");
         auto window = Open();
         if (c.statement) window->view.SetText(Combo::Statement, c.statement);
         window->form.GoPressed();
+        WorkDir::File("KPiR-XRV.xls");
         EXPECT_EQ(window->view.caption, std::string("   TXRV 2.2   ") + c.caption);
         EXPECT_TRUE(window->view.errorBoxes.empty());
     }

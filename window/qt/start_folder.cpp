@@ -1,13 +1,12 @@
 #include "window/qt/start_folder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSettings>
-#include <system_error>
 
+#include "firms/working_directory.h"
 #include "platform/native_path.h"
 #include "window/qt/error_box.h"
 #include "window/qt/qt_text.h"
@@ -24,11 +23,6 @@ const char* const kFolderKey = "workingDirectory";
 QString ToQPath(const fs::path& path) { return QFile::decodeName(path.native().c_str()); }
 
 fs::path FromQPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-bool IsFolder(const fs::path& path) {
-    std::error_code error;
-    return !path.empty() && fs::is_directory(path, error);
-}
 
 }  // namespace
 
@@ -52,12 +46,7 @@ StartFolderQuestions DialogQuestions() {
     return ask;
 }
 
-fs::path OurTemplates() {
-    const fs::path installed =
-        FromQPath(QCoreApplication::applicationDirPath()) / TXRV_TEMPLATES_FROM_PROGRAM;
-    if (IsFolder(installed)) return installed;
-    return TXRV_SOURCE_TEMPLATES;
-}
+fs::path OurTemplates() { return firms::OurTemplates(); }
 
 FolderChoice SettingsFolderChoice(QSettings& settings, const fs::path& templates,
                                   const StartFolderQuestions& ask) {

@@ -7,7 +7,9 @@
 #include <string>
 #include <system_error>
 
+#include "firms/working_directory.h"
 #include "text/wide_text.h"
+#include "window/start_folder_choice.h"
 #include "window/win32/error_box.h"
 
 namespace txrv::window {
@@ -72,12 +74,6 @@ std::optional<fs::path> AskForFolder(const fs::path& startAt) {
     return chosen;
 }
 
-fs::path ProgramFolder() {
-    std::wstring path(32768, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return fs::path(path).parent_path();
-}
-
 }  // namespace
 
 FolderChoice WindowsFolderChoice() {
@@ -89,7 +85,7 @@ FolderChoice WindowsFolderChoice() {
     ask.confirm = [](const std::string& question) { return AskYesNo(nullptr, question); };
     return {{ReadRemembered, WriteRemembered},
             KnownFolder(FOLDERID_Documents),
-            ProgramFolder() / "share" / "txrv" / "templates",
+            firms::OurTemplates(),
             ask};
 }
 

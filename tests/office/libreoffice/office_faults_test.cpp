@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -34,6 +35,7 @@
 #include "statements/statement_run.h"
 #include "statements/statements.h"
 #include "support/scoped_env.h"
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 #include "support/thrown_message.h"
 #include "test_office.h"
@@ -279,6 +281,92 @@ TEST_F(OfficeFaults, StatementThatCannotBeSavedIsReportedAndTheNextRunSavesIt) {
         ExpectEndedCleanly(next);
         EXPECT_EQ(next.exitCode, 0) << next.err;
         EXPECT_TRUE(fs::is_regular_file(dir_ / statement));
+    }
+}
+
+// Every file below the folder with its size, names relative to it.
+std::map<std::string, std::uintmax_t> Listing(const fs::path& folder) {
+    std::map<std::string, std::uintmax_t> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        files[entry.path().lexically_relative(folder).string()] =
+            entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    return files;
+}
+
+// A working directory on a disk that is full or read-only: a fill and an overview workbook say
+// so, as a bookkeeper reads it, before the office opens anything, and leave nothing behind. On
+// the same disk with room, the fill saves.
+TEST_F(OfficeFaults, FullOrReadOnlyDiskIsSaidSoAndNothingIsLeftBehind) {
+    const std::string noRoom = "no space left on the disk; make room on it, then run again";
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* disk;  // "full", "read-only" or "room"
+    } cases[] = {
+        {"fill, full", FillArguments(TaxBook()), "full"},
+        {"overview, full", {"overview", "--workbook", "Przeglad.xls"}, "full"},
+        {"fill, read-only", FillArguments(Revenue()), "read-only"},
+        {"fill, room", FillArguments(TaxBook()), "room"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SmallDisk disk(1 << 20);
+        if (!disk.Mounted()) {
+            GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
+        }
+        const fs::path work = disk.Path();
+        for (const char* name : kTemplateNames) fs::copy_file(dir_ / name, work / name);
+        fs::copy(firm_, work / kFirm, fs::copy_options::recursive);
+        const std::string kind = c.disk;
+        if (kind == "full") disk.FillLeaving(0);
+        if (kind == "read-only") {
+            ASSERT_TRUE(disk.MakeReadOnly());
+        }
+        const auto before = Listing(work);
+
+        // What the child writes out is kept off the disk under test.
+        std::vector<std::string> arguments{"-C", work.string(), kCli.string()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ChildResult result = RunWithDeadline(dir_, "/usr/bin/env", arguments, kStartDeadline);
+        ExpectEndedCleanly(result);
+        if (kind == "room") {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_TRUE(fs::is_regular_file(work / TaxBook()));
+            continue;
+        }
+        EXPECT_NE(result.exitCode, 0);
+        const std::string says = kind == "full"
+                                     ? noRoom
+                                     : "no permission to write in the folder " + work.string() +
+                                           "; run where you may write, or ask for the permission";
+        EXPECT_NE(result.err.find(says), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("LibreOffice"), std::string::npos) << result.err;
+        EXPECT_EQ(Listing(work), before);
+    }
+}
+
+// The office's own save running out of space (the office names it otherwise each time: no
+// access on a disk full to the last byte, a failed export with a little room left): said as a
+// full disk, not in the office's terms, and nothing of the save is left on the disk (no
+// temporary file, no lock file).
+TEST_F(OfficeFaults, SaveThatRunsOutOfSpaceSaysSoAndLeavesNothing) {
+    const auto app = office::MakeLibreOfficeSource()->ObtainRunning();
+    ASSERT_TRUE(app);
+    for (const std::size_t left : {0, 4096}) {
+        SCOPED_TRACE(left);
+        const SmallDisk disk(1 << 20);
+        if (!disk.Mounted()) {
+            GTEST_SKIP() << "no tmpfs can be mounted here (it needs root)";
+        }
+        const auto workbook = app->GetWorkbooks()->Open(dir_ / "KPiR-XRV.xls");
+        disk.FillLeaving(left);
+        const auto before = Listing(disk.Path());
+        const std::string message = ThrownMessage<office::SpreadsheetError>(
+            [&] { workbook->SaveAs(disk.Path() / TaxBook()); });
+        workbook->Close();
+        EXPECT_EQ(message, "no space left on the disk; make room on it, then run again");
+        EXPECT_EQ(Listing(disk.Path()), before);
     }
 }
 
@@ -588,6 +676,29 @@ TEST_F(OfficeFaults, TwoFoldersFilledAtOnceDoNotMix) {
         }
     }
     EXPECT_EQ(statements, 4);
+}
+
+// A batch with one template gone: each kind needs its own template only, and the statements
+// of the kind whose template is missing say so, with where ours are.
+TEST_F(OfficeFaults, FillAllWithOneTemplateGoneFillsTheOtherKind) {
+    for (const int gone : {0, 1}) {
+        SCOPED_TRACE(kTemplateNames[gone]);
+        fs::remove(dir_ / kTemplateNames[gone]);
+        const ChildResult run = Cli({"fill", "--all", "--kind", "both"});
+        fs::copy_file(kTemplates / kTemplateNames[gone], dir_ / kTemplateNames[gone]);
+        ExpectEndedCleanly(run);
+        EXPECT_NE(run.exitCode, 0);
+        const std::string missing = std::string("there is no template ") + kTemplateNames[gone];
+        EXPECT_NE(run.out.find(missing), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(std::string("there is no template ") + kTemplateNames[1 - gone]),
+                  std::string::npos)
+            << run.out;
+        const std::string other = gone == 0 ? Revenue() : TaxBook();
+        const std::string notMade = gone == 0 ? TaxBook() : Revenue();
+        EXPECT_TRUE(fs::is_regular_file(dir_ / other));
+        EXPECT_FALSE(fs::exists(dir_ / notMade));
+        fs::remove(dir_ / other);
+    }
 }
 
 TEST_F(OfficeFaults, FileChangedOnDiskBetweenTwoFillsKeepsTheChange) {

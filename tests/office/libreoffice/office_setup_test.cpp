@@ -31,6 +31,7 @@
 #include "office/libreoffice/private_folder.h"
 #include "office/libreoffice/save_in_place.h"
 #include "office/spreadsheet.h"
+#include "platform/io_error.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/thrown_message.h"
@@ -351,15 +352,46 @@ TEST_F(OfficeSetup, StaleOpenPipeIsRemovedByAStartAndALiveOneRefused) {
 TEST_F(OfficeSetup, SaveLeftoversAreRemovedAndNothingElse) {
     std::ofstream(dir_ / "lu1.tmp") << "before the save";
     std::ofstream(dir_ / "S.xls") << "statement";
-    const SaveLeftovers leftovers(dir_);
+    std::ofstream(dir_ / ".~lock.T.xls#") << "another document's";
+    const SaveLeftovers leftovers(dir_, dir_ / ".~lock.S.xls#");
     std::ofstream(dir_ / "lu2.tmp") << "of the failed save";
     std::ofstream(dir_ / "lu3.txt") << "not a temporary file";
+    std::ofstream(dir_ / ".~lock.S.xls#");  // empty: the disk filled up as it was written
     leftovers.RemoveNew();
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) {
         names.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(names, (std::set<std::string>{"S.xls", "lu1.tmp", "lu3.txt"}));
+    EXPECT_EQ(names, (std::set<std::string>{"S.xls", "lu1.tmp", "lu3.txt", ".~lock.T.xls#"}));
+
+    // A lock file there before the save is someone's: it stays.
+    const SaveLeftovers another(dir_, dir_ / ".~lock.T.xls#");
+    another.RemoveNew();
+    EXPECT_TRUE(fs::exists(dir_ / ".~lock.T.xls#"));
+}
+
+// The office's error code of a failed save, as the system's I/O error it stands for: only a
+// full disk and a place that may not be written are told apart; the office's other reasons
+// stay its own.
+TEST_F(OfficeSetup, OfficeSaveErrorsAreMappedByTheirClass) {
+    const struct {
+        std::int32_t code;
+        std::optional<int> io;
+    } cases[] = {
+        {0x909, kIoDiskFull},                                   // out of space
+        {static_cast<std::int32_t>(0x80000909u), kIoDiskFull},  // the same as a warning
+        {0x4000909, kIoDiskFull},                               // with a message of its own
+        {0x507, kIoAccessDenied},                               // access denied
+        {0x50D, kIoAccessDenied},                               // write-protected
+        {0x0, std::nullopt},
+        {0xC15, std::nullopt},   // cannot write: no telling why
+        {0x2909, std::nullopt},  // the class of space, but of another area
+        {0x31B, std::nullopt},   // not there
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(IoCodeOfOfficeError(c.code), c.io);
+    }
 }
 
 TEST_F(OfficeSetup, TimeoutIsWholeSeconds) {
