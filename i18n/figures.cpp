@@ -44,7 +44,8 @@ std::string Printed(const char* format, double value) {
 
 FigureStyle FigureStyleFromEnvironment() {
     const std::string_view locale = NumbersLocale();
-    if (locale.empty()) return SystemFiguresArePolish() ? FigureStyle::kPolish : FigureStyle::kPlain;
+    if (locale.empty())
+        return SystemFiguresArePolish() ? FigureStyle::kPolish : FigureStyle::kPlain;
     const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
     return language == "pl" ? FigureStyle::kPolish : FigureStyle::kPlain;
 }

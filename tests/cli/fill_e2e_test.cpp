@@ -582,7 +582,7 @@ TEST_F(FillTest, CheckComparesTheSavedStatementWithTheLedgerNow) {
     }
     const CliResult table = Cli({"check", "--firm", kFirm});
     EXPECT_EQ(table.exitCode, 1);
-    EXPECT_NE(table.out.find("  C12  month 3  column 7  saved 0  now 30  difference 30\n"),
+    EXPECT_NE(table.out.find("  C12  month 3  column 7  saved 0.00  now 30.00  difference 30.00\n"),
               std::string::npos)
         << table.out;
 

@@ -63,7 +63,7 @@ TEST(FigureTexts, DatesRatesSizesAndDurations) {
         {1024, {"1 kB", "1 kB"}},
         {756500, {"739 kB", "739 kB"}},
         {1048063, {"1023 kB", "1023 kB"}},
-        {1048100, {"1,0 MB", "1.0 MB"}},    // would round to 1024 kB
+        {1048100, {"1,0 MB", "1.0 MB"}},  // would round to 1024 kB
         {1258291, {"1,2 MB", "1.2 MB"}},
         {1073700000, {"1,0 GB", "1.0 GB"}},
         {std::numeric_limits<std::uint64_t>::max(), {"17 179 869 184,0 GB", "17179869184.0 GB"}},
