@@ -156,7 +156,7 @@ TEST_F(TotalsCommandTest, PrintsATableByDefault) {
     const CliResult pir =
         Cli({"totals", "--ledger", ledger.string(), "--year", "2024", "--kind", "pir"});
     EXPECT_EQ(pir.status, 0) << pir.err;
-    EXPECT_NE(pir.out.find("-8.5"), std::string::npos) << pir.out;
+    EXPECT_NE(pir.out.find("8.5%"), std::string::npos) << pir.out;
 }
 
 TEST_F(TotalsCommandTest, ReadsAPathWithLettersBeyondTheCodePage) {
