@@ -40,9 +40,12 @@ std::string StatusWord(statements::StandingStatus status) {
     return i18n::TrUtf8(statements::StandingStatusName(status));
 }
 
-// The year's revenue the row shows: the tax book's, else the register's.
+// The year's revenue the row shows: the tax book's, or the register's where the tax book has
+// none (a lump-sum firm looked at for both kinds).
 std::string RevenueOf(const statements::FirmOverview& firm) {
-    if (firm.taxBook) return i18n::MoneyText(firm.taxBook->revenue);
+    if (firm.taxBook && (firm.taxBook->revenue != 0 || !firm.revenue)) {
+        return i18n::MoneyText(firm.taxBook->revenue);
+    }
     if (firm.revenue) return i18n::MoneyText(firm.revenue->all);
     return "-";
 }

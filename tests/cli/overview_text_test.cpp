@@ -102,6 +102,19 @@ TEST(OverviewTable, ColumnsFitTheWidthAndStayAligned) {
     }
 }
 
+// The row's revenue is the tax book's, or the register's where the tax book has none.
+TEST(OverviewTable, RevenueIsTheRegistersWhereTheTaxBookHasNone) {
+    const OverviewTable table(80, {"Kowalski-23"}, {StatementKind::TaxBook});
+    statements::FirmOverview firm = Firm("Kowalski-23", "Jan", 0);
+    firm.revenue = statements::RevenueYear{{100, 0, 0, 0, 0, 0}, 100};
+    EXPECT_NE(table.Rows(firm, false).find(i18n::MoneyText(100) + "  same"), std::string::npos);
+    firm.taxBook->revenue = 7;
+    EXPECT_NE(table.Rows(firm, false).find(i18n::MoneyText(7) + "  same"), std::string::npos);
+    firm.taxBook.reset();
+    firm.revenue.reset();
+    EXPECT_NE(table.Rows(firm, false).find(" -  same"), std::string::npos);
+}
+
 // A firm that could not be looked at says why under its row.
 TEST(OverviewTable, AFirmNotReadSaysWhy) {
     statements::FirmOverview firm;
