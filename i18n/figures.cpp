@@ -1,6 +1,7 @@
 #include "i18n/figures.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,10 +35,13 @@ std::string Styled(const std::string& plain, FigureStyle style) {
     return styled;
 }
 
-std::string Printed(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+// The value with the decimals given and a full stop. to_chars, not printf: a window's toolkit
+// sets the C library's locale, which would turn the full stop into a comma.
+std::string Printed(double value, int decimals) {
+    char text[400];  // the largest double written out whole
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
 }
 
 }  // namespace
@@ -56,7 +60,7 @@ FigureStyle UserFigureStyle() {
 }
 
 std::string MoneyText(long double amount, FigureStyle style) {
-    std::string plain = Printed("%.2f", static_cast<double>(amount));
+    std::string plain = Printed(static_cast<double>(amount), 2);
     if (plain == "-0.00") plain = "0.00";
     return Styled(plain, style);
 }
@@ -83,18 +87,18 @@ std::string SizeText(std::uint64_t bytes, FigureStyle style) {
     if (bytes < 1024) return std::to_string(bytes) + " B";
     const double kilobytes = static_cast<double>(bytes) / 1024;
     // A size that rounds up to the next unit is said in that unit: never "1024 kB".
-    if (std::round(kilobytes) < 1024) return Printed("%.0f", kilobytes) + " kB";
+    if (std::round(kilobytes) < 1024) return Printed(kilobytes, 0) + " kB";
     double size = kilobytes / 1024;
     const char* unit = " MB";
     if (std::round(size * 10) / 10 >= 1024) {
         size /= 1024;
         unit = " GB";
     }
-    return Styled(Printed("%.1f", size), style) + unit;
+    return Styled(Printed(size, 1), style) + unit;
 }
 
 std::string SecondsText(double seconds, FigureStyle style) {
-    return Styled(Printed("%.1f", seconds), style) + " s";
+    return Styled(Printed(seconds, 1), style) + " s";
 }
 
 }  // namespace txrv::i18n

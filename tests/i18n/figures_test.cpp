@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -40,6 +41,18 @@ TEST(MoneyText, RoundsToTheCentAndGroupsThousandsUnderPolish) {
         EXPECT_EQ(MoneyText(c.amount, FigureStyle::kPolish), c.shown.polish);
         EXPECT_EQ(MoneyText(c.amount, FigureStyle::kPlain), c.shown.plain);
     }
+}
+
+// A window's toolkit sets the C library's locale from the environment; its decimal comma
+// must not reach the figures.
+TEST(MoneyText, TheCLibrarysLocaleDoesNotMatter) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "pl_PL.UTF-8") == nullptr) GTEST_SKIP() << "no pl_PL.UTF-8";
+    EXPECT_EQ(MoneyText(47090.78L, FigureStyle::kPolish), "47 090,78");
+    EXPECT_EQ(MoneyText(47090.78L, FigureStyle::kPlain), "47090.78");
+    EXPECT_EQ(SizeText(1258291, FigureStyle::kPlain), "1.2 MB");
+    EXPECT_EQ(SecondsText(10.44, FigureStyle::kPolish), "10,4 s");
+    std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 TEST(FigureTexts, DatesRatesSizesAndDurations) {
