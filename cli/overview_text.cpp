@@ -30,9 +30,9 @@ constexpr statements::StandingStatus kStatuses[] = {
 
 // The labels of a firm's details, each line's text starting after the widest.
 std::vector<std::string> DetailLabels() {
-    return {i18n::TrUtf8("Name:"),     i18n::TrUtf8("NIP:"),
-            i18n::TrUtf8("Year:"),     i18n::TrUtf8("Ledger:"),
-            i18n::TrUtf8("Tax book:"), i18n::TrUtf8("Revenue register:"),
+    return {i18n::TrUtf8("Name:"),      i18n::TrUtf8("NIP:"),
+            i18n::TrUtf8("Year:"),      i18n::TrUtf8("Ledger:"),
+            i18n::TrUtf8("Tax book:"),  i18n::TrUtf8("Revenue register:"),
             i18n::TrUtf8("Statement:"), i18n::TrUtf8("Error:")};
 }
 

@@ -27,8 +27,8 @@ std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear)
                                 RecordsWord(tally.uncounted));
     if (IsFiniteFigure(tally.uncountedSum)) {
         // The note is Polish in every locale, and so is its figure.
-        note += i18n::Tr(", suma {1}",
-                         i18n::MoneyText(tally.uncountedSum, i18n::FigureStyle::kPolish));
+        note +=
+            i18n::Tr(", suma {1}", i18n::MoneyText(tally.uncountedSum, i18n::FigureStyle::kPolish));
     }
     return note;
 }

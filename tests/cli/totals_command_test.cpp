@@ -540,8 +540,8 @@ namespace {
 TEST_F(TotalsCommandTest, FiguresFollowTheLocaleOfNumbers) {
     const fs::path firm = folder_ / "WELDAN24";
     fs::create_directory(firm);
-    WriteLedger(firm / "KPIR2024.DFX", {EntryOn("-07", "140324", 47090.78L),
-                                        EntryOn("-0 -8.5", "150324", 1234.5L)});
+    WriteLedger(firm / "KPIR2024.DFX",
+                {EntryOn("-07", "140324", 47090.78L), EntryOn("-0 -8.5", "150324", 1234.5L)});
     std::ofstream(firm / "Podmiot1.TXT", std::ios::binary)
         << "NIP    =526-10-20-300\r\nPNa=Przedsiebiorstwo Handlowo-Uslugowe WELDAN Spolka z "
            "ograniczona odpowiedzialnoscia\r\n";
@@ -562,11 +562,15 @@ TEST_F(TotalsCommandTest, FiguresFollowTheLocaleOfNumbers) {
         {"pl_PL.UTF-8", records, "         0  14.03.2024  -07"},
         {"pl_PL.UTF-8", records, "47 090,78      3       7\n"},
         {"C.UTF-8", records, "         0  2024-03-14  -07"},
-        {"pl_PL.UTF-8", pirRecords, "  Suma miesi\xC4\x85" "ca 03, stawka 8,5 %: 1 234,50 (1 zapis)"},
+        {"pl_PL.UTF-8", pirRecords,
+         "  Suma miesi\xC4\x85"
+         "ca 03, stawka 8,5 %: 1 234,50 (1 zapis)"},
         {"C.UTF-8", pirRecords, "  Sum of month 03, rate 8.5%: 1234.50 (1 record)"},
         {"pl_PL.UTF-8", pirTotals, "   20 %          17 %         8,5 %"},
         {"C.UTF-8", pirTotals, "    20%           17%          8.5%"},
-        {"pl_PL.UTF-8", {"overview", "--long"}, "  Ksi\xC4\x99ga:               KPIR2024.DFX, 500 B"},
+        {"pl_PL.UTF-8",
+         {"overview", "--long"},
+         "  Ksi\xC4\x99ga:               KPIR2024.DFX, 500 B"},
         {"pl_PL.UTF-8", {"overview", "--long"}, "8,5 % 1 234,50, razem 1 234,50\n"},
         {"C.UTF-8", {"overview", "--long"}, "8.5% 1234.50, all 1234.50\n"},
         {"pl_PL.UTF-8", {"overview"}, "     47 090,78  brak"},
