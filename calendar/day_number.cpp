@@ -108,9 +108,13 @@ std::string DayToDateText(DayNumber day) {
            TwoDigits(static_cast<std::uint8_t>(years % 100));
 }
 
-std::string IsoDate(DayNumber day) {
+std::chrono::year_month_day CalendarDate(DayNumber day) {
     using namespace std::chrono;
-    const year_month_day date{sys_days{1920y / January / 1} + days{day}};
+    return year_month_day{sys_days{1920y / January / 1} + days{day}};
+}
+
+std::string IsoDate(DayNumber day) {
+    const std::chrono::year_month_day date = CalendarDate(day);
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));

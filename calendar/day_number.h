@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ DayNumber DateTextToDay(std::string_view text);
 
 // A day number to DDMMYY text; empty for 0, "  ??" above 65000.
 std::string DayToDateText(DayNumber day);
+
+// A day number as a calendar date (day 0 is 1 January 1920).
+std::chrono::year_month_day CalendarDate(DayNumber day);
 
 // A day number as the calendar date YYYY-MM-DD (day 0 is 1920-01-01).
 std::string IsoDate(DayNumber day);

@@ -1,7 +1,6 @@
 #include "cli/batch_progress.h"
 
-#include <cstdio>
-
+#include "i18n/figures.h"
 #include "i18n/tr.h"
 
 namespace txrv::cli {
@@ -41,12 +40,11 @@ void BatchProgress::Skipped(const std::string& firm, const char* label, const st
 
 void BatchProgress::Summary(int firms) {
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start_;
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", taken.count());
     ClearLine();
     out_ << i18n::TrUtf8("Zapisano {1}, nie zapisano {2}", saved_, failed_);
     if (skipped_ > 0) out_ << i18n::TrUtf8(", pominięto {1}", skipped_);
-    out_ << i18n::TrUtf8(" (firm: {1}), czas {2} s", firms, std::string(seconds)) << std::endl;
+    out_ << i18n::TrUtf8(" (firm: {1}), czas {2}", firms, i18n::SecondsText(taken.count()))
+         << std::endl;
 }
 
 }  // namespace txrv::cli

@@ -19,6 +19,7 @@
 #include "firms/firm_description.h"
 #include "firms/firm_list.h"
 #include "firms/kept_books.h"
+#include "i18n/figures.h"
 #include "i18n/tr.h"
 #include "office/system_source.h"
 #include "platform/native_path.h"
@@ -215,17 +216,17 @@ void PrintTable(const CheckedStatement& checked) {
         std::cout << "  " << statements::CellAddress(cell.row, cell.column);
         if (cell.month != 0) std::cout << i18n::TrUtf8("  month {1}", cell.month);
         std::cout << (outcome.kind == StatementKind::Revenue
-                          ? i18n::TrUtf8("  rate {1}", ColumnText(outcome.kind, cell.ledgerColumn))
+                          ? i18n::TrUtf8("  rate {1}", ColumnShown(outcome.kind, cell.ledgerColumn))
                           : i18n::TrUtf8("  column {1}",
-                                         ColumnText(outcome.kind, cell.ledgerColumn)))
+                                         ColumnShown(outcome.kind, cell.ledgerColumn)))
                   << i18n::TrUtf8("  saved {1}",
                                   difference.saved
-                                      ? JsonNumber(*difference.saved)
+                                      ? i18n::MoneyText(*difference.saved)
                                       : "\"" + TerminalText(difference.savedText) + "\"")
-                  << i18n::TrUtf8("  now {1}", JsonNumber(difference.now));
+                  << i18n::TrUtf8("  now {1}", i18n::MoneyText(difference.now));
         if (difference.saved)
             std::cout << i18n::TrUtf8("  difference {1}",
-                                      JsonNumber(difference.now - *difference.saved));
+                                      i18n::MoneyText(difference.now - *difference.saved));
         std::cout << '\n';
         bool any = false;
         statements::ForEachRecordBehind(outcome, cell, [&](const CountedRecord& counted) {

@@ -287,8 +287,7 @@ FirmFillEnd FillFirmOfBatch(office::ApplicationSource& source, const firms::Firm
     for (StatementKind kind : choice.kinds) {
         // Stopped (Ctrl-C under watch): no statement is begun after the one that was stopped.
         if (StopRequested()) break;
-        const bool taxBook = kind == StatementKind::TaxBook;
-        const char* label = taxBook ? "KPiR" : "PiR";
+        const char* label = KindLabel(kind);
         if (books.Skips(kind)) {
             progress.Skipped(shown, label,
                              i18n::TrUtf8("księga nie ma w roku {1} żadnej kwoty tego "

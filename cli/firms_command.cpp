@@ -12,6 +12,7 @@
 #include "firms/firm_description.h"
 #include "firms/firm_list.h"
 #include "firms/nip.h"
+#include "i18n/figures.h"
 #include "i18n/tr.h"
 #include "text/letter_case.h"
 #include "text/windows1250.h"
@@ -120,8 +121,8 @@ void PrintFirm(const ListedFirm& listed) {
         for (size_t i = 0; i < d.ledgers->files.size(); ++i) {
             const auto& file = d.ledgers->files[i];
             const bool selected = d.ledgers->selected == i;
-            std::cout << (selected ? "  * " : "    ") << utf8(file.name) << "  " << file.size
-                      << '\n';
+            std::cout << (selected ? "  * " : "    ") << utf8(file.name) << "  "
+                      << i18n::SizeText(file.size) << '\n';
         }
     }
     std::cout << i18n::TrUtf8("  year:       ") << d.statementYear << '\n'

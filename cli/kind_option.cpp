@@ -24,4 +24,8 @@ StatementKind KindOf(const std::string& kind) {
 
 const char* KindName(StatementKind kind) { return kind == StatementKind::TaxBook ? "kpir" : "pir"; }
 
+const char* KindLabel(StatementKind kind) {
+    return kind == StatementKind::TaxBook ? "KPiR" : "PiR";
+}
+
 }  // namespace txrv::cli

@@ -34,4 +34,7 @@ StatementKind KindOf(const std::string& kind);
 // The kind's name on the command line and in JSON: "kpir" or "pir".
 const char* KindName(StatementKind kind);
 
+// The kind as a person reads it: "KPiR" or "PiR".
+const char* KindLabel(StatementKind kind);
+
 }  // namespace txrv::cli

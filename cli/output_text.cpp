@@ -111,11 +111,33 @@ std::string JsonNumber(long double amount) {
     return std::string(text, result.ptr);
 }
 
-std::string Money(long double amount) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(amount));
-    const std::string result = text;
-    return result == "-0.00" ? "0.00" : result;
+std::size_t DisplayWidth(std::string_view utf8) {
+    std::size_t width = 0;
+    for (char c : utf8) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return width;
+}
+
+std::string PaddedRight(std::string_view utf8, std::size_t width) {
+    const std::size_t shown = DisplayWidth(utf8);
+    return std::string(utf8) + std::string(shown < width ? width - shown : 0, ' ');
+}
+
+std::string PaddedLeft(std::string_view utf8, std::size_t width) {
+    const std::size_t shown = DisplayWidth(utf8);
+    return std::string(shown < width ? width - shown : 0, ' ') + std::string(utf8);
+}
+
+std::string Shortened(std::string_view utf8, std::size_t width) {
+    if (DisplayWidth(utf8) <= width) return std::string(utf8);
+    if (width == 0) return {};
+    // Whole characters up to one column less, then the ellipsis.
+    std::size_t end = 0;
+    for (std::size_t kept = 0; end < utf8.size(); ++end) {
+        const bool starts = (static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80;
+        if (starts && kept == width - 1) break;
+        kept += starts;
+    }
+    return std::string(utf8.substr(0, end)) + "\xE2\x80\xA6";  // U+2026, the ellipsis
 }
 
 }  // namespace txrv::cli

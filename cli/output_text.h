@@ -29,7 +29,16 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 // as that double; 0 for either zero, null when it is not finite.
 std::string JsonNumber(long double amount);
 
-// An amount with two decimals, as a bookkeeper reads it ("0.00", never "-0.00").
-std::string Money(long double amount);
+// How many columns of a terminal a UTF-8 text takes: a column each character. Texts
+// shown are Windows-1250 letters or escaped bytes, each one column wide.
+std::size_t DisplayWidth(std::string_view utf8);
+
+// A UTF-8 text filled with blanks to the width, on the right (left-aligned) or on the left
+// (right-aligned); a text as wide or wider stays as it is.
+std::string PaddedRight(std::string_view utf8, std::size_t width);
+std::string PaddedLeft(std::string_view utf8, std::size_t width);
+
+// A UTF-8 text cut to the width with an ellipsis at its end when it is wider, else as it is.
+std::string Shortened(std::string_view utf8, std::size_t width);
 
 }  // namespace txrv::cli

@@ -14,10 +14,11 @@
 #include "cli/kind_option.h"
 #include "cli/lazy_office.h"
 #include "cli/output_text.h"
+#include "cli/overview_text.h"
 #include "firms/firm_list.h"
 #include "i18n/tr.h"
-#include "platform/local_time.h"
 #include "platform/native_path.h"
+#include "platform/terminal.h"
 #include "statements/firm_overview.h"
 #include "statements/overview_workbook.h"
 #include "statements/statement_run.h"
@@ -31,6 +32,7 @@ struct OverviewOptions {
     std::string kind = kBothKinds;
     bool keptOnly = false;  // no --kind: the books each firm keeps, as fill --all takes them
     bool json = false;
+    bool details = false;  // --long
     std::string workbook;  // UTF-8; empty: none
 };
 
@@ -53,11 +55,9 @@ struct OverviewSummary {
     }
 };
 
-// When the file last changed, in local time: "2024-12-31 17:05:09".
+// When the file last changed, in local time, for JSON: "2024-12-31 17:05:09".
 std::string ChangeTime(std::filesystem::file_time_type changed) {
-    const std::time_t time =
-        std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(changed));
-    const std::tm local = LocalTime(time);
+    const std::tm local = LocalChangeTime(changed);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;
@@ -117,37 +117,6 @@ std::string FirmJson(const statements::FirmOverview& firm) {
     return json + "],\"error\":" + NullOr(firm.error) + "}";
 }
 
-std::string FirmLine(const statements::FirmOverview& firm) {
-    std::string line = TerminalUtf8(FolderText(firm.folder)) + " | " +
-                       (firm.name.empty() ? "-" : TerminalText(firm.name)) + " | NIP " +
-                       (firm.nip.empty() ? "-" : TerminalText(firm.nip)) +
-                       (firm.nipValid ? "" : i18n::TrUtf8(" (check digit fails)")) + " | " +
-                       std::to_string(firm.statementYear);
-    if (!firm.ledger.empty()) {
-        line += " | " + TerminalText(firm.ledger) + " " + std::to_string(firm.ledgerSize) + " B";
-        if (firm.ledgerChanged) line += " " + ChangeTime(*firm.ledgerChanged);
-    }
-    if (const auto& book = firm.taxBook) {
-        line += i18n::TrUtf8(" | revenue {1} costs {2} income {3}", Money(book->revenue),
-                             Money(book->costs), Money(book->income));
-        if (book->loss != 0) line += i18n::TrUtf8(" loss {1}", Money(book->loss));
-    }
-    if (const auto& revenue = firm.revenue) {
-        line += i18n::TrUtf8(" | revenue register");
-        for (int rate = 1; rate <= 6; ++rate) {
-            if (revenue->perRate[rate - 1] == 0) continue;
-            line +=
-                " " + std::string(RevenueRateText(rate)) + "% " + Money(revenue->perRate[rate - 1]);
-        }
-        line += i18n::TrUtf8(" all {1}", Money(revenue->all));
-    }
-    for (const statements::StatementStanding& standing : firm.statements) {
-        line += " | " + TerminalText(statements::StandingText(standing));
-    }
-    if (!firm.error.empty()) line += i18n::TrUtf8(" | error: {1}", TerminalText(firm.error));
-    return line;
-}
-
 void RunOverview(const OverviewOptions& options) {
     LazyOffice office;
     const auto getOffice = [&]() -> office::Application& { return office.Get(); };
@@ -166,8 +135,18 @@ void RunOverview(const OverviewOptions& options) {
     std::optional<std::uint16_t> month;
     if (options.month) month = static_cast<std::uint16_t>(*options.month);
 
+    std::vector<std::string> folders;
+    for (const firms::FirmItem& item : firms)
+        folders.push_back(TerminalUtf8(FolderText(item.folder)));
+    // A table read on a terminal fits its width; one kept in a file, 80 columns.
+    const OverviewTable table(TerminalWidth(Stream::kOutput).value_or(80), folders, kinds);
+
     OverviewSummary summary;
-    if (options.json) std::cout << "{\"firms\":[";
+    if (options.json) {
+        std::cout << "{\"firms\":[";
+    } else {
+        std::cout << table.Header();
+    }
     bool first = true;
     std::vector<statements::FirmOverview> overviews;
     for (const firms::FirmItem& item : firms) {
@@ -177,7 +156,7 @@ void RunOverview(const OverviewOptions& options) {
         if (options.json) {
             std::cout << (first ? "" : ",") << FirmJson(firm);
         } else {
-            std::cout << FirmLine(firm) << '\n';
+            std::cout << table.Rows(firm, options.details);
         }
         first = false;
         std::cout.flush();
@@ -220,7 +199,12 @@ void AddOverviewCommand(CLI::App& app) {
     AddKindOption(*overview, options->kind, KindNames::kOneOrBoth,
                   i18n::TrUtf8("the statement kinds to look at (default: the books each firm "
                                "keeps)"));
-    overview->add_flag("--json", options->json, i18n::TrUtf8("Print JSON"));
+    CLI::Option* json = overview->add_flag("--json", options->json, i18n::TrUtf8("Print JSON"));
+    overview
+        ->add_flag("--long", options->details,
+                   i18n::TrUtf8("Print every detail under each firm: the full name, NIP, year, "
+                                "ledger file, figures and statements"))
+        ->excludes(json);
     overview->add_option("--workbook", options->workbook,
                          i18n::TrUtf8("also save the overview as a workbook of that name in the "
                                       "working directory"));

@@ -6,26 +6,13 @@
 
 #include "calendar/day_number.h"
 #include "cli/output_text.h"
+#include "i18n/figures.h"
 #include "i18n/tr.h"
 #include "ledger/revenue_totals.h"
 #include "text/windows1250.h"
 
 namespace txrv::cli {
 namespace {
-
-std::string Padded(const std::string& text, std::size_t width, bool right) {
-    if (text.size() >= width) return text;
-    const std::string pad(width - text.size(), ' ');
-    return right ? pad + text : text + pad;
-}
-
-// The code for a terminal, control bytes escaped, padded in characters.
-std::string CodeCell(std::string_view code, std::size_t width) {
-    const std::string shown = TerminalText(code);
-    std::size_t characters = 0;
-    for (char c : shown) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return characters >= width ? shown : shown + std::string(width - characters, ' ');
-}
 
 std::string DateOf(const CountedRecord& counted) {
     return counted.record->Date == 0 ? std::string() : IsoDate(counted.record->Date);
@@ -38,6 +25,13 @@ std::string ColumnText(StatementKind kind, int column) {
     if (kind == StatementKind::Revenue) return std::string(RevenueRateText(column));
     if (column == kInventoryGroup) return "-17-I";
     return std::to_string(column);
+}
+
+std::string ColumnShown(StatementKind kind, int column) {
+    if (kind == StatementKind::Revenue && column != kUncountedGroup) {
+        return i18n::RateText(RevenueRateText(column));
+    }
+    return ColumnText(kind, column);
 }
 
 int ColumnOfText(StatementKind kind, const std::string& text) {
@@ -94,13 +88,14 @@ std::string RecordTableHeader() {
 
 std::string RecordTableLine(StatementKind kind, const CountedRecord& counted) {
     const LedgerRecord& record = *counted.record;
-    std::string date = DateOf(counted);
-    if (date.empty()) date = i18n::TrUtf8("(no date)");
-    return Padded(std::to_string(counted.index), 10, true) + "  " + Padded(date, 10, false) + "  " +
-           CodeCell(record.Code, 25) + "  " + (record.Negative != 0 ? "  *" : "   ") +
-           Padded(Money(record.Amount), 15, true) + Padded(Money(counted.counted), 15, true) +
-           Padded(std::to_string(counted.month), 7, true) +
-           Padded(ColumnText(kind, counted.column), 8, true);
+    const std::string date =
+        record.Date == 0 ? i18n::TrUtf8("(no date)") : i18n::DateText(CalendarDate(record.Date));
+    return PaddedLeft(std::to_string(counted.index), 10) + "  " + PaddedRight(date, 10) + "  " +
+           PaddedRight(TerminalText(record.Code), 25) + "  " +
+           (record.Negative != 0 ? "  *" : "   ") + PaddedLeft(i18n::MoneyText(record.Amount), 15) +
+           PaddedLeft(i18n::MoneyText(counted.counted), 15) +
+           PaddedLeft(std::to_string(counted.month), 7) +
+           PaddedLeft(ColumnShown(kind, counted.column), 8);
 }
 
 std::string GroupSumLine(StatementKind kind, const GroupSum& group) {
@@ -110,28 +105,28 @@ std::string GroupSumLine(StatementKind kind, const GroupSum& group) {
         return i18n::TrUtf8(
                    "  Stock-takings (-17-I): at the start of the year {1}, last of the "
                    "period {2}",
-                   Money(group.yearStartSum), Money(group.periodLastAmount)) +
+                   i18n::MoneyText(group.yearStartSum), i18n::MoneyText(group.periodLastAmount)) +
                count;
     }
     if (kind == StatementKind::TaxBook && group.column == kCode19Group) {
-        return i18n::TrUtf8("  Sum of code 19: {1}", Money(group.sum)) + count;
+        return i18n::TrUtf8("  Sum of code 19: {1}", i18n::MoneyText(group.sum)) + count;
     }
     if (group.column == kUncountedGroup) {
         return (kind == StatementKind::TaxBook
                     ? i18n::TrUtf8(
                           "  Not counted (a book column outside 7 to 14), in no total: {1}",
-                          Money(group.sum))
+                          i18n::MoneyText(group.sum))
                     : i18n::TrUtf8("  Not counted (a rate outside the six), in no total: {1}",
-                                   Money(group.sum))) +
+                                   i18n::MoneyText(group.sum))) +
                count;
     }
     char month[8];
     std::snprintf(month, sizeof month, "%02d", group.month);
     return (kind == StatementKind::TaxBook
                 ? i18n::TrUtf8("  Sum of month {1}, column {2}: {3}", month,
-                               ColumnText(kind, group.column), Money(group.sum))
+                               ColumnShown(kind, group.column), i18n::MoneyText(group.sum))
                 : i18n::TrUtf8("  Sum of month {1}, rate {2}: {3}", month,
-                               ColumnText(kind, group.column), Money(group.sum))) +
+                               ColumnShown(kind, group.column), i18n::MoneyText(group.sum))) +
            count;
 }
 

@@ -11,6 +11,9 @@ namespace txrv::cli {
 // of no column (kUncountedGroup).
 std::string ColumnText(StatementKind kind, int column);
 
+// The same as a person reads it in a table: a rate as the locale writes one ("8,5 %").
+std::string ColumnShown(StatementKind kind, int column);
+
 // The column that the user's text names (a rate may carry its minus sign, "-8.5");
 // throws with the choices when it names none.
 int ColumnOfText(StatementKind kind, const std::string& text);

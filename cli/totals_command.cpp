@@ -5,12 +5,14 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "calendar/month_ends.h"
 #include "cli/commands.h"
 #include "cli/kind_option.h"
 #include "cli/ledger_choice.h"
 #include "cli/output_text.h"
+#include "i18n/figures.h"
 #include "i18n/tr.h"
 #include "ledger/ledger_error.h"
 #include "ledger/revenue_totals.h"
@@ -33,19 +35,23 @@ struct TotalsOptions {
     bool json = false;
 };
 
+// A right-aligned cell of the table, a blank before it however wide it is.
 std::string Cell(const std::string& text, std::size_t width) {
-    return text.size() >= width ? " " + text : std::string(width - text.size(), ' ') + text;
+    return " " + PaddedLeft(text, width - 1);
 }
 
-void PrintTable(std::ostream& out, const char* const headers[], int columns,
+void PrintTable(std::ostream& out, const std::vector<std::string>& headers,
                 const long double (&at)[12][8]) {
     constexpr std::size_t kWidth = 14;
-    out << i18n::TrUtf8("Month");
-    for (int c = 0; c < columns; ++c) out << Cell(headers[c], kWidth);
+    const std::string month = i18n::TrUtf8("Month");
+    out << month;
+    for (const std::string& header : headers) out << Cell(header, kWidth);
     out << '\n';
     for (int m = 0; m < 12; ++m) {
-        out << (m < 9 ? "   0" : "   ") << m + 1;
-        for (int c = 0; c < columns; ++c) out << Cell(Money(at[m][c]), kWidth);
+        out << PaddedLeft((m < 9 ? "0" : "") + std::to_string(m + 1), DisplayWidth(month));
+        for (std::size_t c = 0; c < headers.size(); ++c) {
+            out << Cell(i18n::MoneyText(at[m][c]), kWidth);
+        }
         out << '\n';
     }
 }
@@ -108,22 +114,24 @@ void PrintTaxBook(std::ostream& out, const TotalsOptions& options, const TaxBook
                "shows them (9 and 14 are its sums 7+8 and 12+13)",
                options.choice.year, options.month)
         << '\n';
-    static const char* const kHeaders[] = {"7", "8", "9=7+8", "10", "11", "12", "13", "14=12+13"};
+    const std::vector<std::string> headers = {"7",  "8",  "9=7+8", "10",
+                                              "11", "12", "13",    "14=12+13"};
     long double shown[12][8];
     for (int m = 0; m < 12; ++m) {
         for (int c = 0; c < 8; ++c) shown[m][c] = totals.at[m][c];
         shown[m][9 - 7] = sums[m][0];
         shown[m][14 - 7] = sums[m][1];
     }
-    PrintTable(out, kHeaders, 8, shown);
+    PrintTable(out, headers, shown);
     // Translators: the three labels end in the same column.
     out << i18n::TrUtf8("Inventory at the start of the year (-17-I): {1}",
-                        Money(totals.YearStartSum))
+                        i18n::MoneyText(totals.YearStartSum))
         << '\n'
         << i18n::TrUtf8("Last inventory of the period (-17-I):       {1}",
-                        Money(totals.PeriodLastAmount))
+                        i18n::MoneyText(totals.PeriodLastAmount))
         << '\n'
-        << i18n::TrUtf8("Sum of code 19:                             {1}", Money(totals.Code19Sum))
+        << i18n::TrUtf8("Sum of code 19:                             {1}",
+                        i18n::MoneyText(totals.Code19Sum))
         << '\n';
 }
 
@@ -138,8 +146,9 @@ void PrintRevenue(std::ostream& out, const TotalsOptions& options, const Revenue
     }
     out << i18n::TrUtf8("Revenue register (PiR) {1}, by lump-sum rate", options.choice.year)
         << '\n';
-    static const char* const kHeaders[] = {"-20", "-17", "-8.5", "-5.5", "-3", "-10"};
-    PrintTable(out, kHeaders, 6, totals.at);
+    std::vector<std::string> headers;
+    for (int rate = 1; rate <= 6; ++rate) headers.push_back(i18n::RateText(RevenueRateText(rate)));
+    PrintTable(out, headers, totals.at);
 }
 
 // Adds the ledger up as asked and prints it; throws with a message on any failure.

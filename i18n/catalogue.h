@@ -15,6 +15,10 @@ void UseUserLanguage();
 // the life of the program.
 const char* LookUp(const char* source);
 
+// Whether the system's own settings, where the environment names no locale, write figures the
+// Polish way: the user's regional format on Windows; never on Linux, whose default is C.
+bool SystemFiguresArePolish();
+
 // The system's description of an error number (errno) in the user's language, in UTF-8.
 const char* LookUpSystemError(int error);
 

@@ -2,6 +2,8 @@
 
 // The program's console: what the command-line program needs of the system to talk to it.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,10 @@ enum class Stream { kOutput, kError };
 
 // True when the stream goes to a terminal (a console on Windows), not a file or a pipe.
 bool IsTerminal(Stream stream);
+
+// How many columns wide the terminal the stream goes to is; none when it goes to no
+// terminal (or the terminal does not say).
+std::optional<std::size_t> TerminalWidth(Stream stream);
 
 // Makes std::cout and std::cerr write the program's UTF-8 texts as the system shows them:
 // unchanged on Linux; on Windows as wide characters into a console (whatever its code

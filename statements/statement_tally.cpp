@@ -1,6 +1,6 @@
-#include <cstdio>
 #include <string>
 
+#include "i18n/figures.h"
 #include "i18n/tr.h"
 #include "statements/statement_figures.h"
 #include "statements/statements.h"
@@ -16,18 +16,6 @@ std::string RecordsWord(std::size_t count) {
     return i18n::Tr("zapisów");
 }
 
-// An amount with two decimals and a decimal comma.
-std::string PolishMoney(long double amount) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(amount));
-    std::string money = text;
-    if (money == "-0.00") money = "0.00";
-    for (char& c : money) {
-        if (c == '.') c = ',';
-    }
-    return money;
-}
-
 }  // namespace
 
 std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear) {
@@ -38,7 +26,9 @@ std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear)
     std::string note = i18n::Tr("Poza kolumnami zestawienia: {1} {2} księgi", tally.uncounted,
                                 RecordsWord(tally.uncounted));
     if (IsFiniteFigure(tally.uncountedSum)) {
-        note += i18n::Tr(", suma {1}", PolishMoney(tally.uncountedSum));
+        // The note is Polish in every locale, and so is its figure.
+        note +=
+            i18n::Tr(", suma {1}", i18n::MoneyText(tally.uncountedSum, i18n::FigureStyle::kPolish));
     }
     return note;
 }

@@ -3,8 +3,8 @@
 # sample working directory filled through a headless office of the script's own (the user's
 # office is not touched):
 #   tools/render-docs.sh [--build DIR]
-# docs/overview.png        `txrv-cli overview --kind both` of the sample, as a terminal of 120
-#                          columns shows it
+# docs/overview.png        `txrv-cli overview --kind both` of the sample as it is written into a
+#                          file (80 columns wide), shown in a terminal of 120 columns
 # docs/statement-pdf.png   the first page of a tax book's PDF that `fill --all --pdf` exported
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -73,6 +73,8 @@ const char* LookUp(const char* source) {
     return translated ? dgettext(kDomain, source) : source;
 }
 
+bool SystemFiguresArePolish() { return false; }
+
 const char* LookUpSystemError(int error) {
     BindOnce();
     const char* description = strerrordesc_np(error);

@@ -117,4 +117,8 @@ const char* LookUp(const char* source) {
 
 const char* LookUpSystemError(int error) { return LookUp(std::strerror(error)); }
 
+bool SystemFiguresArePolish() {
+    return PRIMARYLANGID(LANGIDFROMLCID(GetUserDefaultLCID())) == LANG_POLISH;
+}
+
 }  // namespace txrv::i18n

@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +17,13 @@ void AskToStop(int) { gStop = true; }
 
 bool IsTerminal(Stream stream) {
     return ::isatty(stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
+std::optional<std::size_t> TerminalWidth(Stream stream) {
+    winsize size{};
+    const int descriptor = stream == Stream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
+    if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
+    return size.ws_col;
 }
 
 void UseSystemTextOutput() {}

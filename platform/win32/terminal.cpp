@@ -96,6 +96,16 @@ bool IsTerminal(Stream stream) {
     return GetConsoleMode(Handle(stream), &mode) != 0;
 }
 
+std::optional<std::size_t> TerminalWidth(Stream stream) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!IsTerminal(stream) || GetConsoleScreenBufferInfo(Handle(stream), &info) == 0) {
+        return std::nullopt;
+    }
+    const int width = info.srWindow.Right - info.srWindow.Left + 1;
+    if (width <= 0) return std::nullopt;
+    return static_cast<std::size_t>(width);
+}
+
 void UseSystemTextOutput() {
     static SystemTextBuffer output(Stream::kOutput);
     static SystemTextBuffer error(Stream::kError);

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "i18n/figures.h"
+
 namespace txrv::cli {
 namespace {
 
@@ -23,7 +25,10 @@ std::string Report(bool terminal) {
     return out.str();
 }
 
-const std::regex kSummary("Zapisano 1, nie zapisano 1 \\(firm: 2\\), czas [0-9]+\\.[0-9] s\n$");
+// The time as the locale the test runs under writes it (the Windows suite runs under two).
+const std::regex kSummary(std::string("Zapisano 1, nie zapisano 1 \\(firm: 2\\), czas [0-9]+") +
+                          (i18n::UserFigureStyle() == i18n::FigureStyle::kPolish ? "," : "\\.") +
+                          "[0-9] s\n$");
 
 TEST(BatchProgress, IntoAFileEachStatementGetsOnePlainLine) {
     const std::string out = Report(false);

@@ -140,9 +140,11 @@ class FillTest : public ::testing::Test {
         return Cli(all);
     }
 
-    // Runs txrv-cli in the working directory with the arguments (UTF-8).
-    CliResult Cli(const std::vector<std::string>& arguments) {
-        std::string command = "cd " + Quoted(dir_.string()) + " && " + Quoted(kCli.string());
+    // Runs txrv-cli in the working directory with the arguments (UTF-8), after the variables
+    // given ("LC_ALL=pl_PL.UTF-8 ").
+    CliResult Cli(const std::vector<std::string>& arguments, const std::string& variables = "") {
+        std::string command =
+            "cd " + Quoted(dir_.string()) + " && " + variables + Quoted(kCli.string());
         for (const auto& argument : arguments) command += " " + Quoted(argument);
         const fs::path out = dir_ / "cli.out";
         const fs::path err = dir_ / "cli.err";
@@ -602,9 +604,17 @@ TEST_F(FillTest, CheckComparesTheSavedStatementWithTheLedgerNow) {
     }
     const CliResult table = Cli({"check", "--firm", kFirm});
     EXPECT_EQ(table.exitCode, 1);
-    EXPECT_NE(table.out.find("  C12  month 3  column 7  saved 0  now 30  difference 30\n"),
+    EXPECT_NE(table.out.find("  C12  month 3  column 7  saved 0.00  now 30.00  difference 30.00\n"),
               std::string::npos)
         << table.out;
+    // Under a Polish locale, the amounts to the cent with a decimal comma, the dates Polish.
+    const CliResult polish = Cli({"check", "--firm", kFirm}, "LC_ALL=pl_PL.UTF-8 ");
+    EXPECT_NE(polish.out.find("  F12  miesi\xC4\x85"
+                              "c 3  kolumna 10  zapisane 0,00  teraz -12,50  "
+                              "r\xC3\xB3\xC5\xBCnica -12,50\n"),
+              std::string::npos)
+        << polish.out;
+    EXPECT_NE(polish.out.find("  20.03.2024  -10 "), std::string::npos) << polish.out;
 
     EXPECT_EQ(ReadBytes(statement), saved);
     EXPECT_EQ(fs::last_write_time(statement), savedTime);
@@ -1263,7 +1273,12 @@ TEST_F(FillTest, OverviewShowsEachFirmsFiguresAndWhereItsStatementsStand) {
                              "to look at 1\n"),
               std::string::npos)
         << table.out;
-    EXPECT_NE(table.out.find("different (1 cell, older than the ledger)"), std::string::npos);
+    EXPECT_NE(table.out.find("  different"), std::string::npos) << table.out;
+    // --long says how it differs, under the firm's row.
+    const CliResult details = Cli({"overview", "--kind", "kpir", "--long"});
+    ASSERT_EQ(details.exitCode, 0) << details.err;
+    EXPECT_NE(details.out.find("different (1 cell, older than the ledger)"), std::string::npos)
+        << details.out;
 }
 
 }  // namespace

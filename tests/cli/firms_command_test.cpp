@@ -82,7 +82,7 @@ TEST_F(FirmsCommand, OneLinePerFirmByDefaultEveryDetailWithLong) {
               "WELDAN20 | Zak\xC5\x82"
               "ad \xC5\x9Alusarski \"W\" | NIP 526-10-20-300 | 2020 | INNY2010.DFX (+1)\n");
     const Result details = Cli("firms --long");
-    EXPECT_NE(details.out.find("WELDAN20\n  * INNY2010.DFX  2500\n    MALY.DFX  250\n"),
+    EXPECT_NE(details.out.find("WELDAN20\n  * INNY2010.DFX  2 kB\n    MALY.DFX  250 B\n"),
               std::string::npos)
         << details.out;
     EXPECT_EQ(details.out.find("PiR-wPM.xls"), std::string::npos) << details.out;

@@ -38,5 +38,41 @@ TEST(TerminalUtf8, WritesControlCharactersAndStrayBytesAsEscapes) {
               "A\\x1B\xC5\x82");  // Windows-1250 "ł"
 }
 
+// Widths count characters, not bytes: a Polish letter is one column of a table.
+TEST(Shortened, CutsWholeLettersToTheWidthWithAnEllipsis) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const struct {
+        std::string text;
+        std::size_t width;
+        std::string shown;
+    } cases[] = {
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         4,
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA"},  // fits exactly
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         3, "\xC5\x81\xC3\xB3" + ellipsis},
+        {"WELDAN24", 1, ellipsis},
+        {"WELDAN24", 0, ""},
+        {"", 3, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Shortened(c.text, c.width), c.shown) << c.text << " " << c.width;
+        EXPECT_LE(DisplayWidth(Shortened(c.text, c.width)), c.width);
+    }
+    EXPECT_EQ(PaddedRight("\xC5\x81\xC3\xB3"
+                          "d\xC5\xBA",
+                          6),
+              "\xC5\x81\xC3\xB3"
+              "d\xC5\xBA  ");
+    EXPECT_EQ(PaddedLeft("\xC5\x81\xC3\xB3"
+                         "d\xC5\xBA",
+                         6),
+              "  \xC5\x81\xC3\xB3"
+              "d\xC5\xBA");
+}
+
 }  // namespace
 }  // namespace txrv::cli

@@ -42,9 +42,10 @@ class TotalsCommandTest : public ::testing::Test {
     void SetUp() override { folder_ = MakeTempFolder("txrv-cli-totals-"); }
     void TearDown() override { fs::remove_all(folder_); }
 
-    // Runs txrv-cli with the arguments; stdout and stderr are kept apart.
-    CliResult Cli(const std::vector<std::string>& args) {
-        std::string command = Quoted(TXRV_BINARY_DIR "/cli/txrv-cli");
+    // Runs txrv-cli with the arguments, after the shell's words given (a folder to change
+    // to, a locale); stdout and stderr are kept apart.
+    CliResult Cli(const std::vector<std::string>& args, const std::string& before = "") {
+        std::string command = before + Quoted(TXRV_BINARY_DIR "/cli/txrv-cli");
         for (const auto& arg : args) command += " " + Quoted(arg);
         const fs::path err = folder_ / "stderr.txt";
         command += " 2>" + Quoted(err.string());
@@ -155,7 +156,7 @@ TEST_F(TotalsCommandTest, PrintsATableByDefault) {
     const CliResult pir =
         Cli({"totals", "--ledger", ledger.string(), "--year", "2024", "--kind", "pir"});
     EXPECT_EQ(pir.status, 0) << pir.err;
-    EXPECT_NE(pir.out.find("-8.5"), std::string::npos) << pir.out;
+    EXPECT_NE(pir.out.find("8.5%"), std::string::npos) << pir.out;
 }
 
 TEST_F(TotalsCommandTest, ReadsAPathWithLettersBeyondTheCodePage) {
@@ -525,6 +526,73 @@ TEST_F(RecordsCommandTest, RecordsOfNoColumnAreAGroupOfTheirOwn) {
         const CliResult totals =
             Cli({"totals", "--ledger", ledger, "--year", "2024", "--kind", c.kind});
         EXPECT_EQ(totals.err, c.notes);
+    }
+}
+
+}  // namespace
+}  // namespace txrv
+
+namespace txrv {
+namespace {
+
+// Every figure a person reads in the locale's form: amounts, dates, rates and sizes as each
+// command prints them under a Polish locale and under C; JSON the same under both.
+TEST_F(TotalsCommandTest, FiguresFollowTheLocaleOfNumbers) {
+    const fs::path firm = folder_ / "WELDAN24";
+    fs::create_directory(firm);
+    WriteLedger(firm / "KPIR2024.DFX",
+                {EntryOn("-07", "140324", 47090.78L), EntryOn("-0 -8.5", "150324", 1234.5L)});
+    std::ofstream(firm / "Podmiot1.TXT", std::ios::binary)
+        << "NIP    =526-10-20-300\r\nPNa=Przedsiebiorstwo Handlowo-Uslugowe WELDAN Spolka z "
+           "ograniczona odpowiedzialnoscia\r\n";
+    const std::string ledger = (firm / "KPIR2024.DFX").string();
+    const std::vector<std::string> totals = {"totals", "--ledger", ledger, "--year", "2024"};
+    const std::vector<std::string> records = {"records", "--ledger", ledger, "--year", "2024"};
+    const std::vector<std::string> pirRecords = {"records", "--ledger", ledger, "--year",
+                                                 "2024",    "--kind",   "pir"};
+    const std::vector<std::string> pirTotals = {"totals", "--ledger", ledger, "--year",
+                                                "2024",   "--kind",   "pir"};
+    const struct {
+        const char* locale;
+        std::vector<std::string> args;
+        std::string shown;
+    } cases[] = {
+        {"pl_PL.UTF-8", totals, "\n   03     47 090,78          0,00     47 090,78"},
+        {"C.UTF-8", totals, "\n   03      47090.78          0.00      47090.78"},
+        {"pl_PL.UTF-8", records, "         0  14.03.2024  -07"},
+        {"pl_PL.UTF-8", records, "47 090,78      3       7\n"},
+        {"C.UTF-8", records, "         0  2024-03-14  -07"},
+        {"pl_PL.UTF-8", pirRecords,
+         "  Suma miesi\xC4\x85"
+         "ca 03, stawka 8,5 %: 1 234,50 (1 zapis)"},
+        {"C.UTF-8", pirRecords, "  Sum of month 03, rate 8.5%: 1234.50 (1 record)"},
+        {"pl_PL.UTF-8", pirTotals, "   20 %          17 %         8,5 %"},
+        {"C.UTF-8", pirTotals, "    20%           17%          8.5%"},
+        {"pl_PL.UTF-8",
+         {"overview", "--long"},
+         "  Ksi\xC4\x99ga:               KPIR2024.DFX, 500 B"},
+        {"pl_PL.UTF-8", {"overview", "--long"}, "8,5 % 1 234,50, razem 1 234,50\n"},
+        {"C.UTF-8", {"overview", "--long"}, "8.5% 1234.50, all 1234.50\n"},
+        {"pl_PL.UTF-8", {"overview"}, "     47 090,78  brak"},
+        {"C.UTF-8", {"overview"}, "      47090.78  missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.args[0] + " " + c.args.back());
+        const CliResult run =
+            Cli(c.args, "cd " + Quoted(folder_.string()) + " && LC_ALL=" + c.locale + " ");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
+    }
+    for (const std::vector<std::string>& json :
+         {std::vector<std::string>{"totals", "--ledger", ledger, "--year", "2024", "--json"},
+          std::vector<std::string>{"records", "--ledger", ledger, "--year", "2024", "--json"},
+          std::vector<std::string>{"overview", "--json"}}) {
+        // The same messages under both, the numbers' locale alone differing.
+        const std::string before =
+            "cd " + Quoted(folder_.string()) + " && LC_ALL= LC_MESSAGES=C.UTF-8 LC_NUMERIC=";
+        const std::string polish = Cli(json, before + "pl_PL.UTF-8 ").out;
+        EXPECT_EQ(polish, Cli(json, before + "C.UTF-8 ").out);
+        EXPECT_NE(polish.find("47090.78"), std::string::npos) << polish;
     }
 }
 

@@ -21,7 +21,7 @@ TEST(TallyNotesTest, SaysWhatTheLedgerGaveBesidesTheFigures) {
         {5, 0, 0, ""},
         {5, 1, 15.25L, prefix + "1 zapis ksi\xEAgi, suma 15,25"},
         {5, 2, -0.004L, prefix + "2 zapisy ksi\xEAgi, suma 0,00"},
-        {5, 5, 1e6L, prefix + "5 zapis\xF3w ksi\xEAgi, suma 1000000,00"},
+        {5, 5, 1e6L, prefix + "5 zapis\xF3w ksi\xEAgi, suma 1 000 000,00"},
         {50, 12, 1, prefix + "12 zapis\xF3w ksi\xEAgi, suma 1,00"},
         {50, 22, 1, prefix + "22 zapisy ksi\xEAgi, suma 1,00"},
         {500, 114, 1, prefix + "114 zapis\xF3w ksi\xEAgi, suma 1,00"},
