@@ -12,6 +12,7 @@
 
 #include "i18n/catalogue.h"
 #include "i18n/tr.h"
+#include "office/office_timeout.h"
 #include "office/system_source.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
@@ -19,6 +20,7 @@
 #include "window/qt/app_icon.h"
 #include "window/qt/main_window.h"
 #include "window/qt/qt_text.h"
+#include "window/qt/qt_translations.h"
 #include "window/qt/start_folder.h"
 #include "window/status_text.h"
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     txrv::i18n::UseUserLanguage();
+    txrv::window::UseQtTranslations(application);
     QApplication::setApplicationName(QString::fromLatin1(txrv::window::kApplicationTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(txrv::kProgramVersion));
     QApplication::setWindowIcon(txrv::window::AppIcon());
@@ -52,7 +55,8 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(QString::fromStdString(txrv::i18n::TrUtf8(
         "The TXRV window: fills a firm's monthly statements (KPiR, PiR) from its ledger.\n"
         "Without DIR it works in the current directory when that holds a firm folder or a\n"
-        "template, else in the folder chosen on the first start.")));
+        "template, else in the folder chosen on the first start.") +
+        "\n\n" + txrv::office::OfficeTimeoutHelp()));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(
