@@ -12,16 +12,22 @@
 
 namespace {
 
-// What txrv-cli writes (both streams) when run with the environment and arguments given.
-std::string Cli(const std::string& environment, const std::string& arguments) {
+// What a program of the build writes (both streams) when run with the environment and
+// arguments given.
+std::string RunProgram(const std::string& program, const std::string& environment,
+                const std::string& arguments) {
     const std::string command =
-        environment + " " TXRV_BINARY_DIR "/cli/txrv-cli " + arguments + " 2>&1";
+        environment + " " TXRV_BINARY_DIR "/" + program + " " + arguments + " 2>&1";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer;
     while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
     pclose(pipe);
     return out;
+}
+
+std::string Cli(const std::string& environment, const std::string& arguments) {
+    return RunProgram("cli/txrv-cli", environment, arguments);
 }
 
 TEST(PolishMessages, OfficeReasonFileErrorAndHelpArePolish) {
@@ -131,6 +137,15 @@ TEST(PolishMessages, HelpNamesValuesInWordsInOneColumn) {
               std::string::npos);
     EXPECT_NE(Cli("LC_ALL=C.UTF-8", "--help").find("TXRV_OFFICE_TIMEOUT: how many seconds"),
               std::string::npos);
+}
+
+TEST(PolishMessages, WindowHelpIsPolish) {
+    const std::string help =
+        RunProgram("window/qt/txrv", "LC_ALL=pl_PL.UTF-8 QT_QPA_PLATFORM=offscreen", "--help");
+    for (const char* polish : {"Sposób użycia:", "Opcje:", "-h, --help     Pokaż tę pomoc",
+                               "TXRV_OFFICE_TIMEOUT: ile sekund", "(domyślnie: 30)"}) {
+        EXPECT_NE(help.find(polish), std::string::npos) << polish << "\n" << help;
+    }
 }
 
 }  // namespace

@@ -57,13 +57,21 @@ int main(int argc, char** argv) {
         "Without DIR it works in the current directory when that holds a firm folder or a\n"
         "template, else in the folder chosen on the first start.") +
         "\n\n" + txrv::office::OfficeTimeoutHelp()));
-    parser.addHelpOption();
+    // Our own help option: Qt's catalogue leaves its description untranslated.
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QString::fromStdString(txrv::i18n::TrUtf8("Print this help message and exit")));
+    parser.addOption(help);
     parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("DIR"),
         QString::fromStdString(txrv::i18n::TrUtf8("The working directory to work in.")),
         QStringLiteral("[DIR]"));
     parser.process(application);
+    if (parser.isSet(help)) {
+        std::cout << parser.helpText().toStdString();
+        return 0;
+    }
     if (parser.positionalArguments().size() > 1) {
         std::fprintf(stderr, "txrv: %s\n",
                      txrv::i18n::TrUtf8("one working directory at most").c_str());
