@@ -16,8 +16,8 @@
 #include "cli/firm_fill.h"
 #include "cli/kind_option.h"
 #include "cli/month_option.h"
-#include "cli/parser_words.h"
 #include "cli/output_text.h"
+#include "cli/parser_words.h"
 #include "firms/combo_items.h"
 #include "firms/firm_description.h"
 #include "firms/firm_list.h"
@@ -356,7 +356,8 @@ void AddFillCommand(CLI::App& app) {
     fill->add_flag(
         "--pdf", request->pdf,
         i18n::TrUtf8("also export each saved statement as a PDF beside it (same name, .pdf)"));
-    MonthFrom(0, fill->add_option("--month", request->month,
+    MonthFrom(0, fill->add_option(
+                     "--month", request->month,
                      i18n::TrUtf8("the last month counted in the tax book, 0 to 12 (0: none, "
                                   "as Go with no month chosen)")));
     allOption->excludes(ledgerOption)->excludes(statementOption);

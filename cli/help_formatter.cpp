@@ -21,9 +21,9 @@ const char* ValueWord(const std::string& option) {
         const char* option;
         const char* word;
     } words[] = {
-        {"--firm", i18n::TrMark("FIRM")},     {"--ledger", i18n::TrMark("FILE")},
+        {"--firm", i18n::TrMark("FIRM")},      {"--ledger", i18n::TrMark("FILE")},
         {"--statement", i18n::TrMark("FILE")}, {"--workbook", i18n::TrMark("FILE")},
-        {"--year", i18n::TrMark("YEAR")},     {"--column", i18n::TrMark("COLUMN")},
+        {"--year", i18n::TrMark("YEAR")},      {"--column", i18n::TrMark("COLUMN")},
     };
     for (const auto& entry : words) {
         if (option == entry.option) return entry.word;

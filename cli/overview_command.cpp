@@ -12,8 +12,8 @@
 #include "cli/commands.h"
 #include "cli/firm_argument.h"
 #include "cli/kind_option.h"
-#include "cli/month_option.h"
 #include "cli/lazy_office.h"
+#include "cli/month_option.h"
 #include "cli/output_text.h"
 #include "firms/firm_list.h"
 #include "i18n/tr.h"
@@ -213,7 +213,8 @@ void AddOverviewCommand(CLI::App& app) {
     CLI::App* overview = app.add_subcommand(
         "overview", i18n::TrUtf8("Every firm of the working directory: its figures and its "
                                  "statements' state"));
-    MonthFrom(1, overview->add_option("--month", options->month,
+    MonthFrom(1, overview->add_option(
+                     "--month", options->month,
                      i18n::TrUtf8("the last month the tax book counts (default: the month its "
                                   "statement's file notes, else 12)")));
     AddKindOption(*overview, options->kind, KindNames::kOneOrBoth,

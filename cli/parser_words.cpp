@@ -50,9 +50,9 @@ std::string Unexpected(const CLI::App& app, const std::string& message) {
     if (extras.empty()) return message;
     std::string words;
     for (const std::string& extra : extras) words += (words.empty() ? "" : " ") + extra;
-    return extras.size() == 1 ? i18n::TrUtf8("The following argument was not expected: {1}", words)
-                              : i18n::TrUtf8("The following arguments were not expected: {1}",
-                                             words);
+    return extras.size() == 1
+               ? i18n::TrUtf8("The following argument was not expected: {1}", words)
+               : i18n::TrUtf8("The following arguments were not expected: {1}", words);
 }
 
 // Whether the error is of CLI11's kind E. Told by its type: get_name() of some kinds is the
@@ -76,7 +76,8 @@ std::string OwnWords(const CLI::App& app, const CLI::Error& error) {
         }
     }
     if (Is<CLI::ArgumentMismatch>(error)) {
-        if (const auto name = Before(message, ": ")) return i18n::TrUtf8("{1} needs a value", *name);
+        if (const auto name = Before(message, ": "))
+            return i18n::TrUtf8("{1} needs a value", *name);
     }
     if (Is<CLI::ConversionError>(error)) {
         const std::string prefix = "Could not convert: ";

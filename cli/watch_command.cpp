@@ -138,8 +138,9 @@ void AddWatchCommand(CLI::App& app) {
                      "and went quiet"));
     AddKindOption(*watch, *kind, KindNames::kOneOrBoth,
                   i18n::TrUtf8("the statement kinds to fill"));
-    MonthFrom(0, watch->add_option("--month", choice->month,
-                     i18n::TrUtf8("the last month counted in the tax book, 0 to 12")));
+    MonthFrom(0,
+              watch->add_option("--month", choice->month,
+                                i18n::TrUtf8("the last month counted in the tax book, 0 to 12")));
     watch->add_flag(
         "--pdf", choice->pdf,
         i18n::TrUtf8("also export each saved statement as a PDF beside it (same name, .pdf)"));

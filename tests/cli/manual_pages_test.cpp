@@ -2,26 +2,20 @@
 // variable the help lists is in the English and the Polish page, so that they cannot drift.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
 #include <string>
 
+#include "support/command_output.h"
+
 namespace {
 
 // What a program of the build prints to stdout when run with the arguments, in English.
 std::string Help(const std::string& program, const std::string& arguments) {
-    const std::string command = "LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen " TXRV_BINARY_DIR "/" +
-                                program + " " + arguments + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
+    return CommandOutput("LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen " TXRV_BINARY_DIR "/" + program +
+                         " " + arguments + " 2>/dev/null");
 }
 
 // A page's source as a reader sees its words: troff's "\-" is a "-".

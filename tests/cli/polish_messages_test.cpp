@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "support/command_output.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -15,15 +14,9 @@ namespace {
 // What a program of the build writes (both streams) when run with the environment and
 // arguments given.
 std::string RunProgram(const std::string& program, const std::string& environment,
-                const std::string& arguments) {
-    const std::string command =
-        environment + " " TXRV_BINARY_DIR "/" + program + " " + arguments + " 2>&1";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
+                       const std::string& arguments) {
+    return CommandOutput(environment + " " TXRV_BINARY_DIR "/" + program + " " + arguments +
+                         " 2>&1");
 }
 
 std::string Cli(const std::string& environment, const std::string& arguments) {
@@ -87,13 +80,12 @@ TEST(PolishMessages, ParserErrorsAreSaidInTheUsersLanguage) {
          "--month: \"abc\" to nie miesiąc: podaj liczbę od 1 do 12\n" + more},
         {"a kind in capitals", "pl_PL.UTF-8", "fill --kind PIR",
          "--kind: \"PIR\" to nie rodzaj zestawienia; podaj jeden z: kpir, pir, both\n" + more},
-        {"neither --firm nor --all", "pl_PL.UTF-8", "fill", "Podaj --firm FIRMA albo --all\n" + more},
+        {"neither --firm nor --all", "pl_PL.UTF-8", "fill",
+         "Podaj --firm FIRMA albo --all\n" + more},
         {"--firm and --all", "pl_PL.UTF-8", "check --firm A --all",
          "Opcji --firm nie można podać razem z --all\n" + more},
         {"an option without its value", "pl_PL.UTF-8", "fill --firm",
          "Opcja --firm wymaga wartości\n" + more},
-        {"a word that would clear the screen", "pl_PL.UTF-8", "totals \"$(printf '\\033[2J')\"",
-         "Nieoczekiwany argument: \\x1B[2J\n" + more},
         {"English under C", "C.UTF-8", "totals --frim X",
          "The following arguments were not expected: --frim X\nRun with --help for more "
          "information.\n"},

@@ -52,10 +52,11 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(txrv::window::AppIcon());
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromStdString(txrv::i18n::TrUtf8(
-        "The TXRV window: fills a firm's monthly statements (KPiR, PiR) from its ledger.\n"
-        "Without DIR it works in the current directory when that holds a firm folder or a\n"
-        "template, else in the folder chosen on the first start.") +
+    parser.setApplicationDescription(QString::fromStdString(
+        txrv::i18n::TrUtf8(
+            "The TXRV window: fills a firm's monthly statements (KPiR, PiR) from its ledger.\n"
+            "Without DIR it works in the current directory when that holds a firm folder or a\n"
+            "template, else in the folder chosen on the first start.") +
         "\n\n" + txrv::office::OfficeTimeoutHelp()));
     // Our own help option: Qt's catalogue leaves its description untranslated.
     const QCommandLineOption help(
