@@ -2,17 +2,11 @@
 
 #include <set>
 
+#include "cli/output_text.h"
 #include "i18n/tr.h"
 
 namespace txrv::cli {
 namespace {
-
-// The number of characters of a UTF-8 text: bytes that do not continue a character.
-std::size_t Characters(const std::string& utf8) {
-    std::size_t count = 0;
-    for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
-}
 
 // The word that names the value of an option of ours whose value CLI11 names by its type
 // alone (TEXT, INT); none for another.
@@ -31,6 +25,21 @@ const char* ValueWord(const std::string& option) {
     return nullptr;
 }
 
+// A line of the help: `left` in a column of `width` characters, then `right`, whose further
+// lines are indented to that column. A left side that fills the column puts `right` on the
+// next line.
+std::string HelpLine(const std::string& left, const std::string& right, std::size_t width) {
+    std::string line = "  " + left;
+    const std::size_t used = 2 + Utf8Characters(left);
+    if (right.empty()) return line + '\n';
+    line += used < width ? std::string(width - used, ' ') : '\n' + std::string(width, ' ');
+    for (const char c : right) {
+        line += c;
+        if (c == '\n') line += std::string(width, ' ');
+    }
+    return line + '\n';
+}
+
 }  // namespace
 
 HelpFormatter::HelpFormatter() {
@@ -41,18 +50,6 @@ HelpFormatter::HelpFormatter() {
           i18n::TrMark("not with"), i18n::TrMark("TEXT"), i18n::TrMark("INT")}) {
         label(word, i18n::TrUtf8(word));
     }
-}
-
-std::string HelpLine(const std::string& left, const std::string& right, std::size_t width) {
-    std::string line = "  " + left;
-    const std::size_t used = 2 + Characters(left);
-    if (right.empty()) return line + '\n';
-    line += used < width ? std::string(width - used, ' ') : '\n' + std::string(width, ' ');
-    for (const char c : right) {
-        line += c;
-        if (c == '\n') line += std::string(width, ' ');
-    }
-    return line + '\n';
 }
 
 std::string HelpFormatter::make_option(const CLI::Option* option, bool positional) const {

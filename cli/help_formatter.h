@@ -15,16 +15,11 @@ class HelpFormatter : public CLI::Formatter {
     HelpFormatter();
 
     std::string make_option(const CLI::Option* option, bool positional) const override;
-    // The value's name as the option gives it (a word such as MONTH), never a validator's
-    // description.
+    // The value's name in a word (MONTH 0–12, FIRM, kpir|pir), never CLI11's type and a
+    // validator's description (INT:INT in [0 - 12]).
     std::string make_option_opts(const CLI::Option* option) const override;
     // The description, then "(not with: --all)" for the options it excludes.
     std::string make_option_desc(const CLI::Option* option) const override;
 };
-
-// A line of the help: `left` in a column of `width` characters, then `right`, whose further
-// lines are indented to that column. A left side that fills the column puts `right` on the
-// next line.
-std::string HelpLine(const std::string& left, const std::string& right, std::size_t width);
 
 }  // namespace txrv::cli

@@ -75,6 +75,12 @@ void AppendEscaped(std::string& out, unsigned char byte) {
 
 }  // namespace
 
+std::size_t Utf8Characters(std::string_view utf8) {
+    std::size_t count = 0;
+    for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
 std::string TerminalUtf8(std::string_view utf8) {
     std::string out;
     for (std::size_t at = 0; at < utf8.size();) {

@@ -25,6 +25,9 @@ std::string TerminalUtf8(std::string_view utf8);
 // (a stray byte, or a character cut off by the end).
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
+// How many characters a UTF-8 text shows: its bytes that continue no character.
+std::size_t Utf8Characters(std::string_view utf8);
+
 // An amount rounded to the nearest double, as the shortest JSON number that reads back
 // as that double; 0 for either zero, null when it is not finite.
 std::string JsonNumber(long double amount);

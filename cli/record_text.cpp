@@ -22,8 +22,7 @@ std::string Padded(const std::string& text, std::size_t width, bool right) {
 // The code for a terminal, control bytes escaped, padded in characters.
 std::string CodeCell(std::string_view code, std::size_t width) {
     const std::string shown = TerminalText(code);
-    std::size_t characters = 0;
-    for (char c : shown) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const std::size_t characters = Utf8Characters(shown);
     return characters >= width ? shown : shown + std::string(width - characters, ' ');
 }
 
