@@ -13,7 +13,9 @@
 #include "cli/firm_fill.h"
 #include "cli/kind_option.h"
 #include "cli/lazy_office.h"
+#include "cli/month_option.h"
 #include "cli/output_text.h"
+#include "cli/parser_words.h"
 #include "cli/record_text.h"
 #include "firms/combo_items.h"
 #include "firms/firm_description.h"
@@ -325,16 +327,15 @@ void AddCheckCommand(CLI::App& app) {
                                        "name of the kind)"));
     CLI::Option* kind = AddKindOption(*check, options->kind, KindNames::kOneOrBoth,
                                       i18n::TrUtf8("the statement kind when no name is given"));
-    check
-        ->add_option("--month", options->month,
-                     i18n::TrUtf8("the last month the tax book counted when it was filled "
-                                  "(default: the month its file notes, else 12)"))
-        ->check(CLI::Range(1, 12));
+    MonthFrom(
+        1, check->add_option("--month", options->month,
+                             i18n::TrUtf8("the last month the tax book counted when it was filled "
+                                          "(default: the month its file notes, else 12)")));
     check->add_flag("--json", options->json, i18n::TrUtf8("Print JSON"));
     all->excludes(ledger)->excludes(statement);
     kind->excludes(statement);
     check->callback([options, check] {
-        if (!options->all && !check->count("--firm")) throw CLI::RequiredError("--firm or --all");
+        if (!options->all && !check->count("--firm")) throw FirmOrAllMissing();
         options->keptOnly = options->all && !check->count("--kind");
         RunCheck(*options);
     });

@@ -15,7 +15,9 @@
 #include "cli/firm_argument.h"
 #include "cli/firm_fill.h"
 #include "cli/kind_option.h"
+#include "cli/month_option.h"
 #include "cli/output_text.h"
+#include "cli/parser_words.h"
 #include "firms/combo_items.h"
 #include "firms/firm_description.h"
 #include "firms/firm_list.h"
@@ -344,10 +346,10 @@ void AddFillCommand(CLI::App& app) {
     fill->add_flag(
         "--pdf", request->pdf,
         i18n::TrUtf8("also export each saved statement as a PDF beside it (same name, .pdf)"));
-    fill->add_option("--month", request->month,
+    MonthFrom(0, fill->add_option(
+                     "--month", request->month,
                      i18n::TrUtf8("the last month counted in the tax book, 0 to 12 (0: none, "
-                                  "as Go with no month chosen)"))
-        ->check(CLI::Range(0, 12));
+                                  "as Go with no month chosen)")));
     allOption->excludes(ledgerOption)->excludes(statementOption);
     kindOption->excludes(statementOption);
 
@@ -361,7 +363,7 @@ void AddFillCommand(CLI::App& app) {
             }
             return;
         }
-        if (!fill->count("--firm")) throw CLI::RequiredError("--firm or --all");
+        if (!fill->count("--firm")) throw FirmOrAllMissing();
         if (*kind == kBothKinds) {
             throw std::runtime_error(
                 i18n::TrUtf8("--kind both goes with --all; fill one kind at a time"));

@@ -1,5 +1,9 @@
 #include "cli/kind_option.h"
 
+#include <algorithm>
+
+#include "i18n/tr.h"
+
 namespace txrv::cli {
 
 CLI::Option* AddKindOption(CLI::App& command, std::string& kind, KindNames names,
@@ -7,7 +11,17 @@ CLI::Option* AddKindOption(CLI::App& command, std::string& kind, KindNames names
     std::vector<std::string> allowed{KindName(StatementKind::TaxBook),
                                      KindName(StatementKind::Revenue)};
     if (names == KindNames::kOneOrBoth) allowed.emplace_back(kBothKinds);
-    return command.add_option("--kind", kind, description)->check(CLI::IsMember(allowed));
+    std::string choices;
+    for (const std::string& name : allowed) choices += (choices.empty() ? "" : "|") + name;
+    const CLI::Validator known(
+        [allowed](std::string& text) -> std::string {
+            if (std::find(allowed.begin(), allowed.end(), text) != allowed.end()) return {};
+            std::string list;
+            for (const std::string& name : allowed) list += (list.empty() ? "" : ", ") + name;
+            return i18n::TrUtf8("\"{1}\" is no statement kind: give one of {2}", text, list);
+        },
+        "");
+    return command.add_option("--kind", kind, description)->check(known)->type_name(choices);
 }
 
 std::vector<StatementKind> KindsOf(const std::string& kind) {

@@ -21,7 +21,7 @@ enum class KindNames {
 };
 
 // Adds --kind to the command, bound to `kind` (whose value is the default), with the
-// description given; CLI11 refuses any other name.
+// description given; any other name is refused with the names it takes.
 CLI::Option* AddKindOption(CLI::App& command, std::string& kind, KindNames names,
                            const std::string& description);
 

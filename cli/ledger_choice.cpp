@@ -26,7 +26,7 @@ CLI::Validator YearText() {
             }
             return {};
         },
-        "YEAR");
+        "");
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "cli/command_suggestion.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/output_text.h"
+#include "cli/parser_words.h"
 #include "cli/read_progress_line.h"
 #include "cli/read_stop.h"
 #include "i18n/catalogue.h"
@@ -20,60 +20,6 @@
 
 namespace {
 
-// The command line's first word when it names no command, with the nearest command's name
-// or the list of them (UTF-8); none when the command is known or not given.
-std::optional<std::string> UnknownCommand(CLI::App& app, int argc, char** argv) {
-    // Only --help and --version come before the command, so its name is the first word.
-    std::string typed;
-    for (int i = 1; i < argc && typed.empty(); ++i) {
-        if (argv[i][0] != '-') typed = argv[i];
-    }
-    if (typed.empty()) return std::nullopt;
-    std::vector<std::string> names;
-    for (const CLI::App* command : app.get_subcommands({})) {
-        if (command->get_name() == typed) return std::nullopt;
-        names.push_back(command->get_name());
-    }
-    const std::string shown = txrv::cli::TerminalUtf8(typed);
-    if (const auto nearest = txrv::cli::NearestName(typed, names)) {
-        return txrv::i18n::TrUtf8("unknown command \"{1}\"; did you mean \"{2}\"?", shown,
-                                  *nearest);
-    }
-    std::string list;
-    for (const std::string& name : names) list += " " + name;
-    return txrv::i18n::TrUtf8(
-        "unknown command \"{1}\"; the commands are:{2} (txrv-cli --help says what each does)",
-        shown, list);
-}
-
-// CLI11's message of a mistyped command line. It quotes the user's words (a value, an
-// option, an extra argument), which are escaped as in every other output so that they
-// cannot drive the terminal.
-std::string ParserMessage(const CLI::App* app, const CLI::Error& e) {
-    const std::string what = e.what();
-    std::string said = CLI::FailureMessage::simple(app, e);
-    // The rest, after what(), is CLI11's own advice; without it, what() alone.
-    if (said.compare(0, what.size(), what) != 0) return txrv::cli::TerminalUtf8(what) + '\n';
-    return said.replace(0, what.size(), txrv::cli::TerminalUtf8(what));
-}
-
-// CLI11's own words of --help in the user's language, the version flag, and its messages
-// escaped.
-void UseOwnWords(CLI::App& app) {
-    app.require_subcommand(1);
-    app.failure_message(ParserMessage);
-    // Subcommands take these over.
-    app.option_defaults()->group(txrv::i18n::TrUtf8("Options"));
-    app.set_help_flag("-h,--help", txrv::i18n::TrUtf8("Print this help message and exit"));
-    for (const char* label : {txrv::i18n::TrMark("Usage"), txrv::i18n::TrMark("OPTIONS"),
-                              txrv::i18n::TrMark("SUBCOMMAND"), txrv::i18n::TrMark("REQUIRED"),
-                              txrv::i18n::TrMark("Needs"), txrv::i18n::TrMark("Excludes")}) {
-        app.get_formatter()->label(label, txrv::i18n::TrUtf8(label));
-    }
-    app.set_version_flag("--version", std::string("txrv-cli ") + txrv::kProgramVersion,
-                         txrv::i18n::TrUtf8("Print the version and exit"));
-}
-
 // Every command, each with the exit statuses in its help.
 void AddCommands(CLI::App& app) {
     txrv::cli::AddTotalsCommand(app);
@@ -83,7 +29,7 @@ void AddCommands(CLI::App& app) {
     txrv::cli::AddCheckCommand(app);
     txrv::cli::AddOverviewCommand(app);
     txrv::cli::AddWatchCommand(app);
-    app.footer(txrv::i18n::TrUtf8(txrv::cli::kExitStatusHelp));
+    app.footer(txrv::cli::ProgramFooter());
     for (CLI::App* command : app.get_subcommands({})) {
         command->group(txrv::i18n::TrUtf8("Commands"));
         command->get_help_ptr()->group(txrv::i18n::TrUtf8("Options"));
@@ -144,9 +90,9 @@ int main(int argc, char** narrowArgv) {
     txrv::i18n::UseUserLanguage();
     CLI::App app{
         txrv::i18n::TrUtf8("txrv-cli: the ledger's totals and statements without a window")};
-    UseOwnWords(app);
+    txrv::cli::UseOwnWords(app);
     AddCommands(app);
-    if (const auto unknown = UnknownCommand(app, argc, argv)) {
+    if (const auto unknown = txrv::cli::UnknownCommand(app, argc, argv)) {
         std::cerr << "txrv-cli: " << *unknown << '\n';
         return txrv::cli::kExitError;
     }

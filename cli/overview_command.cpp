@@ -13,6 +13,7 @@
 #include "cli/firm_argument.h"
 #include "cli/kind_option.h"
 #include "cli/lazy_office.h"
+#include "cli/month_option.h"
 #include "cli/output_text.h"
 #include "cli/overview_text.h"
 #include "firms/firm_list.h"
@@ -191,11 +192,10 @@ void AddOverviewCommand(CLI::App& app) {
     CLI::App* overview = app.add_subcommand(
         "overview", i18n::TrUtf8("Every firm of the working directory: its figures and its "
                                  "statements' state"));
-    overview
-        ->add_option("--month", options->month,
+    MonthFrom(1, overview->add_option(
+                     "--month", options->month,
                      i18n::TrUtf8("the last month the tax book counts (default: the month its "
-                                  "statement's file notes, else 12)"))
-        ->check(CLI::Range(1, 12));
+                                  "statement's file notes, else 12)")));
     AddKindOption(*overview, options->kind, KindNames::kOneOrBoth,
                   i18n::TrUtf8("the statement kinds to look at (default: the books each firm "
                                "keeps)"));

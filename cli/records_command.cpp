@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/kind_option.h"
 #include "cli/ledger_choice.h"
+#include "cli/month_option.h"
 #include "cli/output_text.h"
 #include "cli/record_text.h"
 #include "i18n/tr.h"
@@ -122,10 +123,8 @@ void AddRecordsCommand(CLI::App& app) {
     AddLedgerChoiceOptions(*command, options->choice);
     AddKindOption(*command, options->kind, KindNames::kOne,
                   i18n::TrUtf8("kpir (tax book, default) or pir (revenue register)"));
-    command
-        ->add_option("--month", options->month,
-                     i18n::TrUtf8("Only the records of this month, 1 to 12"))
-        ->check(CLI::Range(1, 12));
+    MonthFrom(1, command->add_option("--month", options->month,
+                                     i18n::TrUtf8("Only the records of this month, 1 to 12")));
     command->add_option("--column", options->column,
                         i18n::TrUtf8("Only this column: 7 to 14, -17-I or 19 (tax book); a rate "
                                      "such as 8.5 or 8,5 (revenue register); none: the records of "

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/kind_option.h"
 #include "cli/ledger_choice.h"
+#include "cli/month_option.h"
 #include "cli/output_text.h"
 #include "i18n/figures.h"
 #include "i18n/tr.h"
@@ -198,10 +199,9 @@ void AddTotalsCommand(CLI::App& app) {
     AddLedgerChoiceOptions(*command, options->choice);
     AddKindOption(*command, options->kind, KindNames::kOne,
                   i18n::TrUtf8("kpir (tax book, default) or pir (revenue register)"));
-    command
-        ->add_option("--month", options->month,
-                     i18n::TrUtf8("The tax book's last month, 0 to 12 (default 12)"))
-        ->check(CLI::Range(0, 12));
+    MonthFrom(0,
+              command->add_option("--month", options->month,
+                                  i18n::TrUtf8("The tax book's last month, 0 to 12 (default 12)")));
     command->add_flag("--json", options->json, i18n::TrUtf8("Print JSON instead of a table"));
     command->callback([options] { RunTotals(*options); });
 }

@@ -14,6 +14,7 @@
 #include "cli/firm_argument.h"
 #include "cli/firm_fill.h"
 #include "cli/kind_option.h"
+#include "cli/month_option.h"
 #include "cli/output_text.h"
 #include "cli/watched_folders.h"
 #include "firms/firm_list.h"
@@ -137,10 +138,9 @@ void AddWatchCommand(CLI::App& app) {
                      "and went quiet"));
     AddKindOption(*watch, *kind, KindNames::kOneOrBoth,
                   i18n::TrUtf8("the statement kinds to fill"));
-    watch
-        ->add_option("--month", choice->month,
-                     i18n::TrUtf8("the last month counted in the tax book, 0 to 12"))
-        ->check(CLI::Range(0, 12));
+    MonthFrom(0,
+              watch->add_option("--month", choice->month,
+                                i18n::TrUtf8("the last month counted in the tax book, 0 to 12")));
     watch->add_flag(
         "--pdf", choice->pdf,
         i18n::TrUtf8("also export each saved statement as a PDF beside it (same name, .pdf)"));

@@ -11,7 +11,7 @@ namespace txrv::office {
 
 std::chrono::seconds OfficeTimeout() {
     const char* text = std::getenv("TXRV_OFFICE_TIMEOUT");
-    if (!text || !*text) return std::chrono::seconds(30);
+    if (!text || !*text) return kDefaultOfficeTimeout;
     const std::string value = text;
     long seconds = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
@@ -22,6 +22,13 @@ std::chrono::seconds OfficeTimeout() {
             value));
     }
     return std::chrono::seconds(seconds);
+}
+
+std::string OfficeTimeoutHelp() {
+    return i18n::TrUtf8(
+        "TXRV_OFFICE_TIMEOUT: how many seconds one call may wait for the office before it is "
+        "given up, a whole number from 1 to 86400 (default: {1})",
+        kDefaultOfficeTimeout.count());
 }
 
 }  // namespace txrv::office

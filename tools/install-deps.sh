@@ -9,10 +9,11 @@ packages=(
   libreoffice-calc libreoffice-dev fonts-liberation2
   clang libclang-rt-14-dev
   gettext locales
-  # The office's menus and dialogs in Polish.
-  libreoffice-l10n-pl
-  # The package (.deb) and its manual pages; the tests read PDFs back; the templates script.
-  dpkg-dev help2man poppler-utils python3-uno
+  # The office's menus and dialogs in Polish, and Qt's own words (the folder chooser, Yes/No,
+  # the window's --help).
+  libreoffice-l10n-pl qt6-translations-l10n
+  # The package (.deb); the tests read PDFs back; the templates script.
+  dpkg-dev poppler-utils python3-uno
   # The Windows build (tools/build-windows.sh): the cross compilers, GoogleTest's source,
   # wine to run the tests, the installer's builder, a display for windows under wine.
   g++-mingw-w64-x86-64-posix googletest wine wine64 nsis xvfb ccache

@@ -40,7 +40,8 @@ installed=true
 quietly "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$deb"
 for file in /usr/bin/txrv /usr/bin/txrv-cli /usr/share/applications/txrv.desktop \
   /usr/share/icons/hicolor/scalable/apps/txrv.svg /usr/share/man/man1/txrv.1 \
-  /usr/share/man/man1/txrv-cli.1; do
+  /usr/share/man/man1/txrv-cli.1 /usr/share/man/pl/man1/txrv.1 /usr/share/man/pl/man1/txrv-cli.1 \
+  /usr/share/qt6/translations/qtbase_pl.qm; do
   [ -f "$file" ] || { echo "package check: $file is not installed" >&2; exit 1; }
 done
 if command -v desktop-file-validate >/dev/null; then

@@ -12,12 +12,14 @@
 
 #include "i18n/catalogue.h"
 #include "i18n/tr.h"
+#include "office/office_timeout.h"
 #include "office/system_source.h"
 #include "platform/current_directory.h"
 #include "platform/version.h"
 #include "window/qt/app_icon.h"
 #include "window/qt/main_window.h"
 #include "window/qt/qt_text.h"
+#include "window/qt/qt_translations.h"
 #include "window/qt/start_folder.h"
 #include "window/status_text.h"
 
@@ -42,22 +44,33 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     txrv::i18n::UseUserLanguage();
+    txrv::window::UseQtTranslations(application);
     QApplication::setApplicationName(QString::fromLatin1(txrv::window::kApplicationTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(txrv::kProgramVersion));
     QApplication::setWindowIcon(txrv::window::AppIcon());
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromStdString(txrv::i18n::TrUtf8(
-        "The TXRV window: fills a firm's monthly statements (KPiR, PiR) from its ledger.\n"
-        "Without DIR it works in the current directory when that holds a firm folder or a\n"
-        "template, else in the folder chosen on the first start.")));
-    parser.addHelpOption();
+    parser.setApplicationDescription(QString::fromStdString(
+        txrv::i18n::TrUtf8(
+            "The TXRV window: fills a firm's monthly statements (KPiR, PiR) from its ledger.\n"
+            "Without DIR it works in the current directory when that holds a firm folder or a\n"
+            "template, else in the folder chosen on the first start.") +
+        "\n\n" + txrv::office::OfficeTimeoutHelp()));
+    // Our own help option: Qt's catalogue leaves its description untranslated.
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QString::fromStdString(txrv::i18n::TrUtf8("Print this help message and exit")));
+    parser.addOption(help);
     parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("DIR"),
         QString::fromStdString(txrv::i18n::TrUtf8("The working directory to work in.")),
         QStringLiteral("[DIR]"));
     parser.process(application);
+    if (parser.isSet(help)) {
+        std::cout << parser.helpText().toStdString();
+        return 0;
+    }
     if (parser.positionalArguments().size() > 1) {
         std::fprintf(stderr, "txrv: %s\n",
                      txrv::i18n::TrUtf8("one working directory at most").c_str());
