@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "office/spreadsheet.h"
@@ -14,6 +15,10 @@ class ApplicationSource {
     virtual std::unique_ptr<Application> ObtainRunning() = 0;
     // A newly started instance; throws SpreadsheetError when none can be started.
     virtual std::unique_ptr<Application> StartNew() = 0;
+    // Between two runs, ends the instance this source uses when it did not answer, or when
+    // its resident memory grew past `memoryLimit` bytes, so that the next StartNew starts a
+    // fresh one; an instance that serves all programs at once (Excel) is left alone.
+    virtual void EndIfUnfit(std::size_t memoryLimit) { (void)memoryLimit; }
 };
 
 }  // namespace txrv::office

@@ -100,7 +100,7 @@ OpenedStatement FindOrOpenStatement(office::Workbooks& workbooks, const Statemen
     }
     if (!statement.workbook) {
         if (refused(place.templateName)) return {};
-        statement.workbook = workbooks.Open(place.templatePath);
+        statement.workbook = workbooks.OpenTemplate(place.templatePath);
         statement.opened = true;
     }
     return statement;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -50,6 +52,18 @@ class LibreOfficeSource : public ApplicationSource {
         // The office is left running for the user; only our wait for it is bounded.
         WaitForOffice(pid, kOfficeStartWait, WaitHook());
         return ObtainRunning();
+    }
+
+    void EndIfUnfit(std::size_t memoryLimit) override {
+        // Under the run lock: no run of ours or of another program is using it meanwhile.
+        auto lock = HoldOfficeRunLock(std::chrono::minutes(2));
+        const pid_t office = ListeningOfficePid();
+        const bool stuck = !notAnswering_.empty();
+        if (office > 0 && (stuck || ResidentMemory(office) > memoryLimit)) {
+            connection_.clear();
+            EndOffice(office);
+        }
+        if (stuck) notAnswering_.clear();  // the next start is on a pipe nobody holds
     }
 
   private:
@@ -118,6 +132,7 @@ void WaitForOffice(pid_t pid, std::chrono::seconds limit, const OfficeWaitHook& 
         i18n::Tr("Starting LibreOffice: waiting until it answers (at most {1} s)", limit.count());
     bool told = false;
     for (;;) {
+        TouchOfficeRunStamp();  // starting is using: its watcher must not end it as idle
         try {
             ConnectOffice();
             if (told) onWait("");
@@ -146,7 +161,18 @@ void WaitForOffice(pid_t pid, std::chrono::seconds limit, const OfficeWaitHook& 
     }
 }
 
-void SetOfficeWaitHook(OfficeWaitHook onWait) { WaitHook() = std::move(onWait); }
+void SetOfficeWaitHook(OfficeWaitHook onWait) {
+    if (!onWait) {
+        WaitHook() = nullptr;
+        return;
+    }
+    // The offices of a pool wait on threads of their own: whoever is told hears one at a time.
+    WaitHook() = [onWait = std::move(onWait), mutex = std::make_shared<std::mutex>()](
+                     const std::string& waitingFor) {
+        const std::lock_guard lock(*mutex);
+        return onWait(waitingFor);
+    };
+}
 
 std::unique_ptr<ApplicationSource> MakeLibreOfficeSource() {
     return std::make_unique<LibreOfficeSource>();
