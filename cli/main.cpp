@@ -8,6 +8,7 @@
 #include "cli/command_suggestion.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/office_pool.h"
 #include "cli/output_text.h"
 #include "cli/read_progress_line.h"
 #include "cli/read_stop.h"
@@ -83,7 +84,8 @@ void AddCommands(CLI::App& app) {
     txrv::cli::AddCheckCommand(app);
     txrv::cli::AddOverviewCommand(app);
     txrv::cli::AddWatchCommand(app);
-    app.footer(txrv::i18n::TrUtf8(txrv::cli::kExitStatusHelp));
+    app.footer(txrv::i18n::TrUtf8(txrv::cli::kExitStatusHelp) + "\n" +
+               txrv::i18n::TrUtf8(txrv::cli::kOfficeIdleHelp));
     for (CLI::App* command : app.get_subcommands({})) {
         command->group(txrv::i18n::TrUtf8("Commands"));
         command->get_help_ptr()->group(txrv::i18n::TrUtf8("Options"));

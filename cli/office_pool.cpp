@@ -143,18 +143,16 @@ std::vector<std::vector<std::size_t>> SeparateChains(std::size_t items) {
 void DealOut(int offices, std::size_t items, const std::vector<std::vector<std::size_t>>& chains,
              const std::function<void(std::size_t item, int office)>& work,
              const std::function<void(std::size_t item)>& inOrder) {
-    Dealing dealing(items, chains);
     if (offices <= 1) {
-        // As one office always did: on this thread, each item reported as it ends.
-        while (const std::vector<std::size_t>* chain = dealing.Next()) {
-            for (std::size_t item : *chain) {
-                if (StopRequested()) return;
-                work(item, 0);
-                inOrder(item);
-            }
+        // As one office always did: on this thread in the items' order, each told as it ends;
+        // one office never races itself for a name, whatever the chains.
+        for (std::size_t item = 0; item < items && !StopRequested(); ++item) {
+            work(item, 0);
+            inOrder(item);
         }
         return;
     }
+    Dealing dealing(items, chains);
     std::vector<std::thread> threads;
     for (int office = 0; office < offices; ++office) {
         threads.emplace_back(Serve, std::ref(dealing), office, std::cref(work));

@@ -9,11 +9,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include "i18n/tr.h"
+
 namespace txrv::cli {
 
 // An office whose resident memory grew past this is ended between two firms and a fresh one
 // started in its place: over a long run the office's memory stays flat.
 inline constexpr std::size_t kOfficeMemoryLimit = std::size_t{512} << 20;
+
+// txrv-cli's help on how long the offices it starts live.
+inline constexpr const char* kOfficeIdleHelp = i18n::TrMark(
+    "An office that txrv-cli or txrv started ends by itself once no run has used it for "
+    "TXRV_OFFICE_IDLE seconds (default 300).");
 
 // Adds --offices to the command: how many offices work side by side; `offices` stays 0
 // unless it is given.
@@ -28,7 +35,8 @@ int OfficesToUse(int option, std::size_t items);
 // that go to one office one after another in its order (firms that may claim one statement
 // name); the chains go to whichever office is free, in the order of their first items.
 // `work(item, office)` runs on the office's own thread under its OfficeNumberScope (office 0
-// is the one every single run uses; with one office everything runs on this thread);
+// is the one every single run uses; with one office everything runs on this thread in the
+// items' order, as if there were no pool);
 // `inOrder(item)` runs on this thread for each item in ascending order once it and every
 // item before it are done. Once a stop is requested (Ctrl-C), no further item is begun; the
 // items begun are finished and reported. An exception from `work` ends the dealing too, and
