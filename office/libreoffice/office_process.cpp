@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -365,10 +366,56 @@ timespec Now() {
     _exit(0);
 }
 
+// Writes the number in the base at `at`, at least `least` digits; returns the end. No
+// allocation: it runs after a fork.
+char* PutNumber(char* at, unsigned long value, unsigned base, int least) {
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = "0123456789abcdef"[value % base];
+        value /= base;
+    } while (value > 0 || count < least);
+    while (count > 0) *at++ = digits[--count];
+    return at;
+}
+
+// True when a run holds (or waits for) the lock of the file, as the system's list of locks
+// says: looked at without taking the lock, so that a run never finds the watcher in its way.
+// Unknown counts as held.
+bool LockHeld(const struct stat& file) {
+    // Each lock names its file "MAJOR:MINOR:INODE " (the device in hexadecimal).
+    char key[64];
+    char* end = PutNumber(key, major(file.st_dev), 16, 2);
+    *end++ = ':';
+    end = PutNumber(end, minor(file.st_dev), 16, 2);
+    *end++ = ':';
+    end = PutNumber(end, file.st_ino, 10, 1);
+    *end++ = ' ';
+    const std::size_t length = static_cast<std::size_t>(end - key);
+    const int fd = open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    char buffer[8192];
+    std::size_t kept = 0;  // the end of the block before, where a key may begin
+    bool held = false;
+    for (;;) {
+        const ssize_t got = read(fd, buffer + kept, sizeof buffer - kept);
+        if (got <= 0) break;
+        const std::size_t have = kept + static_cast<std::size_t>(got);
+        if (memmem(buffer, have, key, length)) {
+            held = true;
+            break;
+        }
+        kept = std::min(have, length - 1);
+        memmove(buffer, buffer + have - kept, kept);
+    }
+    close(fd);
+    return held;
+}
+
 // The watcher's life: it ends as the office ended (its launcher's status is the office's),
 // and it ends the office once no run has used it for the idle limit. A run holds the run lock
-// while it uses the office and touches the lock file when it lets go; the watcher checks
-// under that lock, so that no run starts on an office being ended.
+// while it uses the office and touches the lock file when it lets go; the watcher ends the
+// office under that lock, so that no run starts on an office being ended.
 [[noreturn]] void WatchOffice(const OfficeLaunch& launch, pid_t office) {
     const int stamp = open(launch.stamp.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     long lastUse = Now().tv_sec;
@@ -383,14 +430,18 @@ timespec Now() {
             _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
         }
         struct stat info {};
-        if (stamp >= 0 && fstat(stamp, &info) == 0 && info.st_mtim.tv_sec > lastUse) {
-            lastUse = info.st_mtim.tv_sec;
-        }
-        if (stamp >= 0 && flock(stamp, LOCK_EX | LOCK_NB) != 0) {
-            lastUse = Now().tv_sec;  // a run uses it now
-        } else if (stamp >= 0) {
-            if (Now().tv_sec - lastUse >= launch.idleSeconds) EndWatchedOffice(office);
-            flock(stamp, LOCK_UN);
+        if (stamp >= 0 && fstat(stamp, &info) == 0) {
+            if (info.st_mtim.tv_sec > lastUse) lastUse = info.st_mtim.tv_sec;
+            if (LockHeld(info)) {
+                lastUse = Now().tv_sec;  // a run uses it now
+            } else if (Now().tv_sec - lastUse >= launch.idleSeconds &&
+                       flock(stamp, LOCK_EX | LOCK_NB) == 0) {
+                // A run that let go meanwhile touched the file first.
+                if (fstat(stamp, &info) == 0 && info.st_mtim.tv_sec <= lastUse) {
+                    EndWatchedOffice(office);
+                }
+                flock(stamp, LOCK_UN);
+            }
         }
         nanosleep(&pause, nullptr);
     }
