@@ -5,6 +5,23 @@
 
 namespace txrv::cli {
 
+void KeptLines::Starting(const std::string& firm, const char* label) {
+    lines_.push_back([=](BatchLines& lines) { lines.Starting(firm, label); });
+}
+
+void KeptLines::Finished(const std::string& firm, const char* label, bool saved,
+                         const std::string& what, const std::string& notes) {
+    lines_.push_back([=](BatchLines& lines) { lines.Finished(firm, label, saved, what, notes); });
+}
+
+void KeptLines::Skipped(const std::string& firm, const char* label, const std::string& why) {
+    lines_.push_back([=](BatchLines& lines) { lines.Skipped(firm, label, why); });
+}
+
+void KeptLines::TellTo(BatchLines& lines) const {
+    for (const auto& line : lines_) line(lines);
+}
+
 BatchProgress::BatchProgress(std::ostream& out, bool terminal, int total)
     : out_(out), terminal_(terminal), total_(total) {}
 

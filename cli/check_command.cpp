@@ -14,6 +14,7 @@
 #include "cli/kind_option.h"
 #include "cli/lazy_office.h"
 #include "cli/month_option.h"
+#include "cli/office_pool.h"
 #include "cli/output_text.h"
 #include "cli/parser_words.h"
 #include "cli/record_text.h"
@@ -42,6 +43,7 @@ struct CheckOptions {
     bool all = false;
     bool keptOnly = false;  // the kinds each firm keeps, a kind all zero in the year skipped
     bool json = false;
+    int offices = 0;  // --offices; 0: not given
 };
 
 // One statement checked, with the names it goes by (Windows-1250).
@@ -256,13 +258,19 @@ void RunCheck(const CheckOptions& options) {
     } else {
         firms.push_back(FirmFolderArgument(options.firm));
     }
-    LazyOffice office;
     std::map<statements::CheckStatus, int> counts;
     int skippedCount = 0;
     bool first = true;
     if (options.json) std::cout << "{\"statements\":[";
-    for (const firms::FirmItem& firm : firms) {
-        for (const CheckedStatement& checked : CheckFirm(office, firm, options)) {
+    // The firms dealt out to the offices, each with its own; told in the firms' order.
+    const int offices = OfficesToUse(options.offices, firms.size());
+    std::vector<LazyOffice> officeOf(offices);
+    std::vector<std::vector<CheckedStatement>> checks(firms.size());
+    const auto checkFirm = [&](std::size_t item, int number) {
+        checks[item] = CheckFirm(officeOf[number], firms[item], options);
+    };
+    const auto tell = [&](std::size_t item) {
+        for (const CheckedStatement& checked : checks[item]) {
             if (checked.skipped) {
                 ++skippedCount;
             } else {
@@ -277,7 +285,8 @@ void RunCheck(const CheckOptions& options) {
             first = false;
             std::cout.flush();
         }
-    }
+    };
+    DealOut(offices, firms.size(), SeparateChains(firms.size()), checkFirm, tell);
     std::string summary;
     for (const statements::CheckStatus status :
          {statements::CheckStatus::Same, statements::CheckStatus::Different,
@@ -332,6 +341,7 @@ void AddCheckCommand(CLI::App& app) {
                              i18n::TrUtf8("the last month the tax book counted when it was filled "
                                           "(default: the month its file notes, else 12)")));
     check->add_flag("--json", options->json, i18n::TrUtf8("Print JSON"));
+    AddOfficesOption(*check, options->offices);
     all->excludes(ledger)->excludes(statement);
     kind->excludes(statement);
     check->callback([options, check] {

@@ -1,4 +1,5 @@
 // txrv-cli fill: one firm's statement filled and saved, as Go does it in the window.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "cli/firm_fill.h"
 #include "cli/kind_option.h"
 #include "cli/month_option.h"
+#include "cli/office_pool.h"
 #include "cli/output_text.h"
 #include "cli/parser_words.h"
 #include "firms/combo_items.h"
@@ -229,35 +231,117 @@ std::string SavedText(const FillOutcome& outcome) {
     return text;
 }
 
-// Fills the chosen kinds of statement of every firm of the working directory, one
-// after another in the same office, with their progress and a summary (see BatchProgress).
-// Returns whether every one was saved.
-bool FillAllFirms(const BatchChoice& choice) {
+// The names a firm of the batch may save its statements under: the
+// proposed ones of the kinds and each with the firm's folder added. None when the firm cannot
+// propose one (it fails on its own). Names are Windows-1250.
+std::vector<std::string> NamesOfFirm(const firms::FirmItem& item, const BatchChoice& choice) {
+    std::vector<std::string> names;
+    try {
+        const firms::FirmDescription firm = firms::DescribeFirm(item.folder);
+        for (StatementKind kind : choice.kinds) {
+            FillRequest request;
+            request.kind = kind;
+            const std::string name = StatementToFill(request, firm);
+            names.push_back(name);
+            names.push_back(firms::WithFirmFolder(name, firm.firm));
+        }
+    } catch (const std::exception&) {
+    }
+    return names;
+}
+
+// Firms that may claim one statement name go to one office, one after another in their
+// order, so that the first of them gets it as when one office fills them all; the others are
+// chains of their own.
+std::vector<std::vector<std::size_t>> NameChains(const std::vector<firms::FirmItem>& firms,
+                                                 const BatchChoice& choice) {
+    std::vector<std::size_t> chainOf(firms.size());
+    std::vector<std::vector<std::size_t>> chains;
+    std::map<std::string, std::size_t, IgnoringCase> chainOfName;
+    for (std::size_t firm = 0; firm < firms.size(); ++firm) {
+        std::vector<std::size_t> meets;  // the chains of earlier firms it shares a name with
+        const std::vector<std::string> names = NamesOfFirm(firms[firm], choice);
+        for (const std::string& name : names) {
+            if (const auto found = chainOfName.find(name); found != chainOfName.end()) {
+                meets.push_back(chainOf[found->second]);
+            }
+        }
+        std::size_t chain = chains.size();
+        if (!meets.empty()) chain = *std::min_element(meets.begin(), meets.end());
+        if (chain == chains.size()) chains.emplace_back();
+        // Chains met through this firm become one, in the firms' order.
+        for (std::size_t other : meets) {
+            if (other == chain || chains[other].empty()) continue;
+            for (std::size_t moved : chains[other]) chainOf[moved] = chain;
+            chains[chain].insert(chains[chain].end(), chains[other].begin(), chains[other].end());
+            chains[other].clear();
+        }
+        chains[chain].push_back(firm);
+        std::sort(chains[chain].begin(), chains[chain].end());
+        chainOf[firm] = chain;
+        for (const std::string& name : names) chainOfName.emplace(name, firm);
+    }
+    std::erase_if(chains, [](const std::vector<std::size_t>& chain) { return chain.empty(); });
+    return chains;
+}
+
+// Fills the chosen kinds of statement of every firm of the working directory, the firms dealt
+// out to `offices` offices, with their progress in the firms' order and a summary (see
+// BatchProgress). Returns whether every one was saved.
+bool FillAllFirms(const BatchChoice& choice, int officesOption) {
     const std::vector<firms::FirmItem> firms = WorkingDirectoryFirms();
-    // One source, so one connection to the office, for the whole batch.
-    const auto source = office::MakeSystemSource();
+    const int offices = OfficesToUse(officesOption, firms.size());
+    // One source per office, so one connection to each for the whole batch.
+    std::vector<std::unique_ptr<office::ApplicationSource>> sources(offices);
     BatchProgress progress(std::cout, IsTerminal(Stream::kOutput),
                            static_cast<int>(firms.size() * choice.kinds.size()));
-    TakenNames taken;
+    const std::vector<std::vector<std::size_t>> chains = NameChains(firms, choice);
+    std::vector<TakenNames> taken(chains.size());
+    std::vector<TakenNames*> takenBy(firms.size());
+    for (std::size_t chain = 0; chain < chains.size(); ++chain) {
+        for (std::size_t firm : chains[chain]) takenBy[firm] = &taken[chain];
+    }
+    std::vector<KeptLines> lines(firms.size());
+    std::vector<FirmFillEnd> ends(firms.size());
     std::string suspicious;
-    for (const firms::FirmItem& item : firms) {
-        const FirmFillEnd end = FillFirmOfBatch(*source, item, choice, progress, taken);
-        if (end.officeGone) {
-            // Every further firm would wait for it as long again.
+    CatchStopRequests();
+    const auto fill = [&](std::size_t firm, int office) {
+        if (!sources[office]) sources[office] = office::MakeSystemSource();
+        ends[firm] = FillFirmOfBatch(*sources[office], firms[firm], choice, lines[firm],
+                                     *takenBy[firm]);
+        // An office that did not answer, or grew, is ended: the next firm gets a new one. One
+        // office alone stops the batch instead (below), as every further firm would wait.
+        if (offices > 1 || !ends[firm].officeGone) {
+            try {
+                sources[office]->EndIfUnfit(kOfficeMemoryLimit);
+            } catch (const std::exception&) {
+                // Still in use by another program: looked at again after the next firm.
+            }
+        }
+    };
+    const auto tell = [&](std::size_t firm) {
+        lines[firm].TellTo(progress);
+        if (ends[firm].officeGone && offices == 1) {
             throw std::runtime_error(
                 i18n::TrUtf8("stopped after {1} statements: LibreOffice does not answer",
                              progress.Saved() + progress.Failed()));
         }
-        if (end.suspiciousNip) {
+        if (ends[firm].suspiciousNip) {
             suspicious += (suspicious.empty() ? "" : ", ") +
-                          TerminalText(firms::ComboText(item.item)) + " (" +
-                          TerminalText(*end.suspiciousNip) + ")";
+                          TerminalText(firms::ComboText(firms[firm].item)) + " (" +
+                          TerminalText(*ends[firm].suspiciousNip) + ")";
         }
-    }
+    };
+    DealOut(offices, firms.size(), chains, fill, tell);
     progress.Summary(static_cast<int>(firms.size()));
     if (!suspicious.empty()) {
         std::cout << i18n::TrUtf8("Podejrzany NIP (sprawdź w Podmiot1.TXT): {1}", suspicious)
                   << std::endl;
+    }
+    if (StopRequested()) {
+        throw StatementsNotDone(
+            i18n::TrUtf8("stopped on request: the statements begun were finished, no other "
+                         "was begun"));
     }
     return progress.Failed() == 0;
 }
@@ -280,7 +364,7 @@ void FillOneFirm(const FillRequest& request) {
 }  // namespace
 
 FirmFillEnd FillFirmOfBatch(office::ApplicationSource& source, const firms::FirmItem& firm,
-                            const BatchChoice& choice, BatchProgress& progress, TakenNames& taken) {
+                            const BatchChoice& choice, BatchLines& progress, TakenNames& taken) {
     const std::string shown = TerminalText(firms::ComboText(firm.item));
     FirmFillEnd end;
     const firms::KeptBooks books = choice.keptOnly
@@ -323,6 +407,7 @@ void AddFillCommand(CLI::App& app) {
     auto statement = std::make_shared<std::string>();
     auto kind = std::make_shared<std::string>("kpir");
     auto all = std::make_shared<bool>(false);
+    auto offices = std::make_shared<int>(0);
 
     CLI::App* fill = app.add_subcommand(
         "fill",
@@ -350,6 +435,7 @@ void AddFillCommand(CLI::App& app) {
                      "--month", request->month,
                      i18n::TrUtf8("the last month counted in the tax book, 0 to 12 (0: none, "
                                   "as Go with no month chosen)")));
+    AddOfficesOption(*fill, *offices);
     allOption->excludes(ledgerOption)->excludes(statementOption);
     kindOption->excludes(statementOption);
 
@@ -358,7 +444,8 @@ void AddFillCommand(CLI::App& app) {
             // Without --kind, the books each firm keeps.
             const bool kept = !fill->count("--kind");
             if (!FillAllFirms(
-                    {KindsOf(kept ? kBothKinds : *kind), kept, request->month, request->pdf})) {
+                    {KindsOf(kept ? kBothKinds : *kind), kept, request->month, request->pdf},
+                    *offices)) {
                 throw StatementsNotDone(i18n::TrUtf8("not every statement was saved"));
             }
             return;

@@ -51,6 +51,6 @@ using TakenNames = std::map<std::string, std::string, IgnoringCase>;
 // firm's folder added (firms::WithFirmFolder); that one is refused when taken too. Names saved
 // are added; pass a map of its own for a firm filled alone.
 FirmFillEnd FillFirmOfBatch(office::ApplicationSource& source, const firms::FirmItem& firm,
-                            const BatchChoice& choice, BatchProgress& progress, TakenNames& taken);
+                            const BatchChoice& choice, BatchLines& progress, TakenNames& taken);
 
 }  // namespace txrv::cli

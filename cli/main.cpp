@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/office_pool.h"
 #include "cli/output_text.h"
 #include "cli/parser_words.h"
 #include "cli/read_progress_line.h"

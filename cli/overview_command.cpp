@@ -14,6 +14,7 @@
 #include "cli/kind_option.h"
 #include "cli/lazy_office.h"
 #include "cli/month_option.h"
+#include "cli/office_pool.h"
 #include "cli/output_text.h"
 #include "cli/overview_text.h"
 #include "firms/firm_list.h"
@@ -35,6 +36,7 @@ struct OverviewOptions {
     bool json = false;
     bool details = false;  // --long
     std::string workbook;  // UTF-8; empty: none
+    int offices = 0;       // --offices; 0: not given
 };
 
 // What the summary line counts.
@@ -149,10 +151,18 @@ void RunOverview(const OverviewOptions& options) {
         std::cout << table.Header();
     }
     bool first = true;
-    std::vector<statements::FirmOverview> overviews;
-    for (const firms::FirmItem& item : firms) {
-        const statements::FirmOverview& firm = overviews.emplace_back(
-            statements::OverviewFirm(getOffice, item.folder, kinds, month, options.keptOnly));
+    // The firms dealt out to the offices, each with its own; told in the firms' order.
+    const int offices = OfficesToUse(options.offices, firms.size());
+    std::vector<LazyOffice> officeOf(offices);
+    std::vector<statements::FirmOverview> overviews(firms.size());
+    const auto look = [&](std::size_t item, int number) {
+        LazyOffice& own = officeOf[number];
+        const auto getOwn = [&]() -> office::Application& { return own.Get(); };
+        overviews[item] =
+            statements::OverviewFirm(getOwn, firms[item].folder, kinds, month, options.keptOnly);
+    };
+    const auto tell = [&](std::size_t item) {
+        const statements::FirmOverview& firm = overviews[item];
         summary.Add(firm);
         if (options.json) {
             std::cout << (first ? "" : ",") << FirmJson(firm);
@@ -161,7 +171,8 @@ void RunOverview(const OverviewOptions& options) {
         }
         first = false;
         std::cout.flush();
-    }
+    };
+    DealOut(offices, firms.size(), SeparateChains(firms.size()), look, tell);
     if (options.json) {
         std::cout << "],\"summary\":{\"firms\":" << summary.firms
                   << ",\"firms_not_read\":" << summary.firmsNotRead
@@ -208,6 +219,7 @@ void AddOverviewCommand(CLI::App& app) {
     overview->add_option("--workbook", options->workbook,
                          i18n::TrUtf8("also save the overview as a workbook of that name in the "
                                       "working directory"));
+    AddOfficesOption(*overview, options->offices);
     overview->callback([options, overview] {
         options->keptOnly = !overview->count("--kind");
         RunOverview(*options);

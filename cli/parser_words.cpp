@@ -119,7 +119,7 @@ void UseOwnWords(CLI::App& app) {
 std::string ProgramFooter() {
     return i18n::TrUtf8(kExitStatusHelp) + "\n\n" +
            i18n::TrUtf8("Environment (man txrv-cli tells the rest):") + "\n  " +
-           office::OfficeTimeoutHelp();
+           office::OfficeTimeoutHelp() + "\n  " + office::OfficeIdleHelp();
 }
 
 std::string ParserMessage(const CLI::App* app, const CLI::Error& error) {

@@ -15,6 +15,7 @@
 #include "cli/firm_fill.h"
 #include "cli/kind_option.h"
 #include "cli/month_option.h"
+#include "cli/office_pool.h"
 #include "cli/output_text.h"
 #include "cli/watched_folders.h"
 #include "firms/firm_list.h"
@@ -59,7 +60,7 @@ std::vector<std::filesystem::path> NewFolders(const FolderChange& change) {
     return folders;
 }
 
-void Watch(const BatchChoice& choice) {
+void Watch(const BatchChoice& choice, int officesOption) {
     const std::vector<firms::FirmItem> firms = WorkingDirectoryFirms();
     const std::unique_ptr<FolderWatch> watch = MakeFolderWatch();
     WatchedFolders folders(*watch, ListedFirms, std::cout);
@@ -70,7 +71,8 @@ void Watch(const BatchChoice& choice) {
     // Ctrl-C and a plain kill end the watch: a wait breaks off at once, a ledger read at its
     // next block (ReadStop), and nothing is saved from it.
     CatchStopRequests();
-    const auto source = office::MakeSystemSource();
+    // One source per office, kept for the whole watch.
+    std::vector<std::unique_ptr<office::ApplicationSource>> sources;
     // One line a statement, whatever the output: a watch runs for hours.
     BatchProgress progress(std::cout, false, 0);
     FillSchedule schedule(kQuiet);
@@ -113,16 +115,32 @@ void Watch(const BatchChoice& choice) {
                 schedule.Changed(change.folder, now);
             }
         }
-        // One fill at a time; a ledger written meanwhile is seen at the next wait, and its
-        // firm filled again once it is quiet.
+        // The firms due now, dealt out to the offices; a ledger written meanwhile is seen at
+        // the next wait, and its firm filled again once it is quiet.
+        std::vector<firms::FirmItem> due;
         while (!StopRequested()) {
             const auto folder = schedule.TakeDue(FillSchedule::Clock::now());
             if (!folder) break;
-            const std::optional<firms::FirmItem> firm = folders.Firm(*folder);
-            if (!firm) continue;  // a new folder without a ledger yet
-            TakenNames taken;
-            FillFirmOfBatch(*source, *firm, choice, progress, taken);
+            // A new folder without a ledger yet has none.
+            if (std::optional<firms::FirmItem> firm = folders.Firm(*folder)) {
+                due.push_back(std::move(*firm));
+            }
         }
+        const int offices = OfficesToUse(officesOption, due.size());
+        if (sources.size() < static_cast<std::size_t>(offices)) sources.resize(offices);
+        std::vector<KeptLines> lines(due.size());
+        const auto fill = [&](std::size_t firm, int office) {
+            if (!sources[office]) sources[office] = office::MakeSystemSource();
+            TakenNames taken;  // each firm is filled alone
+            FillFirmOfBatch(*sources[office], due[firm], choice, lines[firm], taken);
+            try {
+                sources[office]->EndIfUnfit(kOfficeMemoryLimit);
+            } catch (const std::exception&) {
+                // Still in use by another program: looked at again after the next firm.
+            }
+        };
+        const auto tell = [&](std::size_t firm) { lines[firm].TellTo(progress); };
+        DealOut(offices, due.size(), SeparateChains(due.size()), fill, tell);
     }
     std::cout << i18n::TrUtf8("Koniec obserwacji") << std::endl;
 }
@@ -144,9 +162,11 @@ void AddWatchCommand(CLI::App& app) {
     watch->add_flag(
         "--pdf", choice->pdf,
         i18n::TrUtf8("also export each saved statement as a PDF beside it (same name, .pdf)"));
+    auto offices = std::make_shared<int>(0);
+    AddOfficesOption(*watch, *offices);
     watch->callback([=] {
         choice->kinds = KindsOf(*kind);
-        Watch(*choice);
+        Watch(*choice, *offices);
     });
 }
 

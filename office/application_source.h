@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "office/spreadsheet.h"
@@ -18,6 +19,10 @@ class ApplicationSource {
     // as it opens): a run that comes before it is ready waits for that start, and never starts
     // another. Does nothing where an application is quick to get.
     virtual void StartEarly() {}
+    // Between two runs, ends the instance this source uses when it did not answer, or when
+    // its resident memory grew past `memoryLimit` bytes, so that the next StartNew starts a
+    // fresh one; an instance that serves all programs at once (Excel) is left alone.
+    virtual void EndIfUnfit(std::size_t memoryLimit) { (void)memoryLimit; }
 };
 
 }  // namespace txrv::office

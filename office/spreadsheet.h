@@ -174,6 +174,12 @@ class Workbooks {
     // Opens the workbook at the full path for reading only, out of the user's sight: a copy of
     // its own, read from disk even when the workbook is open already.
     virtual std::unique_ptr<Workbook> OpenReadOnly(const std::filesystem::path& fullPath) = 0;
+    // Opens the template at the full path to be filled and saved under another name. An
+    // office that works beside others of ours (a pool) may open a copy that leaves the file
+    // free for them; otherwise as Open.
+    virtual std::unique_ptr<Workbook> OpenTemplate(const std::filesystem::path& fullPath) {
+        return Open(fullPath);
+    }
     // A new empty workbook of one sheet, out of sight until activated, made the active one;
     // it has no file until it is saved.
     virtual std::unique_ptr<Workbook> New() = 0;

@@ -12,6 +12,11 @@ namespace txrv::office {
 // the one definition of its backend.
 std::unique_ptr<ApplicationSource> MakeSystemSource();
 
+// How many instances of it may work side by side, each driven from a thread of its own under
+// an OfficeNumberScope (office_number.h): one for an application that is one process for all
+// its users (Excel).
+int SystemOfficeLimit();
+
 // Told while a run waits for the office (another run of ours, the office starting): what it
 // waits for (a plain text), again every tenth of a second or so, and "" once the wait is
 // over. Returning false gives the wait up.

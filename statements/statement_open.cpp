@@ -106,7 +106,7 @@ OpenedStatement FindOrOpenStatement(office::Workbooks& workbooks, const Statemen
             return {};
         }
         if (refused(place.templateName)) return {};
-        statement.workbook = workbooks.Open(place.templatePath);
+        statement.workbook = workbooks.OpenTemplate(place.templatePath);
         statement.opened = true;
     }
     return statement;

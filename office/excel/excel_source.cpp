@@ -19,6 +19,9 @@ namespace txrv::office {
 
 std::unique_ptr<ApplicationSource> MakeSystemSource() { return excel::MakeExcelSource(); }
 
+// Excel is one process for every program of the user: a second instance is the same one.
+int SystemOfficeLimit() { return 1; }
+
 // Excel's calls wait on a worker of their own under the deadline and tell nobody meanwhile.
 void SetOfficeWaitHook(OfficeWaitHook) {}
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -58,6 +60,18 @@ class LibreOfficeSource : public ApplicationSource {
     }
 
     void StartEarly() override { early_.Begin(); }
+
+    void EndIfUnfit(std::size_t memoryLimit) override {
+        // Under the run lock: no run of ours or of another program is using it meanwhile.
+        auto lock = HoldOfficeRunLock(std::chrono::minutes(2));
+        const pid_t office = ListeningOfficePid();
+        const bool stuck = !notAnswering_.empty();
+        if (office > 0 && (stuck || ResidentMemory(office) > memoryLimit)) {
+            connection_.clear();
+            EndOffice(office);
+        }
+        if (stuck) notAnswering_.clear();  // the next start is on a pipe nobody holds
+    }
 
   private:
     std::unique_ptr<Application> Obtain() {
@@ -128,6 +142,7 @@ void WaitForOffice(pid_t pid, std::chrono::seconds limit, const OfficeWaitHook& 
     const std::string waitingFor = OfficeStartWaitText(limit);
     bool told = false;
     for (;;) {
+        TouchOfficeRunStamp();  // starting is using: its watcher must not end it as idle
         try {
             ConnectOffice();
             if (told) onWait("");
@@ -161,7 +176,18 @@ std::string OfficeStartWaitText(std::chrono::seconds limit) {
                     limit.count());
 }
 
-void SetOfficeWaitHook(OfficeWaitHook onWait) { WaitHook() = std::move(onWait); }
+void SetOfficeWaitHook(OfficeWaitHook onWait) {
+    if (!onWait) {
+        WaitHook() = nullptr;
+        return;
+    }
+    // The offices of a pool wait on threads of their own: whoever is told hears one at a time.
+    WaitHook() = [onWait = std::move(onWait), mutex = std::make_shared<std::mutex>()](
+                     const std::string& waitingFor) {
+        const std::lock_guard lock(*mutex);
+        return onWait(waitingFor);
+    };
+}
 
 std::unique_ptr<ApplicationSource> MakeLibreOfficeSource() {
     return std::make_unique<LibreOfficeSource>();

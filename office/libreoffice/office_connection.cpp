@@ -189,8 +189,7 @@ void RememberConnection(const uno::Reference<com::sun::star::lang::XComponent>& 
 }  // namespace
 
 uno::Reference<uno::XComponentContext> ConnectOffice() {
-    static std::mutex bootstrapping;
-    std::lock_guard lock(bootstrapping);
+    // Made once for every office of a pool, each connected from a thread of its own.
     const uno::Reference<uno::XComponentContext>& local = LocalContext();
     std::string pipe;
     std::chrono::seconds timeout{};

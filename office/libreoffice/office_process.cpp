@@ -5,11 +5,13 @@
 #include <locale.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,10 +24,12 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "i18n/tr.h"
 #include "office/libreoffice/private_folder.h"
+#include "office/office_number.h"
 
 extern char** environ;
 
@@ -55,6 +59,23 @@ std::string FileUrl(const fs::path& path) {
     return url;
 }
 
+// The pid of the process that listens on the socket file, by the credentials it listened
+// with; 0 when nobody listens there or it is not ours.
+pid_t ListenerOf(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool found =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
+    close(fd);
+    return found ? peer.pid : 0;
+}
+
 // The user's home folder: $HOME, else the password database's entry; empty when neither
 // names an absolute path.
 std::string HomeFolder() {
@@ -68,7 +89,15 @@ std::string HomeFolder() {
 
 }  // namespace
 
-std::string OfficePipeName() {
+namespace {
+
+// What tells the pipe and profile of another office of a pool from office 0's: "" for 0.
+std::string PoolSuffix() {
+    const int number = CurrentOfficeNumber();
+    return number == 0 ? "" : "_" + std::to_string(number);
+}
+
+std::string BasePipeName() {
     std::string pipe = Env("TXRV_OFFICE_PIPE");
     if (pipe.empty()) return "txrv_office_" + std::to_string(getuid());
     // The name goes into the office's accept string, where ',' and ';' start new parts.
@@ -84,6 +113,10 @@ std::string OfficePipeName() {
     }
     return pipe;
 }
+
+}  // namespace
+
+std::string OfficePipeName() { return BasePipeName() + PoolSuffix(); }
 
 namespace {
 
@@ -179,7 +212,9 @@ void CheckPipeBeforeStart() {
     }
 }
 
-fs::path OfficeProfileDir() {
+namespace {
+
+fs::path BaseProfileDir() {
     if (const std::string profile = Env("TXRV_OFFICE_PROFILE"); !profile.empty()) {
         // Relative, it would be a profile of its own in every working directory.
         if (profile[0] != '/') {
@@ -195,7 +230,7 @@ fs::path OfficeProfileDir() {
     }
     // Two offices cannot share a profile: an office on a pipe of its own gets its own.
     const std::string folder =
-        Env("TXRV_OFFICE_PIPE").empty() ? "office" : "office-" + OfficePipeName();
+        Env("TXRV_OFFICE_PIPE").empty() ? "office" : "office-" + BasePipeName();
     if (const std::string cache = Env("XDG_CACHE_HOME"); !cache.empty() && cache[0] == '/') {
         return fs::path(cache) / "txrv" / folder;
     }
@@ -204,6 +239,15 @@ fs::path OfficeProfileDir() {
     }
     // Others can create names in /tmp first: EnsurePrivateFolder refuses a folder not ours.
     return fs::path("/tmp") / ("txrv-" + folder + "-" + std::to_string(getuid()));
+}
+
+}  // namespace
+
+fs::path OfficeProfileDir() {
+    fs::path profile = BaseProfileDir();
+    // Two offices cannot share a profile: each office of a pool has its own beside office 0's.
+    if (const std::string suffix = PoolSuffix(); !suffix.empty()) profile += suffix;
+    return profile;
 }
 
 namespace {
@@ -252,11 +296,25 @@ std::vector<std::string> OfficeEnvironment(const std::vector<std::string>& ours)
 
 bool DisplayAvailable() { return !Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty(); }
 
-pid_t LaunchOffice(bool headless) {
+namespace {
+
+// What the watcher needs, made before it is forked: after a fork in a program with threads
+// only plain system calls are safe, no allocation.
+struct OfficeLaunch {
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    std::string log;       // the office's error output
+    std::string stamp;     // the run lock file, whose use and time tell that runs use the office
+    long idleSeconds = 0;  // how long the office may go unused
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
+OfficeLaunch PrepareLaunch(bool headless) {
     const fs::path profile = OfficeProfileDir();
     EnsurePrivateFolder(profile);
-
-    std::vector<std::string> args = {
+    OfficeLaunch launch;
+    launch.args = {
         TXRV_LO_PROGRAM_DIR "/soffice",
         "-env:UserInstallation=" + FileUrl(profile),
         "--accept=pipe,name=" + OfficePipeName() + ";urp;",
@@ -264,47 +322,219 @@ pid_t LaunchOffice(bool headless) {
         "--nologo",
         "--nodefault",
     };
-    if (headless) args.push_back("--headless");
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    if (headless) launch.args.push_back("--headless");
+    for (char** e = environ; *e; ++e) launch.environment.emplace_back(*e);
+    launch.environment = OfficeEnvironment(launch.environment);
+    launch.log = OfficeStartLog().string();
+    launch.stamp = OfficeRunStamp().string();
+    launch.idleSeconds = OfficeIdleLimit().count();
+    for (auto& arg : launch.args) launch.argv.push_back(arg.data());
+    launch.argv.push_back(nullptr);
+    for (auto& entry : launch.environment) launch.envp.push_back(entry.data());
+    launch.envp.push_back(nullptr);
+    return launch;
+}
 
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-    environment = OfficeEnvironment(environment);
-    std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd : {0, 1}) {
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
-                                         0);
+// The office itself, in the watcher's process group: its output to /dev/null, its error
+// output to the log kept in its private profile folder. Never returns.
+[[noreturn]] void ExecOffice(const OfficeLaunch& launch) {
+    const int log = open(launch.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    if (log >= 0 && log != 2) {
+        dup2(log, 2);
+        close(log);
     }
-    // Its last words, for a start that fails; kept in its private profile folder.
-    const std::string log = OfficeStartLog().string();
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    execve(launch.argv[0], launch.argv.data(), launch.envp.data());
+    _exit(127);
+}
 
-    pid_t pid = 0;
+timespec Now() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+// Ends the office's process group (ours too, this watcher's), asked first, then forced.
+[[noreturn]] void EndWatchedOffice(pid_t office) {
+    signal(SIGTERM, SIG_IGN);
+    kill(0, SIGTERM);
+    for (int tenth = 0; tenth < 100; ++tenth) {
+        if (waitpid(office, nullptr, WNOHANG) == office) _exit(0);
+        const timespec pause{0, 100'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    kill(0, SIGKILL);
+    _exit(0);
+}
+
+// Writes the number in the base at `at`, at least `least` digits; returns the end. No
+// allocation: it runs after a fork.
+char* PutNumber(char* at, unsigned long value, unsigned base, int least) {
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = "0123456789abcdef"[value % base];
+        value /= base;
+    } while (value > 0 || count < least);
+    while (count > 0) *at++ = digits[--count];
+    return at;
+}
+
+// True when a run holds (or waits for) the lock of the file, as the system's list of locks
+// says: looked at without taking the lock, so that a run never finds the watcher in its way.
+// Unknown counts as held.
+bool LockHeld(const struct stat& file) {
+    // Each lock names its file "MAJOR:MINOR:INODE " (the device in hexadecimal).
+    char key[64];
+    char* end = PutNumber(key, major(file.st_dev), 16, 2);
+    *end++ = ':';
+    end = PutNumber(end, minor(file.st_dev), 16, 2);
+    *end++ = ':';
+    end = PutNumber(end, file.st_ino, 10, 1);
+    *end++ = ' ';
+    const std::size_t length = static_cast<std::size_t>(end - key);
+    const int fd = open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    char buffer[8192];
+    std::size_t kept = 0;  // the end of the block before, where a key may begin
+    bool held = false;
+    for (;;) {
+        const ssize_t got = read(fd, buffer + kept, sizeof buffer - kept);
+        if (got <= 0) break;
+        const std::size_t have = kept + static_cast<std::size_t>(got);
+        if (memmem(buffer, have, key, length)) {
+            held = true;
+            break;
+        }
+        kept = std::min(have, length - 1);
+        memmove(buffer, buffer + have - kept, kept);
+    }
+    close(fd);
+    return held;
+}
+
+// The watcher's life: it ends as the office ended (its launcher's status is the office's),
+// and it ends the office once no run has used it for the idle limit. A run holds the run lock
+// while it uses the office and touches the lock file when it lets go; the watcher ends the
+// office under that lock, so that no run starts on an office being ended.
+[[noreturn]] void WatchOffice(const OfficeLaunch& launch, pid_t office) {
+    const int stamp = open(launch.stamp.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    long lastUse = Now().tv_sec;
+    const timespec pause = launch.idleSeconds < 10 ? timespec{0, 200'000'000} : timespec{1, 0};
+    for (;;) {
+        int status = 0;
+        if (waitpid(office, &status, WNOHANG) == office) {
+            if (WIFSIGNALED(status)) {
+                signal(WTERMSIG(status), SIG_DFL);
+                kill(getpid(), WTERMSIG(status));
+            }
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        }
+        struct stat info {};
+        if (stamp >= 0 && fstat(stamp, &info) == 0) {
+            if (info.st_mtim.tv_sec > lastUse) lastUse = info.st_mtim.tv_sec;
+            if (LockHeld(info)) {
+                lastUse = Now().tv_sec;  // a run uses it now
+            } else if (Now().tv_sec - lastUse >= launch.idleSeconds &&
+                       flock(stamp, LOCK_EX | LOCK_NB) == 0) {
+                // A run that let go meanwhile touched the file first.
+                if (fstat(stamp, &info) == 0 && info.st_mtim.tv_sec <= lastUse) {
+                    EndWatchedOffice(office);
+                }
+                flock(stamp, LOCK_UN);
+            }
+        }
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// The watcher, forked: a session of its own, nothing of ours held open (a lock or a pipe of
+// our caller's would be held as long as the office runs), the office started under it.
+[[noreturn]] void StartWatcher(const OfficeLaunch& launch) {
+    setsid();
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd : {0, 1, 2}) dup2(null, fd);
+    close_range(3, ~0U, 0);
+    // Without the fork handlers of the libraries of our caller: their locks may be held by
+    // threads that this process does not have.
+    const pid_t office = _Fork();
+    if (office == 0) ExecOffice(launch);
+    if (office < 0) _exit(127);
+    WatchOffice(launch, office);
+}
+
+}  // namespace
+
+pid_t LaunchOffice(bool headless) {
+    const OfficeLaunch launch = PrepareLaunch(headless);
     // The user's umask less the group's and others' write: the folders the office shares
     // between the users of this computer stay theirs to read, and nobody else can connect to
     // its pipe (which needs write permission) before CheckPipePrivate makes it ours alone.
     const mode_t umaskBefore = umask(0);
     umask(umaskBefore | 022);
-    const int err = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    const pid_t pid = fork();
+    if (pid == 0) StartWatcher(launch);
+    const int error = errno;
     umask(umaskBefore);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (err != 0) {
+    if (pid < 0) {
         throw std::runtime_error(
-            i18n::Tr("Cannot start {1}: {2}", argv[0], i18n::SystemErrorText(err)));
+            i18n::Tr("Cannot start {1}: {2}", launch.args[0], i18n::SystemErrorText(error)));
     }
     return pid;
+}
+
+pid_t ListeningOfficePid() {
+    for (const std::string& path : PipeFiles()) {
+        if (const pid_t pid = ListenerOf(path); pid > 0) return pid;
+    }
+    return 0;
+}
+
+std::size_t ResidentMemory(pid_t pid) {
+    const int fd = open(("/proc/" + std::to_string(pid) + "/status").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buffer[4096];
+    const ssize_t got = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (got <= 0) return 0;
+    const std::string_view status(buffer, static_cast<std::size_t>(got));
+    const std::size_t at = status.find("VmRSS:");
+    if (at == std::string_view::npos) return 0;
+    const std::size_t digits = status.find_first_of("0123456789", at);
+    std::size_t kilobytes = 0;
+    if (digits == std::string_view::npos ||
+        std::from_chars(status.data() + digits, status.data() + status.size(), kilobytes).ec !=
+            std::errc()) {
+        return 0;
+    }
+    return kilobytes * 1024;
+}
+
+void EndOffice(pid_t pid) {
+    const pid_t group = getpgid(pid);
+    // The office runs in a session of its own, with its watcher and launcher in its group; one
+    // in our own group is none that we started, and only it is ended.
+    const pid_t target = group > 1 && group != getpgrp() ? -group : pid;
+    // A watcher that we started is our child: reaped here, or it would never be gone.
+    const auto gone = [&] {
+        if (target < 0) {
+            while (waitpid(target, nullptr, WNOHANG) > 0) {
+            }
+        }
+        return kill(target, 0) != 0;
+    };
+    kill(target, SIGTERM);
+    for (int tenth = 0; tenth < 100 && !gone(); ++tenth) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!gone()) {
+        kill(target, SIGKILL);
+        for (int tenth = 0; tenth < 50 && !gone(); ++tenth) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
 }
 
 bool OfficeProcessRuns(pid_t pid, std::string* ending) {
@@ -323,6 +553,8 @@ bool OfficeProcessRuns(pid_t pid, std::string* ending) {
 }
 
 fs::path OfficeStartLog() { return OfficeProfileDir() / "txrv-office-errors.log"; }
+
+fs::path OfficeRunStamp() { return OfficeProfileDir() / "txrv-run.lock"; }
 
 std::string OfficeLastWords() {
     constexpr off_t kMostBytes = 400;

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -14,6 +16,7 @@
 #include "i18n/tr.h"
 #include "office/libreoffice/office_process.h"
 #include "office/libreoffice/private_folder.h"
+#include "office/office_number.h"
 #include "office/spreadsheet.h"
 
 namespace txrv::office {
@@ -21,9 +24,8 @@ namespace txrv::office {
 OfficeRunLock::OfficeRunLock(std::chrono::milliseconds limit, const OfficeWaitHook& onWait) {
     std::filesystem::path file;
     try {
-        const std::filesystem::path profile = OfficeProfileDir();
-        EnsurePrivateFolder(profile);
-        file = profile / "txrv-run.lock";
+        EnsurePrivateFolder(OfficeProfileDir());
+        file = OfficeRunStamp();
     } catch (const std::runtime_error& e) {
         throw SpreadsheetError(e.what());
     }
@@ -75,17 +77,29 @@ OfficeRunLock::OfficeRunLock(std::chrono::milliseconds limit, const OfficeWaitHo
 }
 
 OfficeRunLock::~OfficeRunLock() {
-    if (fd_ >= 0) close(fd_);  // releases the lock
+    if (fd_ < 0) return;
+    futimens(fd_, nullptr);  // the office's watcher counts its idle time from here
+    close(fd_);              // releases the lock
+}
+
+void TouchOfficeRunStamp() {
+    try {
+        utimensat(AT_FDCWD, OfficeRunStamp().c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+    } catch (const std::runtime_error&) {
+        // No profile folder to touch in: whatever needs it says so.
+    }
 }
 
 std::shared_ptr<const OfficeRunLock> HoldOfficeRunLock(std::chrono::milliseconds limit,
                                                        const OfficeWaitHook& onWait) {
     static std::mutex guard;
-    static std::weak_ptr<const OfficeRunLock> held;
+    // Per office of a pool: each has its own lock file.
+    static std::map<int, std::weak_ptr<const OfficeRunLock>> held;
     const std::lock_guard lock(guard);
-    if (auto current = held.lock()) return current;
+    std::weak_ptr<const OfficeRunLock>& mine = held[CurrentOfficeNumber()];
+    if (auto current = mine.lock()) return current;
     auto fresh = std::make_shared<const OfficeRunLock>(limit, onWait);
-    held = fresh;
+    mine = fresh;
     return fresh;
 }
 

@@ -11,7 +11,7 @@
 namespace txrv::office {
 
 // Holds the run lock of the office on this user's pipe (a lock file in its private profile
-// folder) until destroyed; the system releases it when the process ends, however it ends.
+// folder, OfficeRunStamp()) until destroyed; the system releases it when the process ends, however it ends.
 class OfficeRunLock {
   public:
     // Waits at most `limit` for another run to end, telling `onWait` (when set) meanwhile;
@@ -25,6 +25,10 @@ class OfficeRunLock {
   private:
     int fd_ = -1;
 };
+
+// Marks the office on this user's pipe as used just now, as a run letting go of it does: a
+// start that waits for the office to answer counts as use, so that it is not ended as idle.
+void TouchOfficeRunStamp();
 
 // The run lock for a run of this process: the one held already when another run of the same
 // process is under way (a program holds the office once, however many of its objects use

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <com/sun/star/uno/Exception.hpp>
 #include <condition_variable>
+#include <map>
+#include <optional>
+#include <vector>
 #include <cppuhelper/weakref.hxx>
 #include <mutex>
 #include <stdexcept>
@@ -11,6 +14,7 @@
 
 #include "i18n/tr.h"
 #include "office/libreoffice/office_process.h"
+#include "office/office_number.h"
 #include "office/spreadsheet.h"
 
 namespace txrv::office {
@@ -19,6 +23,8 @@ namespace {
 namespace uno = com::sun::star::uno;
 using Clock = std::chrono::steady_clock;
 
+// Each office of a pool is watched apart: its calls come from a thread of its own, and a
+// deadline passed on one drops that office's connection only.
 class Watchdog {
   public:
     Watchdog() : timeout_(OfficeTimeout()) {
@@ -27,52 +33,79 @@ class Watchdog {
 
     void Watch(const uno::Reference<com::sun::star::lang::XComponent>& bridge) {
         const std::lock_guard lock(mutex_);
-        bridge_ = bridge;
+        offices_[CurrentOfficeNumber()].bridge = bridge;
     }
 
     void Arm() {
         const std::lock_guard lock(mutex_);
-        if (depth_++ > 0) return;
-        overran_ = false;
-        deadline_ = Clock::now() + timeout_;
-        armed_ = true;
-        if (idle_) wake_.notify_one();
+        Office& office = offices_[CurrentOfficeNumber()];
+        if (office.depth++ > 0) return;
+        office.overran = false;
+        office.deadline = Clock::now() + timeout_;
+        office.armed = true;
+        wake_.notify_one();
     }
 
     void Disarm() {
         const std::lock_guard lock(mutex_);
-        if (--depth_ == 0) armed_ = false;
+        Office& office = offices_[CurrentOfficeNumber()];
+        if (--office.depth == 0) office.armed = false;
     }
 
     bool Overran() {
         const std::lock_guard lock(mutex_);
-        return overran_;
+        return offices_[CurrentOfficeNumber()].overran;
     }
 
     std::chrono::seconds Timeout() const { return timeout_; }
 
   private:
-    // The watchdog thread: waits for a deadline, and drops the connection when one passes.
+    struct Office {
+        // Weak: a bridge held here past the end of its run would outlive the UNO runtime at
+        // exit.
+        uno::WeakReference<com::sun::star::lang::XComponent> bridge;
+        Clock::time_point deadline;
+        int depth = 0;
+        bool armed = false;
+        bool overran = false;
+    };
+
+    // The earliest deadline of an armed office; none when no call is under way.
+    std::optional<Clock::time_point> NextDeadline() const {
+        std::optional<Clock::time_point> next;
+        for (const auto& [number, office] : offices_) {
+            if (office.armed && (!next || office.deadline < *next)) next = office.deadline;
+        }
+        return next;
+    }
+
+    // The watchdog thread: waits for a deadline, and drops the office's connection when one
+    // passes.
     void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            if (!armed_) {
-                idle_ = true;
-                wake_.wait(lock, [this] { return armed_; });
-                idle_ = false;
+            const std::optional<Clock::time_point> next = NextDeadline();
+            if (!next) {
+                wake_.wait(lock);
+                continue;
             }
-            // Arming again only moves the deadline later: waking at the old one is enough.
-            const Clock::time_point deadline = deadline_;
-            wake_.wait_until(lock, deadline);
-            if (!armed_ || deadline_ != deadline || Clock::now() < deadline) continue;
-            armed_ = false;
-            overran_ = true;
-            const uno::Reference<com::sun::star::lang::XComponent> bridge = bridge_;
+            // Arming again only moves a deadline later: waking at the old one is enough.
+            wake_.wait_until(lock, *next);
+            const Clock::time_point now = Clock::now();
+            std::vector<uno::Reference<com::sun::star::lang::XComponent>> overdue;
+            for (auto& [number, office] : offices_) {
+                if (!office.armed || now < office.deadline) continue;
+                office.armed = false;
+                office.overran = true;
+                overdue.push_back(office.bridge);
+            }
             lock.unlock();
-            try {
-                if (bridge.is()) bridge->dispose();
-            } catch (const uno::Exception&) {
-                // Disposed by its own end meanwhile: dropped either way.
+            for (const auto& bridge : overdue) {
+                try {
+                    if (bridge.is()) bridge->dispose();
+                } catch (const uno::Exception&) {
+                    // Disposed by its own end meanwhile: dropped either way.
+                }
             }
             lock.lock();
         }
@@ -81,13 +114,7 @@ class Watchdog {
     const std::chrono::seconds timeout_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    // Weak: a bridge held here past the end of its run would outlive the UNO runtime at exit.
-    uno::WeakReference<com::sun::star::lang::XComponent> bridge_;
-    Clock::time_point deadline_;
-    int depth_ = 0;
-    bool armed_ = false;
-    bool idle_ = false;
-    bool overran_ = false;
+    std::map<int, Office> offices_;
 };
 
 Watchdog& TheWatchdog() {

@@ -10,13 +10,13 @@
 
 namespace txrv::office {
 
-// The connection (the UNO bridge) that the watchdog drops: the latest one made, as long as
-// anything still uses it.
+// The connection (the UNO bridge) that the watchdog drops: the latest one made to this
+// thread's office (CurrentOfficeNumber()), as long as anything still uses it.
 void WatchConnection(
     const com::sun::star::uno::Reference<com::sun::star::lang::XComponent>& bridge);
 
 // Watches the office calls made during its life: past OfficeTimeout() from the start of the
-// outermost one, the watched connection is disposed. Nested watches count as the outermost.
+// outermost one, the watched connection of this thread's office is disposed. Nested watches count as the outermost.
 class OfficeCall {
   public:
     OfficeCall();

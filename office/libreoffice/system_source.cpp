@@ -6,4 +6,8 @@ namespace txrv::office {
 
 std::unique_ptr<ApplicationSource> MakeSystemSource() { return MakeLibreOfficeSource(); }
 
+// Each office is a process with a pipe and profile of its own; past a few, they only share
+// the same cores.
+int SystemOfficeLimit() { return 16; }
+
 }  // namespace txrv::office

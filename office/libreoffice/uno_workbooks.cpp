@@ -20,6 +20,7 @@
 #include "office/libreoffice/uno_properties.h"
 #include "office/libreoffice/uno_spreadsheet.h"
 #include "office/libreoffice/uno_text.h"
+#include "office/office_number.h"
 #include "platform/io_error.h"
 #include "platform/native_path.h"
 
@@ -78,11 +79,17 @@ class UnoWorkbooks : public Workbooks {
     }
 
     std::unique_ptr<Workbook> Open(const std::filesystem::path& fullPath) override {
-        return Load(fullPath, false);
+        return Load(fullPath, Mode::kEdit);
     }
 
     std::unique_ptr<Workbook> OpenReadOnly(const std::filesystem::path& fullPath) override {
-        return Load(fullPath, true);
+        return Load(fullPath, Mode::kReadOnly);
+    }
+
+    // In a pool the offices fill from one template side by side: each takes a copy of its own,
+    // since an office holding the file itself would keep the others out by its lock file.
+    std::unique_ptr<Workbook> OpenTemplate(const std::filesystem::path& fullPath) override {
+        return Load(fullPath, InOfficePool() ? Mode::kCopy : Mode::kEdit);
     }
 
     std::unique_ptr<Workbook> New() override {
@@ -103,7 +110,11 @@ class UnoWorkbooks : public Workbooks {
     }
 
   private:
-    std::unique_ptr<Workbook> Load(const std::filesystem::path& fullPath, bool readOnly) {
+    // How a file is loaded: held for editing, read only, or as an untitled copy that leaves
+    // the file free.
+    enum class Mode { kEdit, kReadOnly, kCopy };
+
+    std::unique_ptr<Workbook> Load(const std::filesystem::path& fullPath, Mode mode) {
         const std::string shown = ProgramName(fullPath);
         // The office's own word for a missing file is "type detection failed".
         std::error_code ec;
@@ -114,7 +125,7 @@ class UnoWorkbooks : public Workbooks {
         Reference<css::frame::XModel> model;
         try {
             RefuseLockFileNotPlain(fullPath);
-            model = Uno([&] { return LoadModel(fullPath, readOnly); });
+            model = Uno([&] { return LoadModel(fullPath, mode); });
         } catch (const OfficeNotAnswering&) {
             throw;
         } catch (const SpreadsheetError& e) {
@@ -126,21 +137,23 @@ class UnoWorkbooks : public Workbooks {
 
     // Loads the file with the filter of its extension, no guessing: a text file or a broken
     // file under a workbook's name is refused rather than imported as something else.
-    Reference<css::frame::XModel> LoadModel(const std::filesystem::path& fullPath, bool readOnly) {
+    Reference<css::frame::XModel> LoadModel(const std::filesystem::path& fullPath, Mode mode) {
+        const bool readOnly = mode == Mode::kReadOnly;
         Reference<css::frame::XComponentLoader> loader(office_->desktop, UNO_QUERY_THROW);
         // A headless office aborts when asked to load a Calc document into a visible
         // frame, and nothing here tells whether it runs headless; Activate shows it.
         const auto load = [&](const Reference<css::task::XInteractionHandler>& questions) {
             auto properties = Properties(
                 {Property("Hidden", uno::Any(true)), Property("ReadOnly", uno::Any(readOnly)),
+                 Property("AsTemplate", uno::Any(mode == Mode::kCopy)),
                  Property("FilterName", uno::Any(FilterFor(fullPath))),
                  Property("MacroExecutionMode",
                           uno::Any(css::document::MacroExecMode::NEVER_EXECUTE))});
             if (questions.is()) {
                 AddProperty(properties, Property("InteractionHandler", uno::Any(questions)));
             }
-            return loader->loadComponentFromURL(FileUrlOf(fullPath), ReadOnlyTarget(readOnly), 0,
-                                                properties);
+            return loader->loadComponentFromURL(
+                FileUrlOf(fullPath), ReadOnlyTarget(mode != Mode::kEdit), 0, properties);
         };
         Reference<css::lang::XComponent> component = load({});
         if (!component.is()) {

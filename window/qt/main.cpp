@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
             "The TXRV window: fills a firm's monthly statements (KPiR, PiR) from its ledger.\n"
             "Without DIR it works in the current directory when that holds a firm folder or a\n"
             "template, else in the folder chosen on the first start.") +
-        "\n\n" + txrv::office::OfficeTimeoutHelp()));
+        "\n\n" + txrv::office::OfficeTimeoutHelp() + "\n" + txrv::office::OfficeIdleHelp()));
     // Our own help option: Qt's catalogue leaves its description untranslated.
     const QCommandLineOption help(
         {QStringLiteral("h"), QStringLiteral("help")},

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -83,6 +84,22 @@ ChildResult RunWithDeadline(const fs::path& folder, const fs::path& program,
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool StopWhenOpen(const fs::path& file, Child& child, std::chrono::seconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    const fs::path fds = "/proc/" + std::to_string(child.Pid()) + "/fd";
+    while (std::chrono::steady_clock::now() < until && child.Running()) {
+        std::error_code ec;
+        for (fs::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code gone;
+            if (fs::read_symlink(it->path(), gone) == file) {
+                return kill(child.Pid(), SIGSTOP) == 0;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 }  // namespace txrv::testing

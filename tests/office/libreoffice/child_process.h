@@ -49,6 +49,11 @@ ChildResult RunWithDeadline(const std::filesystem::path& folder,
                             const std::vector<std::string>& arguments,
                             std::chrono::seconds deadline = std::chrono::seconds(60));
 
+// Waits until the child holds the file open, then stops it (SIGSTOP); false when the child
+// ends or the deadline passes first.
+bool StopWhenOpen(const std::filesystem::path& file, Child& child,
+                  std::chrono::seconds deadline);
+
 // The whole content of a file ("" when it cannot be read).
 std::string ReadBytes(const std::filesystem::path& file);
 

@@ -166,24 +166,6 @@ void ExpectEndedCleanly(const ChildResult& result) {
     EXPECT_EQ(result.signal, 0) << "ended by signal " << result.signal << "\n" << result.err;
 }
 
-// Waits until the child holds the file open, then stops it; false when the child ends or
-// the deadline passes first.
-bool StopWhenOpen(const fs::path& file, Child& child, std::chrono::seconds deadline) {
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    const fs::path fds = "/proc/" + std::to_string(child.Pid()) + "/fd";
-    while (std::chrono::steady_clock::now() < until && child.Running()) {
-        std::error_code ec;
-        for (fs::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code gone;
-            if (fs::read_symlink(it->path(), gone) == file) {
-                return kill(child.Pid(), SIGSTOP) == 0;
-            }
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
-}
-
 TEST_F(OfficeFaults, OfficeKilledDuringCliRunEndsItWithAMessageAndTheNextRunStartsANewOne) {
     ASSERT_TRUE(OfficeBelongsToFixture()) << "the office on the test pipe is not the fixture's";
     const OfficeRestorer restorer;
@@ -905,6 +887,29 @@ TEST_F(OfficeFaults, TemplateThatIsNoWorkbookEndsTheRunAndStaysAsItIs) {
 
 // Started from a shell with umask 000, the office's pipe is still ours alone; one that others
 // may open is refused before anything is asked of the office behind it.
+// An office of ours that no run uses ends by itself (the program may have been removed
+// meanwhile); one that a run holds goes on, however long the run takes.
+TEST_F(OfficeFaults, OfficeNobodyUsesEndsByItselfAndOneInUseGoesOn) {
+    const OwnOffice own("_idle", "30");
+    const ScopedEnv idle("TXRV_OFFICE_IDLE", "2");
+    const auto source = office::MakeLibreOfficeSource();
+    pid_t office = 0;
+    {
+        const auto app = source->StartNew();
+        office = office::ListeningOfficePid();
+        ASSERT_GT(office, 0);
+        std::this_thread::sleep_for(5s);  // past the idle limit, held all along
+        EXPECT_EQ(office::ListeningOfficePid(), office);
+        EXPECT_EQ(kill(office, 0), 0);
+    }
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (kill(office, 0) == 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_NE(kill(office, 0), 0) << "the office unused for its idle limit still runs";
+    EXPECT_EQ(office::ListeningOfficePid(), 0);
+}
+
 TEST_F(OfficeFaults, OfficePipeIsPrivateWhateverTheUmask) {
     const OwnOffice own("_umask", "30");
     const mode_t before = umask(0);
