@@ -114,7 +114,8 @@ std::string FirmJson(const statements::FirmOverview& firm) {
                 ",\"message\":" + NullOr(standing.message) + "}";
         first = false;
     }
-    return json + "],\"error\":" + NullOr(firm.error) + "}";
+    return json + "],\"ledger_note\":" + NullOr(firm.ledgerNote) +
+           ",\"error\":" + NullOr(firm.error) + "}";
 }
 
 std::string FirmLine(const statements::FirmOverview& firm) {
@@ -144,6 +145,7 @@ std::string FirmLine(const statements::FirmOverview& firm) {
     for (const statements::StatementStanding& standing : firm.statements) {
         line += " | " + TerminalText(statements::StandingText(standing));
     }
+    if (!firm.ledgerNote.empty()) line += " | " + TerminalText(firm.ledgerNote);
     if (!firm.error.empty()) line += i18n::TrUtf8(" | error: {1}", TerminalText(firm.error));
     return line;
 }
@@ -217,15 +219,15 @@ void AddOverviewCommand(CLI::App& app) {
                      i18n::TrUtf8("the last month the tax book counts (default: the month its "
                                   "statement's file notes, else 12)"))
         ->check(CLI::Range(1, 12));
-    AddKindOption(*overview, options->kind, KindNames::kOneOrBoth,
+    CLI::Option* kindOption = AddKindOption(*overview, options->kind, KindNames::kOneOrBoth,
                   i18n::TrUtf8("the statement kinds to look at (default: the books each firm "
                                "keeps)"));
     overview->add_flag("--json", options->json, i18n::TrUtf8("Print JSON"));
     overview->add_option("--workbook", options->workbook,
                          i18n::TrUtf8("also save the overview as a workbook of that name in the "
                                       "working directory"));
-    overview->callback([options, overview] {
-        options->keptOnly = !overview->count("--kind");
+    overview->callback([options, kindOption] {
+        options->keptOnly = KindsOfBatch(*kindOption, options->kind).keptOnly;
         RunOverview(*options);
     });
 }

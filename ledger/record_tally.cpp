@@ -5,6 +5,7 @@ namespace txrv {
 void TallyYears(const MonthLookup& lookup, const std::size_t* recordsByRow, RecordTally& tally) {
     std::size_t inYear = 0;
     for (int row = 0; row < MonthLookup::kOtherYearRows; ++row) inYear += recordsByRow[row];
+    tally.year = lookup.Year();
     tally.records = inYear;
     tally.recordsOtherYears = 0;
     tally.recordsAfterYear = 0;

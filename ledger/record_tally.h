@@ -17,9 +17,10 @@ struct RecordTally {
     // column of it, within the months it counts, and their amounts added up as counted.
     std::size_t uncounted = 0;
     long double uncountedSum = 0;
-    // All records of the ledger; of them, those dated in another year than the statement
-    // year, and those dated after it; and the year most records are dated in (the statement
-    // year when it has as many as any other).
+    // The calendar year of the statement's months; all records of the ledger; of them, those
+    // dated in another year, and those dated after it; and the year most records are dated in
+    // (the statement's when it has as many as any other).
+    int year = 0;
     std::size_t records = 0;
     std::size_t recordsOtherYears = 0;
     std::size_t recordsAfterYear = 0;

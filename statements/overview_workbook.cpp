@@ -64,6 +64,7 @@ void WriteFirm(office::Application& app, int row, const FirmOverview& firm) {
     for (const StatementStanding& standing : firm.statements) {
         statements += (statements.empty() ? "" : "; ") + StandingText(standing);
     }
+    if (!firm.ledgerNote.empty()) statements += (statements.empty() ? "" : "; ") + firm.ledgerNote;
     text(statements);
     text(firm.error);
 }
