@@ -12,9 +12,9 @@ LedgerYear::LedgerYear(const std::filesystem::path& ledgerFile, const MonthEnds&
         revenue_ = RevenueGathering(monthEnds);
         ReadLedgerBlocks(
             ledgerFile,
-            [&](const unsigned char* records, const bool* codeIsNew, std::size_t count) {
-                taxBook_.AddBlock(records, codeIsNew, count);
-                revenue_.AddBlock(records, codeIsNew, count);
+            [&](const unsigned char* records, std::size_t count) {
+                taxBook_.AddBlock(records, count);
+                revenue_.AddBlock(records, count);
             },
             block);
     });

@@ -54,16 +54,11 @@ class LedgerFile {
 // caller that reads many ledgers, one after another, may keep one for all of them.
 class LedgerBlock {
   public:
-    LedgerBlock()
-        : bytes_(new unsigned char[LedgerFile::kBlockSize]),
-          codeIsNew_(new bool[LedgerFile::kBlockRecords]) {}
+    LedgerBlock() : bytes_(new unsigned char[LedgerFile::kBlockSize]) {}
     unsigned char* data() { return bytes_.get(); }
-    // Per record of the block: whether its code differs from the previous record's.
-    bool* codeIsNew() { return codeIsNew_.get(); }
 
   private:
     std::unique_ptr<unsigned char[]> bytes_;
-    std::unique_ptr<bool[]> codeIsNew_;
 };
 
 namespace detail {
@@ -110,14 +105,12 @@ class PreviousCodeCache {
 }  // namespace detail
 
 // The loop under ReadLedger, for the totals' own loops: calls handler(const unsigned char*
-// records, const bool* codeIsNew, std::size_t count) once per block read, with the block's
-// `count` whole records of 250 bytes (valid only during the call) and for each whether its
-// Code differs from the previous record's (always for the first record); in all else as
-// ReadLedger. A handler that takes a block at once may go over it more than once.
+// records, std::size_t count) once per block read, with the block's `count` whole records of
+// 250 bytes (valid only during the call), in file order; in all else as ReadLedger. A handler
+// that takes a block at once may go over it more than once.
 template <typename Handler>
 void ReadLedgerBlocks(const std::filesystem::path& file, Handler&& handler, LedgerBlock& block) {
     LedgerFile ledger(file);
-    detail::PreviousCodeCache previousCode;
     bool anyRecord = false;
     std::uint64_t done = 0;
     ReportReadProgress(file, done, ledger.Size());
@@ -126,13 +119,7 @@ void ReadLedgerBlocks(const std::filesystem::path& file, Handler&& handler, Ledg
         done += got;
         ReportReadProgress(file, done, ledger.Size());
         const std::size_t count = got / kLedgerRecordSize;
-        bool* codeIsNew = block.codeIsNew();
-        for (std::size_t k = 0; k < count; ++k) {
-            const unsigned char* bytes = block.data() + k * kLedgerRecordSize;
-            codeIsNew[k] = previousCode.Replace(bytes, LedgerCodeLength(bytes));
-        }
-        handler(static_cast<const unsigned char*>(block.data()),
-                static_cast<const bool*>(codeIsNew), count);
+        handler(static_cast<const unsigned char*>(block.data()), count);
         anyRecord = anyRecord || count > 0;
         if (got < LedgerFile::kBlockSize) {
             // A partial record may be one the bookkeeping program is writing now.
@@ -158,12 +145,14 @@ void ReadLedgerBlocks(const std::filesystem::path& file, Handler&& handler, Ledg
 // the start and of every block, and may end the read by throwing.
 template <typename Handler>
 void ReadLedger(const std::filesystem::path& file, Handler&& handler, LedgerBlock& block) {
+    detail::PreviousCodeCache previousCode;
     ReadLedgerBlocks(
         file,
-        [&](const unsigned char* records, const bool* codeIsNew, std::size_t count) {
+        [&](const unsigned char* records, std::size_t count) {
             for (std::size_t k = 0; k < count; ++k) {
-                LedgerRecord record = DecodeLedgerRecord(records + k * kLedgerRecordSize);
-                handler(record, codeIsNew[k]);
+                const unsigned char* bytes = records + k * kLedgerRecordSize;
+                LedgerRecord record = DecodeLedgerRecord(bytes);
+                handler(record, previousCode.Replace(bytes, record.Code.size()));
             }
         },
         block);

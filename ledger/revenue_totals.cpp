@@ -38,16 +38,18 @@ RevenueGathering::RevenueGathering(const MonthEnds& monthEnds)
     }
 }
 
-void RevenueGathering::AddBlock(const unsigned char* records, const bool* codeIsNew,
-                                std::size_t count) {
+int RevenueGathering::ColumnOf(std::string_view code) {
+    const int column = RevenueColumn(code);
+    return column == 0 && IsUncountedRevenueCode(code) ? kUnknownRate : column;
+}
+
+void RevenueGathering::AddBlock(const unsigned char* records, std::size_t count) {
     // The column in a local: the byte stores of Note could alias the member.
     int column = column_;
     for (std::size_t k = 0; k < count; ++k) {
         const unsigned char* bytes = records + k * kLedgerRecordSize;
-        if (codeIsNew[k]) {
-            const std::string_view code = LedgerCode(bytes);
-            column = RevenueColumn(code);
-            if (column == 0 && IsUncountedRevenueCode(code)) column = kUnknownRate;
+        if (previousCode_.Replace(bytes, LedgerCodeLength(bytes))) {
+            column = columns_.Find(bytes, ColumnOf);
         }
         const int row = month_.Row(LedgerDate(bytes));
         ++hits_[row][column];
@@ -79,8 +81,8 @@ RevenueTotals AddUpRevenue(const std::filesystem::path& ledgerFile, const MonthE
         RevenueGathering gathering(monthEnds);
         ReadLedgerBlocks(
             ledgerFile,
-            [&](const unsigned char* records, const bool* codeIsNew, std::size_t count) {
-                gathering.AddBlock(records, codeIsNew, count);
+            [&](const unsigned char* records, std::size_t count) {
+                gathering.AddBlock(records, count);
             },
             block);
         return gathering.Totals(ledgerFile);

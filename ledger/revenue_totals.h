@@ -7,6 +7,7 @@
 
 #include "calendar/month_ends.h"
 #include "ledger/cell_sums.h"
+#include "ledger/code_cache.h"
 #include "ledger/record.h"
 #include "ledger/record_tally.h"
 
@@ -41,8 +42,10 @@ class RevenueGathering {
   public:
     explicit RevenueGathering(const MonthEnds& monthEnds);
 
-    // Takes the next block of records in file order, as ReadLedgerBlocks gives it.
-    void AddBlock(const unsigned char* records, const bool* codeIsNew, std::size_t count);
+    // Takes the next block of records in file order, as ReadLedgerBlocks gives it. A code that
+    // differs from the previous record's is classified unless it is among those classified
+    // last (CodeCache).
+    void AddBlock(const unsigned char* records, std::size_t count);
 
     // The totals, added up from ledgerFile. An amount that is not finite spreads into the
     // figure it reaches, and no further.
@@ -57,8 +60,13 @@ class RevenueGathering {
     static constexpr int kCells = 1 + 12 * 7;
     static constexpr int Cell(int month, int column) { return 1 + (month - 1) * 7 + column - 1; }
 
+    // The column index of a code.
+    static int ColumnOf(std::string_view code);
+
     MonthEnds monthEnds_;
     MonthLookup month_;
+    detail::PreviousCodeCache previousCode_;
+    CodeCache<int> columns_;
     int column_ = 0;
     long double sums_[kCells] = {};
     float signs_[kCells][2] = {};

@@ -52,28 +52,35 @@ TaxBookGathering::TaxBookGathering(const MonthEnds& monthEnds)
     }
 }
 
-void TaxBookGathering::AddBlock(const unsigned char* records, const bool* codeIsNew,
-                                std::size_t count) {
-    // The code's rule in locals: the byte stores of Note could alias the members, which would
+TaxBookGathering::CodeRule TaxBookGathering::RuleOf(std::string_view code) {
+    CodeRule rule;
+    rule.code = ClassifyTaxBookCode(code);
+    rule.column = rule.code.column != 0 ? rule.code.column - 6
+                  : rule.code.uncounted ? kUnknownColumn
+                                        : 0;
+    return rule;
+}
+
+void TaxBookGathering::AddBlock(const unsigned char* records, std::size_t count) {
+    // The code's rule in a local: the byte stores of Note could alias a member, which would
     // then be loaded again for every record.
-    TaxBookCode code = code_;
-    int column = cellColumn_;
+    CodeRule rule = rule_;
     for (std::size_t k = 0; k < count; ++k) {
         const unsigned char* bytes = records + k * kLedgerRecordSize;
-        if (codeIsNew[k]) {
-            code = ClassifyTaxBookCode(LedgerCode(bytes));
-            column = code.column != 0 ? code.column - 6 : code.uncounted ? kUnknownColumn : 0;
+        if (previousCode_.Replace(bytes, LedgerCodeLength(bytes))) {
+            rule = rules_.Find(bytes, RuleOf);
         }
         const int row = month_.Row(LedgerDate(bytes));
-        if (code.inventory || code.code19) {
-            AddStockOrCode19(code, LedgerAmount(bytes), month_.MonthOfRow(row));
+        if (rule.code.inventory || rule.code.code19) {
+            AddStockOrCode19(rule.code, LedgerAmount(bytes), month_.MonthOfRow(row));
         }
-        ++hits_[row][column];
+        ++hits_[row][rule.column];
         const unsigned month = static_cast<unsigned>(row - 1);  // 0 to 11 for the year's months
-        block_.Note(k, month < 12 && column != 0 ? Cell(static_cast<int>(month) + 1, column) : 0);
+        block_.Note(k, month < 12 && rule.column != 0
+                           ? Cell(static_cast<int>(month) + 1, rule.column)
+                           : 0);
     }
-    code_ = code;
-    cellColumn_ = column;
+    rule_ = rule;
     block_.AddUp(records, count, sums_, signs_);
 }
 
@@ -129,8 +136,8 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
         TaxBookGathering gathering(monthEnds);
         ReadLedgerBlocks(
             ledgerFile,
-            [&](const unsigned char* records, const bool* codeIsNew, std::size_t count) {
-                gathering.AddBlock(records, codeIsNew, count);
+            [&](const unsigned char* records, std::size_t count) {
+                gathering.AddBlock(records, count);
             },
             block);
         return gathering.Totals(ledgerFile, monthLimit);

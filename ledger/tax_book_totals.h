@@ -7,6 +7,7 @@
 
 #include "calendar/month_ends.h"
 #include "ledger/cell_sums.h"
+#include "ledger/code_cache.h"
 #include "ledger/record.h"
 #include "ledger/record_tally.h"
 
@@ -68,8 +69,10 @@ class TaxBookGathering {
   public:
     explicit TaxBookGathering(const MonthEnds& monthEnds);
 
-    // Takes the next block of records in file order, as ReadLedgerBlocks gives it.
-    void AddBlock(const unsigned char* records, const bool* codeIsNew, std::size_t count);
+    // Takes the next block of records in file order, as ReadLedgerBlocks gives it. A code that
+    // differs from the previous record's is classified unless it is among those classified
+    // last (CodeCache).
+    void AddBlock(const unsigned char* records, std::size_t count);
 
     // The totals of months 1 to monthLimit, with the column moves, added up from ledgerFile.
     // An amount that is not finite spreads into the figures it reaches, and no further.
@@ -86,10 +89,18 @@ class TaxBookGathering {
 
     void AddStockOrCode19(const TaxBookCode& code, long double amount, int month);
 
+    // A code's rule and its column index.
+    struct CodeRule {
+        TaxBookCode code;
+        int column = 0;
+    };
+    static CodeRule RuleOf(std::string_view code);
+
     MonthEnds monthEnds_;
     MonthLookup month_;
-    TaxBookCode code_;
-    int cellColumn_ = 0;
+    detail::PreviousCodeCache previousCode_;
+    CodeCache<CodeRule> rules_;
+    CodeRule rule_;
     long double sums_[kCells] = {};
     float signs_[kCells][2] = {};
     // Records by row of month_ and column index, whatever their code and date.
