@@ -52,7 +52,7 @@ int YearOfDay(DayNumber day) {
 }
 
 MonthLookup::MonthLookup(const MonthEnds& monthEnds)
-    : year_(YearOfDay(monthEnds[0])) {
+    : rows_(65536), year_(YearOfDay(monthEnds[0])) {
     for (int k = 0; k < kYears; ++k) {
         const int year = kFirstYear + k;
         const unsigned first = FirstDayOf(year);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "calendar/day_number.h"
 
@@ -50,9 +51,8 @@ class MonthLookup {
     int operator()(DayNumber day) const { return MonthOfRow(Row(day)); }
 
   private:
-    // One per day number, held in the object: a loop that stores bytes elsewhere would
-    // otherwise load the table's address again for every record.
-    std::array<std::uint8_t, 65536> rows_;
+    // One per day number; on the heap, so that totals kept on a thread's stack stay small.
+    std::vector<std::uint8_t> rows_;
     std::array<std::uint8_t, kRows> months_{};
     int year_ = 0;
 };
