@@ -219,9 +219,10 @@ void AddOverviewCommand(CLI::App& app) {
                      i18n::TrUtf8("the last month the tax book counts (default: the month its "
                                   "statement's file notes, else 12)"))
         ->check(CLI::Range(1, 12));
-    CLI::Option* kindOption = AddKindOption(*overview, options->kind, KindNames::kOneOrBoth,
-                  i18n::TrUtf8("the statement kinds to look at (default: the books each firm "
-                               "keeps)"));
+    CLI::Option* kindOption =
+        AddKindOption(*overview, options->kind, KindNames::kOneOrBoth,
+                      i18n::TrUtf8("the statement kinds to look at (default: the books each firm "
+                                   "keeps)"));
     overview->add_flag("--json", options->json, i18n::TrUtf8("Print JSON"));
     overview->add_option("--workbook", options->workbook,
                          i18n::TrUtf8("also save the overview as a workbook of that name in the "

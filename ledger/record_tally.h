@@ -32,8 +32,8 @@ void TallyYears(const MonthLookup& lookup, const std::size_t* recordsByRow, Reco
 
 // The same from counts by row and any further index.
 template <std::size_t Columns>
-void TallyYears(const MonthLookup& lookup,
-                const std::size_t (&hits)[MonthLookup::kRows][Columns], RecordTally& tally) {
+void TallyYears(const MonthLookup& lookup, const std::size_t (&hits)[MonthLookup::kRows][Columns],
+                RecordTally& tally) {
     std::size_t byRow[MonthLookup::kRows] = {};
     for (int row = 0; row < MonthLookup::kRows; ++row) {
         for (const std::size_t n : hits[row]) byRow[row] += n;

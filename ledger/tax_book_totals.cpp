@@ -76,16 +76,14 @@ void TaxBookGathering::AddBlock(const unsigned char* records, std::size_t count)
         }
         ++hits_[row][rule.column];
         const unsigned month = static_cast<unsigned>(row - 1);  // 0 to 11 for the year's months
-        block_.Note(k, month < 12 && rule.column != 0
-                           ? Cell(static_cast<int>(month) + 1, rule.column)
-                           : 0);
+        block_.Note(
+            k, month < 12 && rule.column != 0 ? Cell(static_cast<int>(month) + 1, rule.column) : 0);
     }
     rule_ = rule;
     block_.AddUp(records, count, sums_, signs_);
 }
 
-void TaxBookGathering::AddStockOrCode19(const TaxBookCode& code, long double amount,
-                                        int month) {
+void TaxBookGathering::AddStockOrCode19(const TaxBookCode& code, long double amount, int month) {
     if (code.code19) {
         code19Sum_ += amount;
         return;
