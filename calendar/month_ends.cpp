@@ -1,5 +1,6 @@
 #include "calendar/month_ends.h"
 
+#include <algorithm>
 #include <string>
 
 namespace txrv {
@@ -33,14 +34,39 @@ int MonthIndex(const MonthEnds& monthEnds, DayNumber day) {
     return j;
 }
 
-MonthLookup::MonthLookup(const MonthEnds& monthEnds) : first_(monthEnds[0]) {
-    // Entry k answers for the day k days after 1 January; the last, for every day after.
-    for (unsigned k = 0; k < kDays; ++k) {
-        const unsigned day = first_ + k;
-        index_[k] = static_cast<std::uint8_t>(
-            k == kDays - 1
-                ? 13
-                : MonthIndex(monthEnds, static_cast<DayNumber>(day > 65535 ? 65535 : day)));
+namespace {
+
+// The day number of 1 January of `year` (1920 to 2100). Every fourth year of these is a leap
+// year: 2000 is, and 1900 and 2100 lie outside.
+unsigned FirstDayOf(int year) {
+    const unsigned years = static_cast<unsigned>(year - MonthLookup::kFirstYear);
+    return years * 365 + (years + 3) / 4;
+}
+
+}  // namespace
+
+int YearOfDay(DayNumber day) {
+    int year = MonthLookup::kFirstYear + static_cast<int>(day / 366);
+    while (FirstDayOf(year + 1) <= day) ++year;
+    return year;
+}
+
+MonthLookup::MonthLookup(const MonthEnds& monthEnds)
+    : rows_(65536), year_(YearOfDay(monthEnds[0])) {
+    for (int k = 0; k < kYears; ++k) {
+        const int year = kFirstYear + k;
+        const unsigned first = FirstDayOf(year);
+        const unsigned end = std::min(FirstDayOf(year + 1), 65536u);
+        std::fill(rows_.begin() + first, rows_.begin() + end,
+                  static_cast<std::uint8_t>(kOtherYearRows + k));
+        months_[kOtherYearRows + k] =
+            static_cast<std::uint8_t>(MonthIndex(monthEnds, static_cast<DayNumber>(first)));
+    }
+    // The statement year's own days, 1 January to 31 December, by their month index.
+    for (unsigned day = monthEnds[0]; day <= monthEnds[12]; ++day) {
+        const int month = MonthIndex(monthEnds, static_cast<DayNumber>(day));
+        rows_[day] = static_cast<std::uint8_t>(month);
+        months_[month] = static_cast<std::uint8_t>(month);
     }
 }
 

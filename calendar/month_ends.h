@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "calendar/day_number.h"
 
@@ -18,24 +19,45 @@ MonthEnds BuildMonthEnds(std::uint16_t year);
 // 1 to 12 the months, 13 after 31 December.
 int MonthIndex(const MonthEnds& monthEnds, DayNumber day);
 
-// MonthIndex of one MonthEnds as a table, for loops over every ledger record:
-// a lookup with no branch to mispredict when dates come out of order.
+// MonthIndex of one MonthEnds as a table over every day number, for loops over every
+// ledger record: a lookup with no branch to mispredict when dates come out of order. It also
+// tells the other years apart: each day has a row, the rows of the statement year's days
+// being their month indexes (0 for 1 January), then one row for each other year.
 class MonthLookup {
   public:
+    // The first row of another year, the first year the day numbers hold, and how many.
+    static constexpr int kOtherYearRows = 13;
+    static constexpr int kFirstYear = 1920;
+    static constexpr int kYears = 180;  // 1920 to 2099: day 65535 falls in 2099
+    static constexpr int kRows = kOtherYearRows + kYears;
+
     // monthEnds ascends, as BuildMonthEnds gives it.
     explicit MonthLookup(const MonthEnds& monthEnds);
 
-    // The same as MonthIndex(monthEnds, day).
-    int operator()(DayNumber day) const {
-        const unsigned after = day > first_ ? static_cast<unsigned>(day - first_) : 0u;
-        return index_[after < kDays ? after : kDays - 1];
+    // The row of a day: 0 to 12 within the statement year (its MonthIndex), else that of its
+    // year.
+    int Row(DayNumber day) const { return rows_[day]; }
+    // The MonthIndex of the days of a row: for another year 0 before the statement year, 13
+    // after it.
+    int MonthOfRow(int row) const { return months_[row]; }
+    // The calendar year of the days of a row.
+    int YearOfRow(int row) const {
+        return row < kOtherYearRows ? year_ : kFirstYear + row - kOtherYearRows;
     }
+    // The statement year: that of monthEnds[0].
+    int Year() const { return year_; }
+
+    // The same as MonthIndex(monthEnds, day).
+    int operator()(DayNumber day) const { return MonthOfRow(Row(day)); }
 
   private:
-    // Days after 1 January up to the year's end, then one entry for every later day.
-    static constexpr unsigned kDays = 368;
-    DayNumber first_;
-    std::uint8_t index_[kDays];
+    // One per day number; on the heap, so that totals kept on a thread's stack stay small.
+    std::vector<std::uint8_t> rows_;
+    std::array<std::uint8_t, kRows> months_{};
+    int year_ = 0;
 };
+
+// The calendar year of a day number.
+int YearOfDay(DayNumber day);
 
 }  // namespace txrv

@@ -441,11 +441,9 @@ void AddFillCommand(CLI::App& app) {
 
     fill->callback([=] {
         if (*all) {
-            // Without --kind, the books each firm keeps.
-            const bool kept = !fill->count("--kind");
-            if (!FillAllFirms(
-                    {KindsOf(kept ? kBothKinds : *kind), kept, request->month, request->pdf},
-                    *offices)) {
+            const BatchKinds kinds = KindsOfBatch(*kindOption, *kind);
+            if (!FillAllFirms({kinds.kinds, kinds.keptOnly, request->month, request->pdf},
+                              *offices)) {
                 throw StatementsNotDone(i18n::TrUtf8("not every statement was saved"));
             }
             return;

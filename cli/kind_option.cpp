@@ -31,6 +31,11 @@ std::vector<StatementKind> KindsOf(const std::string& kind) {
     return kinds;
 }
 
+BatchKinds KindsOfBatch(const CLI::Option& kindOption, const std::string& kind) {
+    const bool kept = kindOption.count() == 0;
+    return {KindsOf(kept ? kBothKinds : kind), kept};
+}
+
 StatementKind KindOf(const std::string& kind) {
     return kind == KindName(StatementKind::Revenue) ? StatementKind::Revenue
                                                     : StatementKind::TaxBook;

@@ -28,6 +28,15 @@ CLI::Option* AddKindOption(CLI::App& command, std::string& kind, KindNames names
 // The kinds a name of --kind stands for, the tax book first.
 std::vector<StatementKind> KindsOf(const std::string& kind);
 
+// The kinds of a work over every firm (fill --all, overview, watch): those --kind names, each
+// for every firm; without --kind both, each firm keeping only the books it keeps
+// (firms::ChooseKeptBooks).
+struct BatchKinds {
+    std::vector<StatementKind> kinds;
+    bool keptOnly = false;
+};
+BatchKinds KindsOfBatch(const CLI::Option& kindOption, const std::string& kind);
+
 // The one kind "kpir" or "pir" stands for.
 StatementKind KindOf(const std::string& kind);
 

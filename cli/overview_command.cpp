@@ -117,7 +117,8 @@ std::string FirmJson(const statements::FirmOverview& firm) {
                 ",\"message\":" + NullOr(standing.message) + "}";
         first = false;
     }
-    return json + "],\"error\":" + NullOr(firm.error) + "}";
+    return json + "],\"ledger_note\":" + NullOr(firm.ledgerNote) +
+           ",\"error\":" + NullOr(firm.error) + "}";
 }
 
 void RunOverview(const OverviewOptions& options) {
@@ -207,9 +208,10 @@ void AddOverviewCommand(CLI::App& app) {
                      "--month", options->month,
                      i18n::TrUtf8("the last month the tax book counts (default: the month its "
                                   "statement's file notes, else 12)")));
-    AddKindOption(*overview, options->kind, KindNames::kOneOrBoth,
-                  i18n::TrUtf8("the statement kinds to look at (default: the books each firm "
-                               "keeps)"));
+    CLI::Option* kindOption =
+        AddKindOption(*overview, options->kind, KindNames::kOneOrBoth,
+                      i18n::TrUtf8("the statement kinds to look at (default: the books each firm "
+                                   "keeps)"));
     CLI::Option* json = overview->add_flag("--json", options->json, i18n::TrUtf8("Print JSON"));
     overview
         ->add_flag("--long", options->details,
@@ -220,8 +222,8 @@ void AddOverviewCommand(CLI::App& app) {
                          i18n::TrUtf8("also save the overview as a workbook of that name in the "
                                       "working directory"));
     AddOfficesOption(*overview, options->offices);
-    overview->callback([options, overview] {
-        options->keptOnly = !overview->count("--kind");
+    overview->callback([options, kindOption] {
+        options->keptOnly = KindsOfBatch(*kindOption, options->kind).keptOnly;
         RunOverview(*options);
     });
 }

@@ -33,7 +33,8 @@ std::vector<std::string> DetailLabels() {
     return {i18n::TrUtf8("Name:"),      i18n::TrUtf8("NIP:"),
             i18n::TrUtf8("Year:"),      i18n::TrUtf8("Ledger:"),
             i18n::TrUtf8("Tax book:"),  i18n::TrUtf8("Revenue register:"),
-            i18n::TrUtf8("Statement:"), i18n::TrUtf8("Error:")};
+            i18n::TrUtf8("Statement:"), i18n::TrUtf8("Dates:"),
+            i18n::TrUtf8("Error:")};
 }
 
 std::string StatusWord(statements::StandingStatus status) {
@@ -142,6 +143,7 @@ std::string OverviewTable::Rows(const statements::FirmOverview& firm, bool detai
         Line(TerminalUtf8(FolderText(firm.folder)),
              firm.name.empty() ? "-" : TerminalText(firm.name), RevenueOf(firm), statuses);
     if (details) return rows + Details(firm);
+    if (!firm.ledgerNote.empty()) rows += "  " + TerminalText(firm.ledgerNote) + '\n';
     if (!firm.error.empty()) {
         rows += "  " + i18n::TrUtf8("error: {1}", TerminalText(firm.error)) + '\n';
     }
@@ -167,6 +169,9 @@ std::string OverviewTable::Details(const statements::FirmOverview& firm) const {
             text += ": " + TerminalText(standing.message);
         }
         lines.emplace_back(i18n::TrUtf8("Statement:"), text);
+    }
+    if (!firm.ledgerNote.empty()) {
+        lines.emplace_back(i18n::TrUtf8("Dates:"), TerminalText(firm.ledgerNote));
     }
     if (!firm.error.empty()) lines.emplace_back(i18n::TrUtf8("Error:"), TerminalText(firm.error));
     std::string text;

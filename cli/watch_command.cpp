@@ -154,8 +154,10 @@ void AddWatchCommand(CLI::App& app) {
         "watch",
         i18n::TrUtf8("Stay running and fill a firm's statements again whenever its ledger changed "
                      "and went quiet"));
-    AddKindOption(*watch, *kind, KindNames::kOneOrBoth,
-                  i18n::TrUtf8("the statement kinds to fill"));
+    CLI::Option* kindOption =
+        AddKindOption(*watch, *kind, KindNames::kOneOrBoth,
+                      i18n::TrUtf8("the statement kinds to fill (default: the books each firm "
+                                   "keeps, a kind all zero in the year skipped)"));
     MonthFrom(0,
               watch->add_option("--month", choice->month,
                                 i18n::TrUtf8("the last month counted in the tax book, 0 to 12")));
@@ -165,7 +167,9 @@ void AddWatchCommand(CLI::App& app) {
     auto offices = std::make_shared<int>(0);
     AddOfficesOption(*watch, *offices);
     watch->callback([=] {
-        choice->kinds = KindsOf(*kind);
+        const BatchKinds kinds = KindsOfBatch(*kindOption, *kind);
+        choice->kinds = kinds.kinds;
+        choice->keptOnly = kinds.keptOnly;
         Watch(*choice, *offices);
     });
 }

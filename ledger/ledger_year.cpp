@@ -6,13 +6,17 @@ namespace txrv {
 
 LedgerYear::LedgerYear(const std::filesystem::path& ledgerFile, const MonthEnds& monthEnds)
     : file_(ledgerFile), taxBook_(monthEnds), revenue_(monthEnds) {
+    LedgerBlock block;
     ReadSteadily([&] {
         taxBook_ = TaxBookGathering(monthEnds);
         revenue_ = RevenueGathering(monthEnds);
-        ReadLedger(ledgerFile, [&](const LedgerRecord& record, bool codeIsNew) {
-            taxBook_.Add(record, codeIsNew);
-            revenue_.Add(record, codeIsNew);
-        });
+        ReadLedgerBlocks(
+            ledgerFile,
+            [&](const unsigned char* records, std::size_t count) {
+                taxBook_.AddBlock(records, count);
+                revenue_.AddBlock(records, count);
+            },
+            block);
     });
 }
 

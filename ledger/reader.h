@@ -104,6 +104,33 @@ class PreviousCodeCache {
 
 }  // namespace detail
 
+// The loop under ReadLedger, for the totals' own loops: calls handler(const unsigned char*
+// records, std::size_t count) once per block read, with the block's `count` whole records of
+// 250 bytes (valid only during the call), in file order; in all else as ReadLedger. A handler
+// that takes a block at once may go over it more than once.
+template <typename Handler>
+void ReadLedgerBlocks(const std::filesystem::path& file, Handler&& handler, LedgerBlock& block) {
+    LedgerFile ledger(file);
+    bool anyRecord = false;
+    std::uint64_t done = 0;
+    ReportReadProgress(file, done, ledger.Size());
+    for (;;) {
+        const std::size_t got = ledger.Read(block.data(), LedgerFile::kBlockSize);
+        done += got;
+        ReportReadProgress(file, done, ledger.Size());
+        const std::size_t count = got / kLedgerRecordSize;
+        handler(static_cast<const unsigned char*>(block.data()), count);
+        anyRecord = anyRecord || count > 0;
+        if (got < LedgerFile::kBlockSize) {
+            // A partial record may be one the bookkeeping program is writing now.
+            if (ledger.Changed()) throw LedgerChanged(file);
+            if (got != count * kLedgerRecordSize || !anyRecord) throw IoError(kIoReadBeyondEnd);
+            break;
+        }
+    }
+    ledger.Close();
+}
+
 // Reads the ledger at `file` (a path on disk, as the firm folder lists it)
 // from the first record to the last
 // and calls handler(LedgerRecord& record, bool codeIsNew) once per record in file
@@ -118,31 +145,17 @@ class PreviousCodeCache {
 // the start and of every block, and may end the read by throwing.
 template <typename Handler>
 void ReadLedger(const std::filesystem::path& file, Handler&& handler, LedgerBlock& block) {
-    LedgerFile ledger(file);
     detail::PreviousCodeCache previousCode;
-    bool anyRecord = false;
-    std::uint64_t done = 0;
-    ReportReadProgress(file, done, ledger.Size());
-    for (;;) {
-        const std::size_t got = ledger.Read(block.data(), LedgerFile::kBlockSize);
-        done += got;
-        ReportReadProgress(file, done, ledger.Size());
-        const std::size_t whole = got - got % kLedgerRecordSize;
-        for (std::size_t at = 0; at < whole; at += kLedgerRecordSize) {
-            const unsigned char* bytes = block.data() + at;
-            LedgerRecord record = DecodeLedgerRecord(bytes);
-            const bool codeIsNew = previousCode.Replace(bytes, record.Code.size());
-            handler(record, codeIsNew);
-        }
-        anyRecord = anyRecord || whole > 0;
-        if (got < LedgerFile::kBlockSize) {
-            // A partial record may be one the bookkeeping program is writing now.
-            if (ledger.Changed()) throw LedgerChanged(file);
-            if (got != whole || !anyRecord) throw IoError(kIoReadBeyondEnd);
-            break;
-        }
-    }
-    ledger.Close();
+    ReadLedgerBlocks(
+        file,
+        [&](const unsigned char* records, std::size_t count) {
+            for (std::size_t k = 0; k < count; ++k) {
+                const unsigned char* bytes = records + k * kLedgerRecordSize;
+                LedgerRecord record = DecodeLedgerRecord(bytes);
+                handler(record, previousCode.Replace(bytes, record.Code.size()));
+            }
+        },
+        block);
 }
 
 // The same through a block of its own.

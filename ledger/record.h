@@ -56,12 +56,24 @@ inline long double LedgerAmount(const unsigned char* bytes) {
 #endif
 }
 
+// The code of the 250 bytes at `bytes`; it points into them.
+inline std::string_view LedgerCode(const unsigned char* bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes + kCodeOffset),
+                            LedgerCodeLength(bytes));
+}
+
+// The date of the 250 bytes at `bytes`.
+inline DayNumber LedgerDate(const unsigned char* bytes) {
+    DayNumber date;
+    std::memcpy(&date, bytes + kDateOffset, sizeof date);
+    return date;
+}
+
 // The fields of the 250 bytes at `bytes`; Code points into them.
 inline LedgerRecord DecodeLedgerRecord(const unsigned char* bytes) {
     LedgerRecord record;
-    record.Code = std::string_view(reinterpret_cast<const char*>(bytes + kCodeOffset),
-                                   LedgerCodeLength(bytes));
-    std::memcpy(&record.Date, bytes + kDateOffset, sizeof record.Date);
+    record.Code = LedgerCode(bytes);
+    record.Date = LedgerDate(bytes);
     record.Negative = bytes[kNegativeOffset];
     record.Amount = LedgerAmount(bytes);
     return record;

@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "calendar/month_ends.h"
+#include "ledger/cell_sums.h"
+#include "ledger/code_cache.h"
 #include "ledger/record.h"
 #include "ledger/record_tally.h"
 
 namespace txrv {
-
-class LedgerBlock;
 
 // Revenue by month and lump-sum rate: at[month - 1][column - 1], months 1 to 12,
 // columns 1 to 8 (1 to 6 are the rates "-20", "-17", "-8.5", "-5.5", "-3", "-10";
@@ -40,37 +40,39 @@ std::string_view RevenueRateText(int column);
 // The revenue register's sums as one read of the ledger gathers them.
 class RevenueGathering {
   public:
-    explicit RevenueGathering(const MonthEnds& monthEnds)
-        : monthEnds_(monthEnds), month_(monthEnds) {}
+    explicit RevenueGathering(const MonthEnds& monthEnds);
 
-    // Takes the next record in file order; codeIsNew as ReadLedger gives it.
-    void Add(const LedgerRecord& record, bool codeIsNew) {
-        if (codeIsNew) {
-            column_ = RevenueColumn(record.Code);
-            if (column_ == 0 && IsUncountedRevenueCode(record.Code)) column_ = kUnknownRate;
-        }
-        // Records that reach no month (index 0 or 13) or no column (0) are added into spare
-        // cells that are then dropped: one unconditional addition per record keeps the loop
-        // free of branches that codes and dates out of order would mispredict. The records
-        // are counted the same way, cell by cell (cheaper than tests per record).
-        const int month = month_(record.Date);
-        ++hits_[month][column_];
-        cells_[month][column_] += kRevenueSigns[record.Negative != 0] * record.Amount;
-    }
+    // Takes the next block of records in file order, as ReadLedgerBlocks gives it. A code that
+    // differs from the previous record's is classified unless it is among those classified
+    // last (CodeCache).
+    void AddBlock(const unsigned char* records, std::size_t count);
 
     // The totals, added up from ledgerFile. An amount that is not finite spreads into the
     // figure it reaches, and no further.
     RevenueTotals Totals(const std::filesystem::path& ledgerFile) const;
 
   private:
-    // Column 7 gathers the codes of an unknown rate, which the statement leaves out.
+    // Column index: 0 for no rate, 1 to 6 for the rates, 7 for the codes of an unknown rate,
+    // which the statement leaves out.
+    static constexpr int kColumns = 8;
     static constexpr int kUnknownRate = 7;
+    // The cells that are added up: months 1 to 12 by column index 1 to 7 (cell 0: none).
+    static constexpr int kCells = 1 + 12 * 7;
+    static constexpr int Cell(int month, int column) { return 1 + (month - 1) * 7 + column - 1; }
+
+    // The column index of a code.
+    static int ColumnOf(std::string_view code);
 
     MonthEnds monthEnds_;
     MonthLookup month_;
+    detail::PreviousCodeCache previousCode_;
+    CodeCache<int> columns_;
     int column_ = 0;
-    long double cells_[14][8] = {};
-    std::size_t hits_[14][8] = {};
+    long double sums_[kCells] = {};
+    float signs_[kCells][2] = {};
+    // Records by row of month_ and column index, whatever their code and date.
+    std::size_t hits_[MonthLookup::kRows][kColumns] = {};
+    BlockCellSums<kCells> block_;
 };
 
 // Adds up the ledger at `ledgerFile` (a path on disk) by month of the year and rate, and

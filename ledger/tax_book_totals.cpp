@@ -33,7 +33,7 @@ bool IsUncountedTaxBookCode(std::string_view code) {
 TaxBookCode ClassifyTaxBookCode(std::string_view code) {
     TaxBookCode rule;
     rule.column = TaxBookColumn(code);
-    rule.signs[0] = rule.column <= 9 ? 1 : -1;
+    rule.signs[0] = TaxBookSign(rule.column);
     rule.signs[1] = -rule.signs[0];
     rule.inventory = code.size() >= 5 && code.starts_with("-17-I");
     rule.code19 = code.size() == 2 && code == "19";
@@ -41,17 +41,59 @@ TaxBookCode ClassifyTaxBookCode(std::string_view code) {
     return rule;
 }
 
-void TaxBookGathering::AddStockOrCode19(const LedgerRecord& record, int month) {
-    if (code_.code19) {
-        code19Sum_ += record.Amount;
+TaxBookGathering::TaxBookGathering(const MonthEnds& monthEnds)
+    : monthEnds_(monthEnds), month_(monthEnds) {
+    for (int m = 1; m <= 12; ++m) {
+        for (int c = 1; c <= kUnknownColumn; ++c) {
+            const float sign = TaxBookSign(c == kUnknownColumn ? 0 : c + 6);
+            signs_[Cell(m, c)][0] = sign;
+            signs_[Cell(m, c)][1] = -sign;
+        }
+    }
+}
+
+TaxBookGathering::CodeRule TaxBookGathering::RuleOf(std::string_view code) {
+    CodeRule rule;
+    rule.code = ClassifyTaxBookCode(code);
+    rule.column = rule.code.column != 0 ? rule.code.column - 6
+                  : rule.code.uncounted ? kUnknownColumn
+                                        : 0;
+    return rule;
+}
+
+void TaxBookGathering::AddBlock(const unsigned char* records, std::size_t count) {
+    // The code's rule in a local: the byte stores of Note could alias a member, which would
+    // then be loaded again for every record.
+    CodeRule rule = rule_;
+    for (std::size_t k = 0; k < count; ++k) {
+        const unsigned char* bytes = records + k * kLedgerRecordSize;
+        if (previousCode_.Replace(bytes, LedgerCodeLength(bytes))) {
+            rule = rules_.Find(bytes, RuleOf);
+        }
+        const int row = month_.Row(LedgerDate(bytes));
+        if (rule.code.inventory || rule.code.code19) {
+            AddStockOrCode19(rule.code, LedgerAmount(bytes), month_.MonthOfRow(row));
+        }
+        ++hits_[row][rule.column];
+        const unsigned month = static_cast<unsigned>(row - 1);  // 0 to 11 for the year's months
+        block_.Note(
+            k, month < 12 && rule.column != 0 ? Cell(static_cast<int>(month) + 1, rule.column) : 0);
+    }
+    rule_ = rule;
+    block_.AddUp(records, count, sums_, signs_);
+}
+
+void TaxBookGathering::AddStockOrCode19(const TaxBookCode& code, long double amount, int month) {
+    if (code.code19) {
+        code19Sum_ += amount;
         return;
     }
     // Month index 0 is on or before 1 January; 1 to 12 are used by the limits that reach
     // them; 13 by none (UseOfInventory).
     if (month == 0) {
-        yearStartSum_ += record.Amount;
+        yearStartSum_ += amount;
     } else if (month <= 12) {
-        lastStock_[month] = record.Amount;
+        lastStock_[month] = amount;
         lastStockPlace_[month] = ++stockTakings_;
     }
 }
@@ -71,15 +113,16 @@ TaxBookTotals TaxBookGathering::Totals(const std::filesystem::path& ledgerFile,
         }
     }
     for (int m = 1; m <= monthLimit; ++m) {
-        for (int c = 1; c <= 8; ++c) totals.at[m - 1][c - 1] = cells_[m][c];
+        for (int c = 1; c <= 8; ++c) totals.at[m - 1][c - 1] = sums_[Cell(m, c)];
     }
     for (int m = 1; m <= 12; ++m) {
-        totals.tally.uncountedSum += m <= monthLimit ? cells_[m][kUnknownColumn] : 0;
+        totals.tally.uncountedSum += m <= monthLimit ? sums_[Cell(m, kUnknownColumn)] : 0;
     }
     for (int m = 1; m <= 12; ++m) {
         for (int c = 0; c <= kUnknownColumn; ++c) totals.tally.recordsInMonths += hits_[m][c];
         if (m <= monthLimit) totals.tally.uncounted += hits_[m][kUnknownColumn];
     }
+    TallyYears(month_, hits_, totals.tally);
     MoveTaxBookColumns(totals, monthLimit);
     return totals;
 }
@@ -89,9 +132,11 @@ TaxBookTotals AddUpTaxBook(const std::filesystem::path& ledgerFile, const MonthE
     assert(monthLimit <= 12);
     return ReadSteadily([&] {
         TaxBookGathering gathering(monthEnds);
-        ReadLedger(
+        ReadLedgerBlocks(
             ledgerFile,
-            [&](const LedgerRecord& record, bool codeIsNew) { gathering.Add(record, codeIsNew); },
+            [&](const unsigned char* records, std::size_t count) {
+                gathering.AddBlock(records, count);
+            },
             block);
         return gathering.Totals(ledgerFile, monthLimit);
     });

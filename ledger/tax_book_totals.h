@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "calendar/month_ends.h"
+#include "ledger/cell_sums.h"
+#include "ledger/code_cache.h"
 #include "ledger/record.h"
 #include "ledger/record_tally.h"
 
 namespace txrv {
-
-class LedgerBlock;
 
 // The tax book's figures of one statement, after the column moves.
 struct TaxBookTotals {
@@ -30,6 +30,10 @@ struct TaxBookTotals {
 
 // The book column (7 to 14) of a record's code, 0 when it has none.
 int TaxBookColumn(std::string_view code);
+
+// The factor of an amount in a book column (0 for none) before its Negative flag: columns
+// 7 to 9 add the amount, 10 to 14 subtract it.
+inline float TaxBookSign(int column) { return column <= 9 ? 1.0f : -1.0f; }
 
 // A code of the book's form ("-" and two digits) whose number is outside 7 to 14 and that
 // the tax book does not use otherwise (not a stock-taking "-17-I", not a code the revenue
@@ -63,43 +67,45 @@ inline InventoryUse UseOfInventory(DayNumber date, const MonthEnds& monthEnds,
 // limit is chosen: the totals of any limit come from them, each cell added in the same order.
 class TaxBookGathering {
   public:
-    explicit TaxBookGathering(const MonthEnds& monthEnds)
-        : monthEnds_(monthEnds), month_(monthEnds) {}
+    explicit TaxBookGathering(const MonthEnds& monthEnds);
 
-    // Takes the next record in file order; codeIsNew as ReadLedger gives it.
-    void Add(const LedgerRecord& record, bool codeIsNew) {
-        if (codeIsNew) {
-            code_ = ClassifyTaxBookCode(record.Code);
-            cellColumn_ = code_.column != 0 ? code_.column - 6
-                          : code_.uncounted ? kUnknownColumn
-                                            : 0;
-        }
-        const int month = month_(record.Date);
-        if (code_.inventory || code_.code19) AddStockOrCode19(record, month);
-        // One unconditional addition per record, also for records of no month or column
-        // (spare row 0 and 13, column index 0): no branch for codes and dates out of order
-        // to mispredict.
-        ++hits_[month][cellColumn_];
-        cells_[month][cellColumn_] += code_.signs[record.Negative != 0] * record.Amount;
-    }
+    // Takes the next block of records in file order, as ReadLedgerBlocks gives it. A code that
+    // differs from the previous record's is classified unless it is among those classified
+    // last (CodeCache).
+    void AddBlock(const unsigned char* records, std::size_t count);
 
     // The totals of months 1 to monthLimit, with the column moves, added up from ledgerFile.
     // An amount that is not finite spreads into the figures it reaches, and no further.
     TaxBookTotals Totals(const std::filesystem::path& ledgerFile, std::uint16_t monthLimit) const;
 
   private:
-    // cells_[month index][book column - 6]; column index 9 gathers the codes of an unknown
-    // book column, which the statement leaves out.
+    // Column index: 0 for no column, 1 to 8 for book columns 7 to 14, 9 for the codes of an
+    // unknown book column, which the statement leaves out.
+    static constexpr int kColumns = 10;
     static constexpr int kUnknownColumn = 9;
+    // The cells that are added up: months 1 to 12 by column index 1 to 9 (cell 0: none).
+    static constexpr int kCells = 1 + 12 * 9;
+    static constexpr int Cell(int month, int column) { return 1 + (month - 1) * 9 + column - 1; }
 
-    void AddStockOrCode19(const LedgerRecord& record, int month);
+    void AddStockOrCode19(const TaxBookCode& code, long double amount, int month);
+
+    // A code's rule and its column index.
+    struct CodeRule {
+        TaxBookCode code;
+        int column = 0;
+    };
+    static CodeRule RuleOf(std::string_view code);
 
     MonthEnds monthEnds_;
     MonthLookup month_;
-    TaxBookCode code_;
-    int cellColumn_ = 0;
-    long double cells_[14][10] = {};
-    std::size_t hits_[14][10] = {};
+    detail::PreviousCodeCache previousCode_;
+    CodeCache<CodeRule> rules_;
+    CodeRule rule_;
+    long double sums_[kCells] = {};
+    float signs_[kCells][2] = {};
+    // Records by row of month_ and column index, whatever their code and date.
+    std::size_t hits_[MonthLookup::kRows][kColumns] = {};
+    BlockCellSums<kCells> block_;
     long double yearStartSum_ = 0;
     long double code19Sum_ = 0;
     // Per month 1 to 12: the last stock-taking (file order) dated in it and its place among all

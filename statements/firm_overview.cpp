@@ -15,6 +15,7 @@
 #include "statements/statement_check.h"
 #include "statements/statement_figures.h"
 #include "statements/statement_run.h"
+#include "statements/statements.h"
 
 namespace txrv::statements {
 namespace {
@@ -272,6 +273,7 @@ void OverviewDescribedFirm(FirmOverview& firm, const std::function<office::Appli
         LookAtStatements(firm, office, request, *described.names, kinds);
     }
     FiguresFromLedger(firm, kinds, addedUp, month);
+    firm.ledgerNote = LedgerYearNote(addedUp().Revenue().tally, firm.statementYear);
 }
 
 }  // namespace

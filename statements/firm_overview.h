@@ -86,6 +86,9 @@ struct FirmOverview {
     std::optional<TaxBookYear> taxBook;
     std::optional<RevenueYear> revenue;
     std::vector<StatementStanding> statements;
+    // What the ledger's dates say against the statement year (LedgerYearNote), empty when
+    // nothing or when the ledger was not read.
+    std::string ledgerNote;
     std::string error;  // why the firm could not be looked at; the rest may be partly set
 };
 

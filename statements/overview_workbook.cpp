@@ -24,7 +24,7 @@ constexpr const char* kHeadings[] = {
     "Księga",           "Rozmiar (B)",     "Przychód", "Koszty",       "Remanent początkowy",
     "Remanent końcowy", "Dochód",          "Strata",   "PiR 20%",      "PiR 17%",
     "PiR 8,5%",         "PiR 5,5%",        "PiR 3%",   "PiR 10%",      "PiR razem",
-    "Zestawienie KPiR", "Zestawienie PiR", "Błąd"};
+    "Zestawienie KPiR", "Zestawienie PiR", "Uwagi"};
 
 // The sheet's name, in UTF-8.
 constexpr const char* kSheetName = "Przegląd";
@@ -92,7 +92,10 @@ void WriteFirm(office::Application& app, int row, const FirmOverview& firm) {
     }
     WriteStandings(app, row, column, firm);
     column += 2;
-    text(firm.error);
+    // A ledger of another year is for a person to look at, as an error is.
+    std::string remarks = firm.error;
+    if (!firm.ledgerNote.empty()) remarks += (remarks.empty() ? "" : "; ") + firm.ledgerNote;
+    text(remarks);
 }
 
 // How the overview prints: across the page, one page wide, the heading row on every page, and

@@ -18,19 +18,34 @@ std::string RecordsWord(std::size_t count) {
 
 }  // namespace
 
-std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear) {
-    if (tally.recordsInMonths == 0) {
-        return i18n::Tr("Żaden zapis księgi nie przypada na miesiące roku {1}", statementYear);
-    }
-    if (tally.uncounted == 0) return {};
-    std::string note = i18n::Tr("Poza kolumnami zestawienia: {1} {2} księgi", tally.uncounted,
-                                RecordsWord(tally.uncounted));
-    if (IsFiniteFigure(tally.uncountedSum)) {
-        // The note is Polish in every locale, and so is its figure.
-        note +=
-            i18n::Tr(", suma {1}", i18n::MoneyText(tally.uncountedSum, i18n::FigureStyle::kPolish));
+std::string LedgerYearNote(const StatementTally& tally, std::uint16_t statementYear) {
+    const bool mostOutside = tally.recordsOtherYears > tally.records - tally.recordsOtherYears;
+    if (tally.recordsAfterYear == 0 && !mostOutside) return {};
+    std::string note =
+        i18n::Tr("Records dated outside {1}: {2} of {3}, {4} of them after it", statementYear,
+                 tally.recordsOtherYears, tally.records, tally.recordsAfterYear);
+    if (tally.commonYear != tally.year) {
+        note += i18n::Tr("; the ledger seems to be of {1}", tally.commonYear);
     }
     return note;
+}
+
+std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear) {
+    std::string notes;
+    if (tally.recordsInMonths == 0) {
+        notes = i18n::Tr("Żaden zapis księgi nie przypada na miesiące roku {1}", statementYear);
+    } else if (tally.uncounted != 0) {
+        notes = i18n::Tr("Poza kolumnami zestawienia: {1} {2} księgi", tally.uncounted,
+                         RecordsWord(tally.uncounted));
+        if (IsFiniteFigure(tally.uncountedSum)) {
+            // The note is Polish in every locale, and so is its figure.
+            notes += i18n::Tr(", suma {1}",
+                              i18n::MoneyText(tally.uncountedSum, i18n::FigureStyle::kPolish));
+        }
+    }
+    const std::string years = LedgerYearNote(tally, statementYear);
+    if (!years.empty()) notes += (notes.empty() ? "" : "; ") + years;
+    return notes;
 }
 
 }  // namespace txrv::statements

@@ -14,7 +14,14 @@ using StatementTally = RecordTally;
 
 // The closing words on a tally (Windows-1250), empty when there is nothing to say: how many
 // records fell into no column and their sum, or that no record fell into the year's months.
+// Also the dates' note (LedgerYearNote).
 std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear);
+
+// What the ledger's dates say against the statement year (Windows-1250), empty when nothing:
+// when records are dated after the year, or most fall outside it, how many, and the year most
+// of them fall in when that is another. The statement year is shown as the firm's folder
+// names it.
+std::string LedgerYearNote(const StatementTally& tally, std::uint16_t statementYear);
 
 // What both statements write besides the totals. Texts are Windows-1250.
 struct StatementContext {

@@ -90,5 +90,22 @@ TEST(MonthLookupTest, AgreesWithMonthIndexForEveryDay) {
     }
 }
 
+// Every day's row tells its calendar year, and the statement year's days keep their months:
+// another year's row never holds a day of the statement year.
+TEST(MonthLookupTest, RowsTellTheYearOfEveryDay) {
+    for (std::uint16_t year : {1940, 2000, 2024, 2039}) {
+        SCOPED_TRACE(year);
+        const MonthLookup lookup(BuildMonthEnds(year));
+        EXPECT_EQ(lookup.Year(), year);
+        for (unsigned day = 0; day <= 65535; ++day) {
+            const auto d = static_cast<DayNumber>(day);
+            const int row = lookup.Row(d);
+            ASSERT_EQ(lookup.YearOfRow(row), std::stoi(IsoDate(d).substr(0, 4))) << day;
+            ASSERT_EQ(row < MonthLookup::kOtherYearRows, lookup.YearOfRow(row) == year) << day;
+            ASSERT_EQ(YearOfDay(d), lookup.YearOfRow(row)) << day;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace txrv

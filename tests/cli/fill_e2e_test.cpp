@@ -1119,6 +1119,20 @@ TEST_F(FillTest, WatchFillsOnceAfterALedgerWrittenInBurstsWentQuiet) {
     EXPECT_NE(watch.Output().find("Koniec obserwacji"), std::string::npos) << watch.Output();
 }
 
+// Without --kind the watch fills the books a firm keeps: a lump-sum firm's register, and no
+// tax book of zeros.
+TEST_F(FillTest, WatchFillsTheRegisterOfALumpSumFirm) {
+    Watching watch(dir_);
+    ASSERT_TRUE(watch.WaitFor("Obserwuj\xC4\x99", 1, std::chrono::seconds(30))) << watch.Output();
+    WriteLedger(dir_ / kFirm / "KSIEGA.DFX",
+                {EntryOn("-0 -20", "020124", 1200.25), EntryOn("-0 -20", "100124", 100)});
+    ASSERT_TRUE(watch.WaitFor("PiR  zapisano", 1, std::chrono::seconds(90))) << watch.Output();
+    EXPECT_EQ(watch.Interrupt(std::chrono::seconds(60)), 0) << watch.Output();
+    ExpectNumber(ReadBack(RevenueName()), "B5", 1300.25);
+    EXPECT_FALSE(fs::exists(dir_ / TaxBookName())) << watch.Output();
+    EXPECT_EQ(watch.Count("KPiR  zapisano"), 0) << watch.Output();
+}
+
 // A firm folder made while the watch runs is filled like the others, its ledger's later
 // changes too; a watched folder removed leaves the watch running.
 TEST_F(FillTest, WatchTakesUpAFirmFolderMadeLaterAndOutlivesOneRemoved) {

@@ -314,3 +314,72 @@ TEST(OverviewFirm, LooksAtTheFirmsOwnStatementUnderTheNameWithItsFolder) {
 
 }  // namespace
 }  // namespace txrv::statements::testing
+
+namespace txrv::statements::testing {
+namespace {
+
+// A ledger whose dates do not fit the folder's year is said after the fill (the caption Go
+// and fill end with) and in the overview, naming the year most records fall in. 1 January
+// and 31 December belong to the year.
+TEST(LedgerYearNote, SaidAfterTheFillAndInTheOverview) {
+    const std::string noMonths =
+        "\xAF"
+        "aden zapis ksi\xEAgi nie przypada na miesi\xB9"
+        "ce roku 2025; ";
+    const struct {
+        const char* name;
+        std::vector<LedgerEntry> entries;
+        std::string note;  // after "Zapisano PiR-2025-Firma.xls"
+    } cases[] = {
+        {"all in the year",
+         {EntryOn("-0 -20", "010125", 1), EntryOn("-0 -20", "150625", 2),
+          EntryOn("-0 -20", "311225", 3)},
+         ""},
+        {"some after",
+         {EntryOn("-0 -20", "150125", 1), EntryOn("-0 -20", "150625", 2),
+          EntryOn("-0 -20", "020126", 3)},
+         "; Records dated outside 2025: 1 of 3, 1 of them after it"},
+        {"most before",
+         {EntryOn("-0 -20", "150324", 1), EntryOn("-0 -20", "311224", 2),
+          EntryOn("-0 -20", "150625", 3)},
+         "; Records dated outside 2025: 2 of 3, 0 of them after it; the ledger seems to be of "
+         "2024"},
+        {"none in the year",
+         {EntryOn("-0 -20", "150324", 1), EntryOn("-0 -20", "150424", 2)},
+         "; " + noMonths +
+             "Records dated outside 2025: 2 of 2, 0 of them after it; the ledger seems to be of "
+             "2024"},
+    };
+    const std::filesystem::path temp = MakeTempFolder("txrv-year-note-");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(temp);
+    std::filesystem::create_directory("Firma2025");
+    std::ofstream("Firma2025/Podmiot1.TXT") << "NIP    =526-000\r\nPNa=Firma\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLedger("Firma2025/LEDGER.DFX", c.entries);
+        office::MemorySpreadsheet spreadsheet;
+        spreadsheet.AddOpenWorkbook("PiR-wPM.xls");
+        office::MemoryApplicationSource source(spreadsheet);
+        StatementRequest request;
+        request.firm = request.firmFolder = "Firma2025";
+        request.ledgerFile = "LEDGER.DFX";
+        request.statementName = "PiR-2025-Firma.xls";
+        request.statementYear = 2025;
+        request.entityName = "Firma";
+        const StatementOutcome outcome = RunStatement(source, request, [](const std::string&) {});
+        ASSERT_EQ(outcome.ending, StatementOutcome::Ending::Saved);
+        EXPECT_EQ(EndingCaption(request, outcome), "Zapisano PiR-2025-Firma.xls" + c.note);
+
+        const std::unique_ptr<office::Application> app = spreadsheet.MakeApplication();
+        const FirmOverview firm = OverviewFirm([&]() -> office::Application& { return *app; },
+                                               "Firma2025", {StatementKind::Revenue}, 12);
+        const std::size_t at = c.note.find("Records");
+        EXPECT_EQ(firm.ledgerNote, at == std::string::npos ? "" : c.note.substr(at));
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(temp);
+}
+
+}  // namespace
+}  // namespace txrv::statements::testing

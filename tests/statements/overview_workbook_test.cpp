@@ -51,7 +51,7 @@ TEST(OverviewWorkbook, PrintsNamedAcrossOnePageWideWithHeadingsAndFooter) {
     EXPECT_EQ(saved.fitted, std::vector{office::ParseAddress("A:W")});
     EXPECT_EQ(saved.Text(1, 21), "Zestawienie KPiR");
     EXPECT_EQ(saved.Text(1, 22), "Zestawienie PiR");
-    EXPECT_EQ(saved.Text(1, 23), Utf8ToWindows1250("Błąd"));
+    EXPECT_EQ(saved.Text(1, 23), Utf8ToWindows1250("Uwagi"));
 }
 
 // Each statement has a cell of its own kind's column, coloured by what it needs: nothing

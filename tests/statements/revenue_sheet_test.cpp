@@ -126,7 +126,8 @@ TEST_F(RevenueSheetTest, TellsTheTallyOfTheLedger) {
     EXPECT_EQ(TallyNotes(tally, 2030),
               "\xAF"
               "aden zapis ksi\xEAgi nie przypada na miesi\xB9"
-              "ce roku 2030");
+              "ce roku 2030; Records dated outside 2030: 4 of 4, 0 of them after it; the "
+              "ledger seems to be of 2024");
 }
 
 }  // namespace
