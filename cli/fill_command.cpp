@@ -251,9 +251,9 @@ bool FillAllFirms(const BatchChoice& choice) {
         const FirmFillEnd end = FillFirmOfBatch(*source, item, choice, progress, taken);
         if (end.officeGone) {
             // Every further firm would wait for it as long again.
-            throw std::runtime_error(
-                i18n::TrUtf8("stopped after {1} statements: LibreOffice does not answer",
-                             progress.Saved() + progress.Failed()));
+            throw std::runtime_error(i18n::TrUtf8("stopped after {1} statements: {2}",
+                                                  progress.Saved() + progress.Failed(),
+                                                  Windows1250ToUtf8(end.officeSaid)));
         }
         if (end.suspiciousNip) {
             suspicious += (suspicious.empty() ? "" : ", ") +
@@ -318,6 +318,7 @@ FirmFillEnd FillFirmOfBatch(office::ApplicationSource& source, const firms::Firm
                           SavedText(outcome), TerminalText(outcome.notes));
         if (outcome.officeGone) {
             end.officeGone = true;
+            end.officeSaid = outcome.message;
             return end;
         }
     }

@@ -6,4 +6,7 @@ namespace txrv::office {
 
 std::unique_ptr<ApplicationSource> MakeSystemSource() { return MakeLibreOfficeSource(); }
 
+// A run changes nothing of LibreOffice's for its own calls only.
+void PutBackOfficeSettings() {}
+
 }  // namespace txrv::office

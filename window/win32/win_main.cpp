@@ -71,8 +71,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                 const std::unique_ptr<txrv::office::ApplicationSource> source =
                     txrv::office::MakeSystemSource();
                 txrv::window::MainDialog dialog(*source);
+                // While Go waits for the office, the caption says for what and the window
+                // answers, The End and Esc included.
+                txrv::office::SetOfficeWaitHook([&dialog](const std::string& waitingFor) {
+                    return dialog.Form().ShowOfficeWait(waitingFor);
+                });
                 dialog.Show();
                 exitCode = dialog.Run();
+                txrv::office::SetOfficeWaitHook({});
+                txrv::office::PutBackOfficeSettings();
             } catch (const std::exception& e) {
                 // Nothing may end the program without a word: the window could not be made.
                 txrv::window::ShowErrorBox(nullptr, e.what());
