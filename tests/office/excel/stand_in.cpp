@@ -901,13 +901,13 @@ long LiveStandInObjects() { return gLive; }
 
 bool StandInQuitting() { return gQuitting; }
 
-void RegisterStandIn(const fs::path& localServer) {
+void RegisterStandIn(const fs::path& localServer, const wchar_t* progId) {
     wchar_t clsid[64] = {};
     StringFromGUID2(kStandInClsid, clsid, 64);
     const std::wstring classes = L"Software\\Classes\\";
-    SetRegistryText(classes + kStandInProgId + L"\\CLSID", clsid);
+    SetRegistryText(classes + progId + L"\\CLSID", clsid);
     SetRegistryText(classes + L"CLSID\\" + clsid, L"TXRV test stand-in");
-    SetRegistryText(classes + L"CLSID\\" + clsid + L"\\ProgID", kStandInProgId);
+    SetRegistryText(classes + L"CLSID\\" + clsid + L"\\ProgID", progId);
     if (!localServer.empty()) {
         SetRegistryText(classes + L"CLSID\\" + clsid + L"\\LocalServer32",
                         L"\"" + localServer.wstring() + L"\"");

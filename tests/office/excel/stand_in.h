@@ -66,9 +66,11 @@ bool StandInQuitting();
 // The number of stand-in objects alive in this process.
 long LiveStandInObjects();
 
-// Registers the ProgID and the class under HKLM (wine ignores the user's classes), with the
-// local server when given.
-void RegisterStandIn(const std::filesystem::path& localServer = {});
+// Registers the ProgID (the stand-in's own, or another such as Excel's in a wine prefix of a
+// test's own) and the class under HKLM (wine ignores the user's classes), with the local server
+// when given.
+void RegisterStandIn(const std::filesystem::path& localServer = {},
+                     const wchar_t* progId = kStandInProgId);
 
 // A workbook file as the stand-in reads and writes it.
 void WriteBook(const std::filesystem::path& file, const MemoryWorkbook& book);
