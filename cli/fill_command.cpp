@@ -322,9 +322,10 @@ bool FillAllFirms(const BatchChoice& choice, int officesOption) {
     const auto tell = [&](std::size_t firm) {
         lines[firm].TellTo(progress);
         if (ends[firm].officeGone && offices == 1) {
-            throw std::runtime_error(
-                i18n::TrUtf8("stopped after {1} statements: LibreOffice does not answer",
-                             progress.Saved() + progress.Failed()));
+            // Every further firm would wait for it as long again.
+            throw std::runtime_error(i18n::TrUtf8("stopped after {1} statements: {2}",
+                                                  progress.Saved() + progress.Failed(),
+                                                  Windows1250ToUtf8(ends[firm].officeSaid)));
         }
         if (ends[firm].suspiciousNip) {
             suspicious += (suspicious.empty() ? "" : ", ") +
@@ -394,6 +395,7 @@ FirmFillEnd FillFirmOfBatch(office::ApplicationSource& source, const firms::Firm
                           SavedText(outcome), TerminalText(outcome.notes));
         if (outcome.officeGone) {
             end.officeGone = true;
+            end.officeSaid = outcome.message;
             return end;
         }
     }

@@ -31,6 +31,7 @@ struct BatchChoice {
 // How one firm's fill ended.
 struct FirmFillEnd {
     bool officeGone = false;  // the office does not answer: no use going on
+    std::string officeSaid;   // then, what the run was told (Windows-1250), naming the office
     // The firm's NIP when its entity file holds one that fails the check.
     std::optional<std::string> suspiciousNip;
 };

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "i18n/tr.h"
+
 namespace txrv::office {
 
 // A call the spreadsheet application rejected; what() is the application's own description.
@@ -32,6 +34,11 @@ class OfficeNotAnswering : public SpreadsheetError {
   public:
     using SpreadsheetError::SpreadsheetError;
 };
+
+// What the caption says when the office turns calls away because the user is editing one of
+// its cells.
+inline constexpr const char* kEditingCellText =
+    i18n::TrMark("Edytujesz właśnie komórkę w Excelu");
 
 // A value put into a cell.
 struct CellValue {
@@ -194,6 +201,9 @@ class Application {
     // True when the application shows its documents on a screen, where the user may have one
     // open; false for one that runs out of everyone's sight.
     virtual bool ShowsWindows() = 0;
+    // The office's name as the user knows it ("Excel", "LibreOffice"), for the messages that
+    // name it.
+    virtual std::string OfficeName() = 0;
     virtual void SetScreenUpdating(bool updating) = 0;
     // The open workbooks.
     virtual std::unique_ptr<Workbooks> GetWorkbooks() = 0;

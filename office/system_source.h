@@ -17,6 +17,11 @@ std::unique_ptr<ApplicationSource> MakeSystemSource();
 // its users (Excel).
 int SystemOfficeLimit();
 
+// Gives the office back what a run of this user changed only for its own calls and left
+// changed because a call went unanswered (Excel's alerts); the office is asked only when that
+// happened. Bounded by the office's deadline and silent: the next run tries again.
+void PutBackOfficeSettings();
+
 // Told while a run waits for the office (another run of ours, the office starting): what it
 // waits for (a plain text), again every tenth of a second or so, and "" once the wait is
 // over. Returning false gives the wait up.

@@ -124,9 +124,8 @@ CheckOutcome CheckStatement(const std::function<office::Application&()>& office,
         outcome.differences = check.differences;
         if (check.openInOffice) {
             outcome.message = i18n::Tr(
-                "{1} is open in LibreOffice: the file on disk was read, "
-                "without any change not saved yet",
-                name);
+                "{1} is open in {2}: the file on disk was read, without any change not saved yet",
+                name, app->OfficeName());
         }
     } catch (const IoError& e) {
         return failed(CheckStatus::Error,

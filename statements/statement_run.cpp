@@ -27,7 +27,6 @@ using Report = std::function<void(const std::string&)>;
 
 // The run's messages, as source texts for the catalogue.
 constexpr const char* kNoSpreadsheet = i18n::TrMark("Nie ma żadnego Excela w systemie");
-constexpr const char* kEditingCell = i18n::TrMark("Edytujesz właśnie komórkę w Excelu");
 constexpr const char* kNoTitle = i18n::TrMark("Arkusz nie ma tytułu \"za rok\" - nie zapisany");
 constexpr const char* kNotSaved = i18n::TrMark(" nie zapisany");
 constexpr const char* kNoFirm = i18n::TrMark("Nie wybrano firmy; nic nie zapisano");
@@ -145,7 +144,7 @@ bool ShowOffice(office::Application& app, const Report& report) {
     } catch (const office::OfficeNotAnswering&) {
         throw;
     } catch (...) {
-        report(i18n::Tr(kEditingCell));
+        report(i18n::Tr(office::kEditingCellText));
         return false;
     }
     app.SetScreenUpdating(true);

@@ -4,6 +4,7 @@
 // (the other Windows headers need windows.h first)
 #include <objbase.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -69,21 +70,39 @@ ComWorker::~ComWorker() {
     state_->changed.notify_all();
 }
 
-bool ComWorker::Run(std::function<void()> job, std::chrono::steady_clock::time_point deadline) {
+ComWorker::Ending ComWorker::Run(std::function<void()> job,
+                                 std::chrono::steady_clock::time_point deadline,
+                                 const std::function<bool()>& meanwhile) {
+    // Short enough for a window that answers its messages meanwhile.
+    constexpr auto kSlice = std::chrono::milliseconds(40);
     auto done = std::make_shared<bool>(false);
     std::unique_lock lock(state_->mutex);
-    if (state_->abandoned) return false;
+    if (state_->abandoned) return Ending::Overran;
     state_->jobs.push_back([job = std::move(job), done, state = state_.get()]() mutable {
         job();
         std::lock_guard finished(state->mutex);
         *done = true;
     });
     state_->changed.notify_all();
-    if (state_->changed.wait_until(lock, deadline, [&] { return *done; })) return true;
+    Ending ending = Ending::Overran;
+    for (;;) {
+        const auto until =
+            meanwhile ? std::min(deadline, std::chrono::steady_clock::now() + kSlice) : deadline;
+        if (state_->changed.wait_until(lock, until, [&] { return *done; })) return Ending::Done;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        lock.unlock();
+        const bool goOn = meanwhile();
+        lock.lock();
+        if (*done) return Ending::Done;
+        if (!goOn) {
+            ending = Ending::GivenUp;
+            break;
+        }
+    }
     state_->abandoned = true;
     state_->jobs.clear();
     state_->changed.notify_all();
-    return false;
+    return ending;
 }
 
 void ComWorker::Post(std::function<void()> job) {

@@ -25,9 +25,17 @@ class ComWorker {
     ComWorker(const ComWorker&) = delete;
     ComWorker& operator=(const ComWorker&) = delete;
 
-    // Runs the job on the worker. False when it has not ended by the deadline: the worker is
-    // then stuck in it and left behind; it runs nothing more, and the job keeps what it holds.
-    bool Run(std::function<void()> job, std::chrono::steady_clock::time_point deadline);
+    enum class Ending {
+        Done,     // the job ended
+        Overran,  // not ended by the deadline
+        GivenUp,  // `meanwhile` gave the wait up
+    };
+    // Runs the job on the worker; while it runs, `meanwhile` (when set) is called in the
+    // caller's thread every few hundredths of a second, and returning false gives the wait up.
+    // A job not ended is left behind with the worker stuck in it: the worker runs nothing more,
+    // and the job keeps what it holds.
+    Ending Run(std::function<void()> job, std::chrono::steady_clock::time_point deadline,
+               const std::function<bool()>& meanwhile = {});
     // Queues a job nobody waits for (a release); dropped by a worker left behind.
     void Post(std::function<void()> job);
     // True once a job overran its deadline.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "i18n/tr.h"
+#include "office/excel/alerts_mark.h"
 #include "office/excel/excel_objects.h"
 #include "office/excel/excel_page_setup.h"
 #include "text/wide_text.h"
@@ -47,16 +48,36 @@ long NumberOf(const VARIANT& value, const wchar_t* member) {
 AlertsOff::AlertsOff(ExcelState& state) : state_(state) {
     const Variant was = state_.Read(state_.application, L"DisplayAlerts");
     was_ = was->vt != VT_BOOL || was->boolVal != VARIANT_FALSE;
+    if (was_) MarkAlertsOff();
     state_.Put(state_.application, L"DisplayAlerts", {Variant::Bool(false)});
 }
 
 AlertsOff::~AlertsOff() {
     try {
         state_.Put(state_.application, L"DisplayAlerts", {Variant::Bool(was_)});
+        if (was_) UnmarkAlertsOff();
     } catch (...) {
-        // Excel went away or stopped answering; what the caller is told says so already.
+        // Excel went away or stopped answering; what the caller is told says so already, and
+        // the mark stays for a later run.
     }
 }
+
+namespace {
+
+// A run of ours left Excel's alerts off (its call was left unanswered): they go back on.
+void PutBackAlertsLeftOff(ExcelState& state) {
+    if (!AlertsMarkedOff()) return;
+    try {
+        state.Put(state.application, L"DisplayAlerts", {Variant::Bool(true)});
+        UnmarkAlertsOff();
+    } catch (const OfficeNotAnswering&) {
+        throw;
+    } catch (const SpreadsheetError&) {
+        // Refused now; the mark stays for the next run.
+    }
+}
+
+}  // namespace
 
 namespace {
 
@@ -70,6 +91,7 @@ class ExcelApplication : public Application {
 
     // Excel shows its workbooks on the user's screen.
     bool ShowsWindows() override { return true; }
+    std::string OfficeName() override { return "Excel"; }
 
     void SetScreenUpdating(bool updating) override {
         state_->Put(App(), L"ScreenUpdating", {Variant::Bool(updating)});
@@ -97,7 +119,10 @@ class ExcelApplication : public Application {
                 put = Variant::CurrencyZero();
                 break;
         }
-        state_->Put(App(), L"Cells", {Variant::Int(row), Variant::Int(column), std::move(put)});
+        // The object model's own form: the cell, then its value (Application.Cells takes no put).
+        const Remote cell =
+            state_->ReadObject(App(), L"Cells", {Variant::Int(row), Variant::Int(column)});
+        state_->Put(cell, L"Value", {std::move(put)});
     }
 
     std::unique_ptr<Range> AllCells() override { return Wrap(state_->ReadObject(App(), L"Cells")); }
@@ -131,7 +156,7 @@ class ExcelApplication : public Application {
         const long last = first + rows - 1;
         // An empty sheet's used range is its first cell, empty.
         if (last == 1 && NumberOf(*state_->Read(used, L"Count"), L"Count") == 1) {
-            const Variant value = state_->Read(used, L"Value");
+            const Variant value = state_->Read(used, kPlainValue);
             if (value->vt == VT_EMPTY) return 0;
         }
         return static_cast<int>(last);
@@ -151,6 +176,7 @@ std::unique_ptr<Application> MakeExcelApplication(std::shared_ptr<ExcelSession> 
     auto state = std::make_shared<ExcelState>();
     state->session = std::move(session);
     state->application = std::move(application);
+    PutBackAlertsLeftOff(*state);
     return std::make_unique<ExcelApplication>(std::move(state));
 }
 

@@ -38,6 +38,11 @@ struct ExcelState {
     void Put(const Remote& object, const wchar_t* member, std::vector<Variant> arguments);
 };
 
+// What a range's content is read through: Value2, never Value, which gives a currency-formatted
+// cell as Currency, cut to four decimals, and a date-formatted one as a Date; Value2 gives
+// every number as the double the cell holds.
+inline constexpr const wchar_t* kPlainValue = L"Value2";
+
 // The text Value() gives for a cell's value; nullopt for an error value, whose text the cell
 // itself tells.
 std::optional<std::string> CellText(const VARIANT& value);

@@ -38,7 +38,7 @@ class ExcelRange : public Range {
         if (cell_) {
             if (auto text = BlockValue(cell_->first, cell_->second)) return *std::move(text);
         }
-        const CellGrid value = GridOf(*state_->Read(Object(), L"Value"));
+        const CellGrid value = GridOf(*state_->Read(Object(), kPlainValue));
         if (auto text = CellText(*value.At(1, 1))) return *std::move(text);
         // An error value: the cell shows its name ("#DIV/0!").
         const Variant shown = state_->Read(FirstCell(), L"Text");
@@ -46,7 +46,7 @@ class ExcelRange : public Range {
     }
 
     bool HoldsText() override {
-        const CellGrid value = GridOf(*state_->Read(Object(), L"Value"));
+        const CellGrid value = GridOf(*state_->Read(Object(), kPlainValue));
         return value.At(1, 1)->vt == VT_BSTR;
     }
 
@@ -101,7 +101,7 @@ class ExcelRange : public Range {
         if (block.firstRow != firstRow) {
             const Remote range = state_->ReadObject(state_->application, L"Range",
                                                     {Variant::Wide(BlockAddress(firstRow))});
-            const CellGrid grid = GridOf(*state_->Read(range, L"Value"));
+            const CellGrid grid = GridOf(*state_->Read(range, kPlainValue));
             if (grid.rows != CellBlock::kRows || grid.columns != CellBlock::kColumns) {
                 return std::nullopt;
             }

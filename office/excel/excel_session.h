@@ -23,6 +23,12 @@ namespace txrv::office::excel {
 
 class ExcelSession;
 
+// Why Excel turned a call away for now, if it did.
+enum class Busy {
+    No,
+    Dialog,   // a dialog or its own work keeps it busy
+    Editing,  // the user is editing a cell: some calls get a generic failure then
+};
 // One reference to an object of Excel.
 class RemoteObject {
   public:
@@ -50,8 +56,8 @@ class ExcelSession : public std::enable_shared_from_this<ExcelSession> {
     static std::shared_ptr<ExcelSession> Make(std::chrono::seconds timeout);
 
     // The application object, got on the worker (`obtain` gives one reference or throws
-    // ComError).
-    Remote Obtain(std::function<IDispatch*()> obtain);
+    // ComError); `waitingFor` is what the wait hook is told while it takes long.
+    Remote Obtain(std::function<IDispatch*()> obtain, const std::string& waitingFor);
 
     Answer Perform(const Remote& object, DispatchCall call);
     Variant Read(const Remote& object, const wchar_t* member, std::vector<Variant> arguments = {});
@@ -67,15 +73,19 @@ class ExcelSession : public std::enable_shared_from_this<ExcelSession> {
 
   private:
     explicit ExcelSession(std::chrono::seconds timeout) : timeout_(timeout) {}
-    // Runs the work on the worker within the deadline, retrying while Excel says it is busy.
-    void OnWorker(const std::function<void()>& work, const std::wstring& member);
+    // Runs the work on the worker within the deadline, retrying while Excel says it is busy
+    // (`member`'s call: edit mode's answer counts as busy), telling the wait hook meanwhile.
+    void OnWorker(const std::function<void()>& work, const std::wstring& member,
+                  const std::string& waitingFor, bool mayMeetEditMode);
     [[noreturn]] void ThrowNotAnswering();
+    [[noreturn]] void ThrowStaysBusy(Busy busy, const std::wstring& member);
 
     std::chrono::seconds timeout_;
     ComWorker worker_;
 };
 
-// Whether Excel turned the call away because it is busy (a dialog or a cell being edited).
-bool IsBusy(HRESULT result);
+// Whether Excel turned the call away because it is busy; E_FAIL counts as a cell being edited
+// only for the calls that may meet edit mode.
+Busy BusyReason(HRESULT result, bool mayMeetEditMode);
 
 }  // namespace txrv::office::excel

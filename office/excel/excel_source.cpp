@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "i18n/tr.h"
+#include "office/excel/alerts_mark.h"
 #include "office/excel/excel_application.h"
 #include "office/excel/excel_session.h"
 #include "office/office_timeout.h"
@@ -22,8 +23,7 @@ std::unique_ptr<ApplicationSource> MakeSystemSource() { return excel::MakeExcelS
 // Excel is one process for every program of the user: a second instance is the same one.
 int SystemOfficeLimit() { return 1; }
 
-// Excel's calls wait on a worker of their own under the deadline and tell nobody meanwhile.
-void SetOfficeWaitHook(OfficeWaitHook) {}
+void PutBackOfficeSettings() { excel::PutBackAlertsLeftOff(); }
 
 namespace excel {
 namespace {
@@ -52,13 +52,15 @@ class ExcelSource : public ApplicationSource {
     std::unique_ptr<Application> ObtainRunning() override {
         notAnswering_.clear();
         try {
-            return Obtain([progId = progId_] {
-                IUnknown* running = nullptr;
-                const CLSID id = ClassOf(progId);
-                const HRESULT result = GetActiveObject(id, nullptr, &running);
-                if (FAILED(result)) throw ComError(result, progId, {});
-                return DispatchOf(running);
-            });
+            return Obtain(
+                [progId = progId_] {
+                    IUnknown* running = nullptr;
+                    const CLSID id = ClassOf(progId);
+                    const HRESULT result = GetActiveObject(id, nullptr, &running);
+                    if (FAILED(result)) throw ComError(result, progId, {});
+                    return DispatchOf(running);
+                },
+                i18n::TrMark("Excel does not answer yet: waiting at most {1} s"));
         } catch (const OfficeNotAnswering& e) {
             notAnswering_ = e.what();
             throw;
@@ -68,18 +70,23 @@ class ExcelSource : public ApplicationSource {
     std::unique_ptr<Application> StartNew() override {
         // A second Excel beside one that does not answer would leave the user two to sort out.
         if (!notAnswering_.empty()) throw OfficeNotAnswering(notAnswering_);
-        return Obtain([progId = progId_] {
-            IUnknown* started = nullptr;
-            const CLSID id = ClassOf(progId);
-            const HRESULT result = CoCreateInstance(id, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
-                                                    reinterpret_cast<void**>(&started));
-            if (FAILED(result)) throw ComError(result, progId, {});
-            return DispatchOf(started);
-        });
+        return Obtain(
+            [progId = progId_] {
+                IUnknown* started = nullptr;
+                const CLSID id = ClassOf(progId);
+                const HRESULT result = CoCreateInstance(id, nullptr, CLSCTX_LOCAL_SERVER,
+                                                        IID_IUnknown,
+                                                        reinterpret_cast<void**>(&started));
+                if (FAILED(result)) throw ComError(result, progId, {});
+                return DispatchOf(started);
+            },
+            i18n::TrMark("Starting Excel: waiting until it answers (at most {1} s)"));
     }
 
   private:
-    std::unique_ptr<Application> Obtain(std::function<IDispatch*()> obtain) {
+    // `waitingFor`: what the wait hook is told, a source text with the deadline's seconds.
+    std::unique_ptr<Application> Obtain(std::function<IDispatch*()> obtain,
+                                        const char* waitingFor) {
         std::chrono::seconds timeout{};
         try {
             timeout = OfficeTimeout();
@@ -87,7 +94,8 @@ class ExcelSource : public ApplicationSource {
             throw SpreadsheetError(e.what());
         }
         auto session = ExcelSession::Make(timeout);
-        Remote application = session->Obtain(std::move(obtain));
+        Remote application =
+            session->Obtain(std::move(obtain), i18n::Tr(waitingFor, timeout.count()));
         return MakeExcelApplication(std::move(session), std::move(application));
     }
 
@@ -100,6 +108,15 @@ class ExcelSource : public ApplicationSource {
 
 std::unique_ptr<ApplicationSource> MakeExcelSource(std::wstring progId) {
     return std::make_unique<ExcelSource>(std::move(progId));
+}
+
+void PutBackAlertsLeftOff(std::wstring progId) {
+    if (!AlertsMarkedOff()) return;
+    try {
+        // Connecting puts them back (MakeExcelApplication); an Excel not running has none.
+        MakeExcelSource(std::move(progId))->ObtainRunning();
+    } catch (const SpreadsheetError&) {
+    }
 }
 
 }  // namespace excel

@@ -11,4 +11,8 @@ namespace txrv::office::excel {
 // ("Excel.Application"; tests give their stand-in's).
 std::unique_ptr<ApplicationSource> MakeExcelSource(std::wstring progId = L"Excel.Application");
 
+// Puts Excel's alerts back on when a run of ours left them off and that Excel runs (see
+// alerts_mark.h); silent.
+void PutBackAlertsLeftOff(std::wstring progId = L"Excel.Application");
+
 }  // namespace txrv::office::excel

@@ -35,6 +35,30 @@ long FormatFor(const fs::path& path) {
 
 Variant PathValue(const fs::path& path) { return Variant::Wide(path.wstring()); }
 
+bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Excel holds no two workbooks of one file name, whatever their folders: it refuses to open
+// or save one beside the other. The open one of `file`'s name, unless its full name is
+// `self` (the file itself, or the workbook being saved), is named for the user to close.
+void RefuseSameName(ExcelState& state, const fs::path& file, const std::wstring& self) {
+    const std::wstring name = file.filename().wstring();
+    const Remote workbooks = state.ReadObject(state.application, L"Workbooks");
+    const long count = NumberOf(*state.Read(workbooks, L"Count"), L"Count");
+    for (long i = 1; i <= count; ++i) {
+        const Remote other = state.ReadObject(workbooks, L"Item", {Variant::Int(i)});
+        if (!SameIgnoringCase(WideOf(*state.Read(other, L"Name")).value_or(L""), name)) continue;
+        const std::wstring full = WideOf(*state.Read(other, L"FullName")).value_or(L"");
+        if (SameIgnoringCase(full, self)) continue;
+        throw SpreadsheetError(
+            i18n::Tr("Excel holds another workbook of the name {1} open, {2}, and cannot hold "
+                     "two of one name: close that one in Excel, then run again",
+                     WideToWindows1250(name), WideToWindows1250(full)));
+    }
+}
+
 class ExcelWorkbook : public Workbook {
   public:
     ExcelWorkbook(std::shared_ptr<ExcelState> state, Remote workbook, fs::path copy = {})
@@ -59,6 +83,7 @@ class ExcelWorkbook : public Workbook {
     void SaveAs(const fs::path& fullPath) override {
         // Excel may write a file in place: another name of it must keep the old one.
         GiveSaveTargetAFileOfItsOwn(fullPath);
+        RefuseSameName(*state_, fullPath, TextOf(L"FullName"));
         const AlertsOff quiet(*state_);
         state_->Call(workbook_, L"SaveAs",
                      {PathValue(fullPath), Variant::Int(FormatFor(fullPath))});
@@ -217,6 +242,7 @@ class ExcelWorkbooks : public Workbooks {
         }
         Remote workbook;
         try {
+            RefuseSameName(*state_, file, file.wstring());
             const AlertsOff quiet(*state_);
             // Links to other workbooks are not updated: the statement reads none.
             workbook = state_

@@ -10,4 +10,7 @@ std::unique_ptr<ApplicationSource> MakeSystemSource() { return MakeLibreOfficeSo
 // the same cores.
 int SystemOfficeLimit() { return 16; }
 
+// A run changes nothing of LibreOffice's for its own calls only.
+void PutBackOfficeSettings() {}
+
 }  // namespace txrv::office

@@ -59,6 +59,7 @@ class UnoApplication : public Application {
     }
 
     bool ShowsWindows() override { return office_->showWindows; }
+    std::string OfficeName() override { return "LibreOffice"; }
 
     // LibreOffice never stops drawing for us, so there is nothing to switch back on.
     void SetScreenUpdating(bool) override {}

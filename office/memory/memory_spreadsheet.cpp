@@ -197,6 +197,9 @@ class MemoryApplication : public Application, Counted {
     explicit MemoryApplication(MemorySpreadsheet& spreadsheet) : Counted(spreadsheet) {}
 
     void SetVisible(bool visible) override { spreadsheet_.Call("SetVisible", visible ? "1" : "0"); }
+    // Not logged: a message's word, not a call of the office.
+    std::string OfficeName() override { return "MemoryOffice"; }
+
     bool ShowsWindows() override {
         spreadsheet_.Call("ShowsWindows", {}, false);
         return spreadsheet_.ShowsWindows();

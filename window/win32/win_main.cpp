@@ -63,8 +63,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             const std::unique_ptr<txrv::office::ApplicationSource> source =
                 txrv::office::MakeSystemSource();
             txrv::window::MainDialog dialog(*source, txrv::window::WindowsFolderChoice());
+            // While Go waits for the office, the caption says for what and the window answers,
+            // The End and Esc included.
+            txrv::office::SetOfficeWaitHook([&dialog](const std::string& waitingFor) {
+                return dialog.Form().ShowOfficeWait(waitingFor);
+            });
             dialog.Show();
             exitCode = dialog.Run();
+            txrv::office::SetOfficeWaitHook({});
+            txrv::office::PutBackOfficeSettings();
         } catch (const std::exception& e) {
             // Nothing may end the program without a word: no folder to work in, or the window
             // could not be made.

@@ -20,6 +20,8 @@
 
 #include "office/excel/dispatch_call.h"
 #include "office/excel/excel_source.h"
+#include "office/system_source.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/thrown_message.h"
 #include "tests/office/contract/office_contract.h"
@@ -289,16 +291,16 @@ TEST_P(ExcelBackendTest, MembersAreCalledByNameWithTheirArgumentsInOrder) {
          {"Application.ScreenUpdating put(BOOL:-1)"}},
         {"text cell",
          [](Application& app) { app.SetCell(2, 5, CellValue::Text(kLodz)); },
-         {"Application.Cells put(I4:2,I4:5,BSTR:" + kLodz + ")"}},
+         {"Application.Cells read(I4:2,I4:5)", "Range.Value put(BSTR:" + kLodz + ")"}},
         {"text by reference",
          [](Application& app) { app.SetCell(7, 3, CellValue::TextByReference("ab")); },
-         {"Application.Cells put(I4:7,I4:3,&BSTR:ab)"}},
+         {"Application.Cells read(I4:7,I4:3)", "Range.Value put(&BSTR:ab)"}},
         {"double",
          [](Application& app) { app.SetCell(9, 14, CellValue::Double(-1234.5)); },
-         {"Application.Cells put(I4:9,I4:14,R8:-1234.5)"}},
+         {"Application.Cells read(I4:9,I4:14)", "Range.Value put(R8:-1234.5)"}},
         {"currency zero",
          [](Application& app) { app.SetCell(1, 1, CellValue::CurrencyZero()); },
-         {"Application.Cells put(I4:1,I4:1,CY:0)"}},
+         {"Application.Cells read(I4:1,I4:1)", "Range.Value put(CY:0)"}},
         {"select a range",
          [](Application& app) { app.GetRange("B4")->Select(); },
          {"Application.Range read(BSTR:B4)", "Range.Select call()"}},
@@ -346,7 +348,12 @@ TEST_P(ExcelBackendTest, SavesAsTheOlderFormatWithoutAQuestionAndPutsTheAlertsBa
     Calls();
     workbook->SaveAs(file);
     EXPECT_EQ(Calls(),
-              (std::vector<std::string>{"Application.DisplayAlerts read()",
+              (std::vector<std::string>{"Workbook.FullName read()",
+                                        "Application.Workbooks read()",
+                                        "Workbooks.Count read()",
+                                        "Workbooks.Item read(I4:1)",
+                                        "Workbook.Name read()",
+                                        "Application.DisplayAlerts read()",
                                         "Application.DisplayAlerts put(BOOL:0)",
                                         "Workbook.SaveAs call(BSTR:" + Narrow(file) + ",I4:56)",
                                         "Application.DisplayAlerts put(BOOL:-1)"}));
@@ -379,31 +386,110 @@ TEST_P(ExcelBackendTest, CellsAreReadABlockAtATimeAndNotTransposed) {
     EXPECT_EQ(app_->Cells(3, 2)->Value(), "1234.5");
     EXPECT_EQ(app_->Cells(32, 16)->Value(), "");
     EXPECT_EQ(Calls(), (std::vector<std::string>{"Application.Range read(BSTR:A1:P32)",
-                                                 "Range.Value read()"}));
+                                                 "Range.Value2 read()"}));
     EXPECT_EQ(app_->Cells(33, 1)->Value(), kLodz);  // the next block
     EXPECT_EQ(app_->Cells(2, 17)->Value(), "");     // beyond the block's columns: the cell
     EXPECT_EQ(Calls(), (std::vector<std::string>{
-                           "Application.Range read(BSTR:A33:P64)", "Range.Value read()",
-                           "Application.Cells read(I4:2,I4:17)", "Range.Value read()"}));
+                           "Application.Range read(BSTR:A33:P64)", "Range.Value2 read()",
+                           "Application.Cells read(I4:2,I4:17)", "Range.Value2 read()"}));
     // A write drops what was read ahead.
     app_->SetCell(2, 3, CellValue::Text("new"));
     EXPECT_EQ(app_->Cells(2, 3)->Value(), "new");
 }
 
+// Busy: a dialog open (the call rejected), or a cell being edited (a generic failure).
+const wchar_t* const kBusyKinds[] = {L"StandInRejectNext", L"StandInEditCell"};
+
 TEST_P(ExcelBackendTest, BusyExcelIsAskedAgainUntilItTakesTheCall) {
-    Control(L"StandInRejectNext", {Variant::Int(3)});
-    app_->SetVisible(true);
-    EXPECT_EQ(Calls(), std::vector<std::string>(4, "Application.Visible put(BOOL:-1)"));
+    for (const wchar_t* busy : kBusyKinds) {
+        SCOPED_TRACE(WideToWindows1250(busy));
+        Control(busy, {Variant::Int(3)});
+        app_->SetVisible(true);
+        EXPECT_EQ(Calls(), std::vector<std::string>(4, "Application.Visible put(BOOL:-1)"));
+    }
 }
 
 TEST_P(ExcelBackendTest, ExcelThatStaysBusyIsNotWaitedForPastTheDeadline) {
     SetTimeout("1");
     auto app = Obtain(*source_);
-    Control(L"StandInRejectNext", {Variant::Int(1000000)});
-    EXPECT_THAT(::txrv::testing::ThrownMessage<OfficeNotAnswering>([&] { app->SetVisible(true); }),
-                ::testing::HasSubstr("TXRV_OFFICE_TIMEOUT"));
-    Control(L"StandInRejectNext", {Variant::Int(0)});
-    app->SetVisible(true);  // busy is no reason to give the connection up
+    const std::string editing =
+        "Edytujesz w\xB3"
+        "a\x9Cnie kom\xF3rk\xEA w Excelu: ";
+    const std::pair<const wchar_t*, std::string> said[] = {
+        {kBusyKinds[0], "Excel stays busy and did not take the call Visible within 1 s"},
+        {kBusyKinds[1], editing + "Excel did not take the call Visible within 1 s"}};
+    for (const auto& [busy, words] : said) {
+        SCOPED_TRACE(WideToWindows1250(busy));
+        Control(busy, {Variant::Int(1000000)});
+        const std::string message =
+            ::txrv::testing::ThrownMessage<OfficeNotAnswering>([&] { app->SetVisible(true); });
+        EXPECT_THAT(message, ::testing::StartsWith(words));
+        EXPECT_THAT(message, ::testing::HasSubstr("TXRV_OFFICE_TIMEOUT"));
+        Control(busy, {Variant::Int(0)});
+        app->SetVisible(true);  // busy is no reason to give the connection up
+    }
+}
+
+// A currency-formatted cell's Value is Currency, four decimals; the figure is the cell's own.
+TEST_P(ExcelBackendTest, FiguresAreReadAsTheCellHoldsThemWhateverTheirFormat) {
+    MemoryWorkbook book;
+    const double figure = 47090.78125;  // five decimals
+    for (int column : {3, 17}) {        // in a block read ahead; a cell asked by itself
+        book.Set(2, column, CellValue::Double(figure));
+        book.numberFormats.emplace_back(CellAt(2, column), "#,##0.00 \"z\xB3\"");
+    }
+    auto workbook = OpenFile(L"currency.xls", book);
+    EXPECT_EQ(app_->Cells(2, 3)->Value(), "47090.78125");
+    EXPECT_EQ(app_->Cells(2, 17)->Value(), "47090.78125");
+}
+
+// Excel holds no two workbooks of one file name: the one in the way is named, and nothing is
+// saved under another name; the file itself, or a save under its own name, goes through.
+TEST_P(ExcelBackendTest, WorkbookOfTheSameNameFromAnotherFolderIsNamedToBeClosed) {
+    fs::create_directories(folder_ / L"inny");
+    const fs::path elsewhere = folder_ / L"inny" / L"KPiR-2024.xls";
+    const fs::path here = folder_ / L"KPiR-2024.xls";
+    const std::string inTheWay =
+        "Excel holds another workbook of the name KPiR-2024.xls open, " + Narrow(elsewhere) +
+        ", and cannot hold two of one name: close that one in Excel, then run again";
+    struct Case {
+        const char* what;
+        fs::path openBefore;
+        std::function<void(Workbooks&)> act;
+        std::string error;  // none when empty
+    };
+    const std::vector<Case> cases = {
+        {"open beside the other folder's", elsewhere,
+         [&](Workbooks& books) { books.Open(here); }, "Cannot open " + Narrow(here) + ": " + inTheWay},
+        {"save beside the other folder's", elsewhere,
+         [&](Workbooks& books) { books.New()->SaveAs(here); }, inTheWay},
+        {"open the file open already", here, [&](Workbooks& books) { books.Open(here); }, ""},
+        {"save under its own name", here,
+         [&](Workbooks& books) { books.Item(1)->SaveAs(here); }, ""},
+        {"save under a name nobody holds", elsewhere,
+         [&](Workbooks& books) { books.New()->SaveAs(folder_ / L"PiR-2024.xls"); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Control(L"StandInReset");
+        fs::remove(here);
+        WriteBook(c.openBefore, MemoryWorkbook());
+        Control(L"StandInAddOpen", {Variant::Wide(c.openBefore.wstring())});
+        auto books = app_->GetWorkbooks();
+        if (c.error.empty()) {
+            EXPECT_NO_THROW(c.act(*books));
+        } else {
+            if (c.openBefore != here) WriteBook(here, MemoryWorkbook());
+            EXPECT_THROW_MSG(c.act(*books), SpreadsheetError, c.error);
+        }
+    }
+    // A refused save writes nothing under any name.
+    Control(L"StandInReset");
+    fs::remove(here);
+    Control(L"StandInAddOpen", {Variant::Wide(elsewhere.wstring())});
+    EXPECT_THROW(app_->GetWorkbooks()->New()->SaveAs(here), SpreadsheetError);
+    EXPECT_FALSE(fs::exists(here));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
 }
 
 TEST_P(ExcelBackendTest, WorkbookHeldByAnotherUserIsClosedAgainAndTheHolderNamed) {
@@ -532,10 +618,94 @@ TEST(ExcelBackendDeadline, HungCallIsLeftBehindAndTheConnectionGivenUp) {
     SetTimeout("20");
 }
 
+// A hung call tells the wait hook what it waits for, and "" once over; it ends at the
+// deadline, or earlier when the hook gives the wait up (The End in the window).
+TEST(ExcelBackendDeadline, HungCallTellsItsWaitAndEndsWhenTheWaitIsGivenUp) {
+    struct Case {
+        const char* what;
+        const char* timeout;
+        int answers;  // the hook's answers before it gives up; -1: never
+        std::string ending;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"given up", "60", 3, "The wait for Excel was given up",
+         "Excel does not answer yet (Visible): waiting at most 60 s"},
+        {"the deadline", "1", -1, "Excel does not answer: no reply within 1 s",
+         "Excel does not answer yet (Visible): waiting at most 1 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetTimeout(c.timeout);
+        StandInHost host(false);
+        auto app = excel::MakeExcelSource(kStandInProgId)->ObtainRunning();
+        IDispatch* control = host.Control();
+        excel::Invoke(*control, {L"StandInHangOn", CallKind::Method, {Variant::Wide(L"Visible")}});
+        std::vector<std::string> told;
+        int answers = c.answers;
+        SetOfficeWaitHook([&](const std::string& waitingFor) {
+            if (told.empty() || told.back() != waitingFor) told.push_back(waitingFor);
+            return answers < 0 || answers-- > 0;
+        });
+        EXPECT_THAT(::txrv::testing::ThrownMessage<OfficeNotAnswering>(
+                        [&] { app->SetVisible(true); }),
+                    ::testing::StartsWith(c.ending));
+        SetOfficeWaitHook({});
+        EXPECT_EQ(told, (std::vector<std::string>{c.told, ""}));
+        app.reset();
+        excel::Invoke(*control, {L"StandInRelease", CallKind::Method, {}});
+        control->Release();
+    }
+    SetTimeout("20");
+}
+
+// Alerts off around a save whose call goes unanswered stay off in Excel: the next run, or the
+// window closing, turns them back on; alerts the user turned off stay off.
+TEST(ExcelBackendDeadline, AlertsLeftOffByAnUnansweredCallAreTurnedBackOn) {
+    const fs::path place = MakeTempFolder("txrv-alerts-");
+    const ::txrv::testing::ScopedEnv local("LOCALAPPDATA", WideToWindows1250(place.wstring()));
+    StandInHost host(false);
+    IDispatch* control = host.Control();
+    const auto alertsOn = [&] {
+        const Variant on = excel::Invoke(*control, {L"DisplayAlerts", CallKind::Read, {}});
+        return on->boolVal != VARIANT_FALSE;
+    };
+    const std::pair<const char*, std::function<void()>> afterwards[] = {
+        {"the next run", [] { excel::MakeExcelSource(kStandInProgId)->ObtainRunning(); }},
+        {"the window closing", [] { excel::PutBackAlertsLeftOff(kStandInProgId); }},
+    };
+    int saves = 0;
+    for (const auto& [what, putBack] : afterwards) {
+        SCOPED_TRACE(what);
+        SetTimeout("1");
+        auto app = excel::MakeExcelSource(kStandInProgId)->ObtainRunning();
+        auto workbook = app->GetWorkbooks()->New();
+        excel::Invoke(*control, {L"StandInHangOn", CallKind::Method, {Variant::Wide(L"SaveAs")}});
+        EXPECT_THROW(workbook->SaveAs(place / (std::to_wstring(++saves) + L".xls")),
+                     OfficeNotAnswering);
+        workbook.reset();
+        app.reset();
+        excel::Invoke(*control, {L"StandInRelease", CallKind::Method, {}});
+        EXPECT_FALSE(alertsOn());
+        SetTimeout("20");
+        putBack();
+        EXPECT_TRUE(alertsOn());
+    }
+    // The user's own choice is none of ours.
+    excel::Invoke(*control, {L"DisplayAlerts", CallKind::Put, {Variant::Bool(false)}});
+    excel::MakeExcelSource(kStandInProgId)->ObtainRunning();
+    excel::PutBackAlertsLeftOff(kStandInProgId);
+    EXPECT_FALSE(alertsOn());
+    control->Release();
+    std::error_code ignored;
+    fs::remove_all(place, ignored);
+}
+
 TEST(ExcelBackendObtain, NoRunningExcelIsAFailureToTellNotAHang) {
     auto source = excel::MakeExcelSource(L"TxrvNoSuch.Application");
-    EXPECT_THROW(source->ObtainRunning(), SpreadsheetError);
-    EXPECT_THROW(source->StartNew(), SpreadsheetError);
+    // No such class: not installed, which is no refusal of Excel's.
+    EXPECT_THROW_MSG(source->ObtainRunning(), SpreadsheetError, "Excel is not installed");
+    EXPECT_THROW_MSG(source->StartNew(), SpreadsheetError, "Excel is not installed");
 }
 
 TEST(ExcelBackendRelease, EveryReferenceIsReleasedOnEveryWayOut) {

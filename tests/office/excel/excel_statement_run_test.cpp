@@ -12,6 +12,7 @@
 
 #include "office/excel/excel_source.h"
 #include "office/memory/memory_spreadsheet.h"
+#include "statements/statement_check.h"
 #include "statements/statement_run.h"
 #include "tests/office/excel/stand_in.h"
 #include "tools/ledger_writer.h"
@@ -107,6 +108,20 @@ TEST_P(ExcelStatementRunTest, ExcelRunWritesTheCellsTheInMemoryRunWrites) {
     EXPECT_EQ(saved.hiddenColumns, wanted.hiddenColumns);
     // The template on disk is left as it was.
     EXPECT_EQ(ReadBook(dir_ / templateName).cells, start.cells);
+
+    // The statement stays open in Excel for the user: the check reads it from disk, finds
+    // every figure as written, and names the office that holds it.
+    const auto app = source->ObtainRunning();
+    const statements::CheckOutcome check = statements::CheckStatement(
+        [&]() -> Application& { return *app; },
+        {.firm = "Weldan-20",
+         .firmFolder = "Weldan-20",
+         .ledgerFile = "2024.DFX",
+         .statementName = name,
+         .statementYear = 2024});
+    EXPECT_EQ(check.status, statements::CheckStatus::Same);
+    EXPECT_EQ(check.message, name + " is open in Excel: the file on disk was read, without any "
+                                    "change not saved yet");
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ const std::vector<std::wstring>& MemberNames() {
                                                     L"BuiltinDocumentProperties",
                                                     L"ExportAsFixedFormat",
                                                     L"Value",
+                                                    L"Value2",
                                                     L"Delete",
                                                     L"UsedRange",
                                                     L"Text",
@@ -83,6 +84,7 @@ const std::vector<std::wstring>& MemberNames() {
                                                     L"StandInCalls",
                                                     L"StandInFailOn",
                                                     L"StandInRejectNext",
+                                                    L"StandInEditCell",
                                                     L"StandInHangOn",
                                                     L"StandInRelease",
                                                     L"StandInAddOpen",
@@ -148,7 +150,8 @@ void SetLong(VARIANT* out, long value) {
     out->lVal = value;
 }
 
-void SetCellValue(VARIANT* out, const CellValue* value) {
+// `asCurrency`: a number is given as Currency (Value of a currency-formatted cell).
+void SetCellValue(VARIANT* out, const CellValue* value, bool asCurrency = false) {
     if (!value) return;  // VT_EMPTY
     switch (value->kind) {
         case CellValue::Kind::Text:
@@ -156,6 +159,10 @@ void SetCellValue(VARIANT* out, const CellValue* value) {
             SetText(out, Windows1250ToWide(value->text));
             return;
         case CellValue::Kind::Double:
+            if (asCurrency && SUCCEEDED(VarCyFromR8(value->number, &out->cyVal))) {
+                out->vt = VT_CY;  // four decimals, rounded
+                return;
+            }
             out->vt = VT_R8;
             out->dblVal = value->number;
             return;
@@ -164,6 +171,20 @@ void SetCellValue(VARIANT* out, const CellValue* value) {
             out->cyVal.int64 = 0;
             return;
     }
+}
+
+// Whether the cell's number format is a currency's (the last format set on it names one), for
+// which Value gives Currency.
+bool CurrencyFormatted(const MemoryWorkbook& sheet, int row, int column) {
+    bool currency = false;
+    for (const auto& [area, code] : sheet.numberFormats) {
+        if (row >= area.firstRow && row <= area.lastRow && column >= area.firstColumn &&
+            column <= area.lastColumn) {
+            currency = code.find("z\xB3") != std::string::npos ||
+                       code.find("[$") != std::string::npos;
+        }
+    }
+    return currency;
 }
 
 // A failure of a member as Excel reports one: DISP_E_EXCEPTION with a description.
@@ -209,6 +230,7 @@ class StandInWorld {
     std::vector<std::string> calls;
     std::map<std::wstring, std::wstring> failures;  // lower-case member → description
     int rejectNext = 0;
+    int editingFor = 0;  // calls still turned away with E_FAIL, as while a cell is edited
     std::wstring hangOn;  // lower-case member
     bool released = false;
     std::condition_variable releasedChanged;
@@ -228,6 +250,18 @@ class StandInWorld {
         open.push_back(book);
         active = book;
         return book;
+    }
+
+    // An open workbook other than `self` whose name is the file name of `file` while it is
+    // not `file` itself: Excel holds no two workbooks of one name.
+    std::shared_ptr<Book> NameTaken(const fs::path& file, const Book* self = nullptr) {
+        const std::wstring name = Lower(file.filename().wstring());
+        for (const auto& book : open) {
+            if (book.get() == self) continue;
+            if (Lower(Windows1250ToWide(book->sheet.name)) != name) continue;
+            if (Lower(book->fullName) != Lower(file.wstring())) return book;
+        }
+        return nullptr;
     }
 
     std::shared_ptr<Book> Require() {
@@ -336,6 +370,10 @@ class StandInObject : public Counted<IDispatch> {
                 if (world_->rejectNext > 0) {
                     --world_->rejectNext;
                     return RPC_E_CALL_REJECTED;
+                }
+                if (world_->editingFor > 0) {
+                    --world_->editingFor;
+                    return E_FAIL;
                 }
                 if (auto failure = world_->failures.find(Lower(member));
                     failure != world_->failures.end()) {
@@ -461,8 +499,11 @@ class StandInRange : public StandInObject {
                 VARIANT* result) override {
         MemoryWorkbook& sheet = book_->sheet;
         const std::wstring name = Lower(member);
-        if (name == L"value" && !put) {
-            ValueOf(result);
+        if ((name == L"value" || name == L"value2") && !put) {
+            ValueOf(result, name == L"value");
+        } else if ((name == L"value" || name == L"value2") && put) {
+            Need(args, 1);
+            PutValue(*args[0]);
         } else if (name == L"text" && !put) {
             const CellValue* value = sheet.Find(area_.firstRow, area_.firstColumn);
             SetText(result, value ? Windows1250ToWide(ValueText(*value)) : L"");
@@ -504,12 +545,17 @@ class StandInRange : public StandInObject {
   private:
     // One value for one cell; for several, the array Excel gives: rows the first dimension,
     // laid out column by column in memory, as a safe array of two dimensions is.
-    void ValueOf(VARIANT* result) {
+    // `typed`: Value, which gives currency-formatted numbers as Currency; else Value2.
+    void ValueOf(VARIANT* result, bool typed) {
         const MemoryWorkbook& sheet = book_->sheet;
         const int rows = area_.lastRow - area_.firstRow + 1;
         const int columns = area_.lastColumn - area_.firstColumn + 1;
+        const auto set = [&](VARIANT* out, int row, int column) {
+            SetCellValue(out, sheet.Find(row, column),
+                         typed && CurrencyFormatted(sheet, row, column));
+        };
         if (rows == 1 && columns == 1) {
-            SetCellValue(result, sheet.Find(area_.firstRow, area_.firstColumn));
+            set(result, area_.firstRow, area_.firstColumn);
             return;
         }
         if (static_cast<long long>(rows) * columns > 100000) {
@@ -522,13 +568,45 @@ class StandInRange : public StandInObject {
         SafeArrayAccessData(array, reinterpret_cast<void**>(&cells));
         for (int column = 0; column < columns; ++column) {
             for (int row = 0; row < rows; ++row) {
-                SetCellValue(&cells[column * rows + row],
-                             sheet.Find(area_.firstRow + row, area_.firstColumn + column));
+                set(&cells[column * rows + row], area_.firstRow + row, area_.firstColumn + column);
             }
         }
         SafeArrayUnaccessData(array);
         result->vt = VT_ARRAY | VT_VARIANT;
         result->parray = array;
+    }
+
+    // The one value put into every cell of the range.
+    void PutValue(const VARIANT& value) {
+        CellValue cell;
+        switch (value.vt) {
+            case VT_BSTR:
+                cell = CellValue::Text(WideToWindows1250(Wide(value)));
+                break;
+            case VT_BYREF | VT_BSTR:
+                cell = CellValue::TextByReference(WideToWindows1250(Wide(value)));
+                break;
+            case VT_R8:
+                cell = CellValue::Double(value.dblVal);
+                break;
+            case VT_CY:
+                if (value.cyVal.int64 != 0) throw Refusal{DISP_E_TYPEMISMATCH, {}};
+                cell = CellValue::CurrencyZero();
+                break;
+            default:
+                throw Refusal{DISP_E_TYPEMISMATCH, {}};
+        }
+        if (static_cast<long long>(area_.lastRow - area_.firstRow + 1) *
+                (area_.lastColumn - area_.firstColumn + 1) >
+            100000) {
+            throw Refusal{DISP_E_EXCEPTION, L"Za du\u017Co kom\u00F3rek"};
+        }
+        for (int row = area_.firstRow; row <= area_.lastRow; ++row) {
+            for (int column = area_.firstColumn; column <= area_.lastColumn; ++column) {
+                book_->sheet.Set(row, column, cell);
+            }
+        }
+        book_->saved = false;
     }
 
     std::shared_ptr<Book> book_;
@@ -696,6 +774,12 @@ class StandInWorkbook : public StandInObject {
             Need(args, 2);
             const fs::path file(Wide(*args[0]));
             if (Whole(*args[1]) != 56) throw Refusal{DISP_E_EXCEPTION, L"Z\u0142y format"};
+            if (world_->NameTaken(file, book_.get())) {
+                throw Refusal{DISP_E_EXCEPTION,
+                              L"You cannot save this workbook with the same name as another "
+                              L"open workbook or add-in. Choose a different name, or close the "
+                              L"other workbook or add-in before saving."};
+            }
             if (fs::exists(file) && world_->displayAlerts) {
                 throw Refusal{DISP_E_EXCEPTION, L"Pytanie o zast\u0105pienie pliku"};
             }
@@ -766,6 +850,12 @@ class StandInWorkbooks : public StandInObject {
                 throw Refusal{DISP_E_EXCEPTION, L"Nie mo\u017Cna odnale\u017A\u0107 pliku"};
             }
             const bool readOnly = args.size() >= 3 && Whole(*args[2]) != 0;
+            if (world_->NameTaken(file)) {
+                throw Refusal{DISP_E_EXCEPTION,
+                              L"A document with the name '" + file.filename().wstring() +
+                                  L"' is already open. You cannot open two documents with the "
+                                  L"same name, even if the documents are in different folders."};
+            }
             Return(result, new StandInWorkbook(world_, world_->OpenFile(file, readOnly)));
         } else if (name == L"add") {
             auto book = std::make_shared<Book>();
@@ -801,8 +891,8 @@ class StandInApplication : public StandInObject {
         } else if (name == L"workbooks") {
             Return(result, new StandInWorkbooks(world_));
         } else if (name == L"cells" && put) {
-            Need(args, 3);
-            PutCell(static_cast<int>(Whole(*args[0])), static_cast<int>(Whole(*args[1])), *args[2]);
+            // Cells is a read-only property: a value goes to the range it gives.
+            Unknown();
         } else if (name == L"cells" && args.size() == 2) {
             Return(result, Over(SheetCell(static_cast<int>(Whole(*args[0])),
                                           static_cast<int>(Whole(*args[1])))));
@@ -828,31 +918,6 @@ class StandInApplication : public StandInObject {
     StandInRange* Over(const CellArea& area) {
         return new StandInRange(world_, world_->Require(), area);
     }
-
-    void PutCell(int row, int column, const VARIANT& value) {
-        SheetCell(row, column);
-        const auto book = world_->Require();
-        CellValue cell;
-        switch (value.vt) {
-            case VT_BSTR:
-                cell = CellValue::Text(WideToWindows1250(Wide(value)));
-                break;
-            case VT_BYREF | VT_BSTR:
-                cell = CellValue::TextByReference(WideToWindows1250(Wide(value)));
-                break;
-            case VT_R8:
-                cell = CellValue::Double(value.dblVal);
-                break;
-            case VT_CY:
-                if (value.cyVal.int64 != 0) throw Refusal{DISP_E_TYPEMISMATCH, {}};
-                cell = CellValue::CurrencyZero();
-                break;
-            default:
-                throw Refusal{DISP_E_TYPEMISMATCH, {}};
-        }
-        book->sheet.Set(row, column, cell);
-        book->saved = false;
-    }
 };
 
 void StandInObject::Control(const std::wstring& member, const std::vector<VARIANT*>& args,
@@ -873,6 +938,9 @@ void StandInObject::Control(const std::wstring& member, const std::vector<VARIAN
         Need(args, 1);
         world_->hangOn = Lower(Wide(*args[0]));
         world_->released = false;
+    } else if (name == L"standineditcell") {
+        Need(args, 1);
+        world_->editingFor = static_cast<int>(Whole(*args[0]));
     } else if (name == L"standinrelease") {
         world_->released = true;
         world_->releasedChanged.notify_all();
@@ -886,6 +954,7 @@ void StandInObject::Control(const std::wstring& member, const std::vector<VARIAN
         world.calls.clear();
         world.failures.clear();
         world.rejectNext = 0;
+        world.editingFor = 0;
         world.hangOn.clear();
         world.holders.clear();
         world.displayAlerts = true;
@@ -940,13 +1009,13 @@ long LiveStandInObjects() { return gLive; }
 
 bool StandInQuitting() { return gQuitting; }
 
-void RegisterStandIn(const fs::path& localServer) {
+void RegisterStandIn(const fs::path& localServer, const wchar_t* progId) {
     wchar_t clsid[64] = {};
     StringFromGUID2(kStandInClsid, clsid, 64);
     const std::wstring classes = L"Software\\Classes\\";
-    SetRegistryText(classes + kStandInProgId + L"\\CLSID", clsid);
+    SetRegistryText(classes + progId + L"\\CLSID", clsid);
     SetRegistryText(classes + L"CLSID\\" + clsid, L"TXRV test stand-in");
-    SetRegistryText(classes + L"CLSID\\" + clsid + L"\\ProgID", kStandInProgId);
+    SetRegistryText(classes + L"CLSID\\" + clsid + L"\\ProgID", progId);
     if (!localServer.empty()) {
         SetRegistryText(classes + L"CLSID\\" + clsid + L"\\LocalServer32",
                         L"\"" + localServer.wstring() + L"\"");
@@ -962,6 +1031,10 @@ void WriteBook(const fs::path& file, const MemoryWorkbook& book) {
     for (const auto& [name, value] : book.notes) out << "N " << name << '=' << value << '\n';
     for (const auto& [column, hidden] : book.hiddenColumns) {
         out << "H " << column << ' ' << hidden << '\n';
+    }
+    for (const auto& [area, code] : book.numberFormats) {
+        out << "F " << area.firstRow << ' ' << area.firstColumn << ' ' << area.lastRow << ' '
+            << area.lastColumn << ' ' << code << '\n';
     }
 }
 
@@ -998,6 +1071,12 @@ MemoryWorkbook ReadBook(const fs::path& file) {
             std::getline(fields, rest);
             const size_t equals = rest.find('=');
             book.notes[rest.substr(1, equals - 1)] = rest.substr(equals + 1);
+        } else if (tag == "F") {
+            CellArea area;
+            fields >> area.firstRow >> area.firstColumn >> area.lastRow >> area.lastColumn;
+            std::string code;
+            std::getline(fields, code);
+            book.numberFormats.emplace_back(area, code.empty() ? code : code.substr(1));
         } else if (tag == "H") {
             int column = 0;
             bool hidden = false;

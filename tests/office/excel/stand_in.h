@@ -8,6 +8,11 @@
 // Workbooks are MemoryWorkbook sheets; their files on disk are plain cell lists (WriteBook /
 // ReadBook), so that the stand-in in another process meets the same files.
 //
+// As the object model documents: Application.Cells takes no put (a value goes to the range it
+// gives, through Value or Value2); Value gives a number of a currency-formatted cell (a format
+// naming "zł" or "[$") as Currency, four decimals, Value2 the double; no two workbooks of one
+// file name are open at once (Open and SaveAs refuse, whatever the folders).
+//
 // The call log has one line per call: "Object.Member how(arguments)", `how` being read
 // (method or property get), get, put or call; the arguments in the order a script writes
 // them, each as its type and value: I4:2, R8:1.5, BOOL:-1, BSTR:text (Windows-1250),
@@ -19,6 +24,7 @@
 //   StandInCalls            read: the log, one call a line ("\n"), then empties it
 //   StandInFailOn(m, d)     every later call of member m fails with the description d
 //   StandInRejectNext(n)    the next n calls answer RPC_E_CALL_REJECTED
+//   StandInEditCell(n)      the next n calls answer E_FAIL, as while the user edits a cell
 //   StandInHangOn(m)        the next call of member m waits (StandInRelease or 60 s)
 //   StandInAddOpen(path)    opens the file at the path, as someone before the run did
 //   StandInHoldBy(path, w)  the file opens for reading only, written-reserved by w
@@ -60,9 +66,11 @@ bool StandInQuitting();
 // The number of stand-in objects alive in this process.
 long LiveStandInObjects();
 
-// Registers the ProgID and the class under HKLM (wine ignores the user's classes), with the
-// local server when given.
-void RegisterStandIn(const std::filesystem::path& localServer = {});
+// Registers the ProgID (the stand-in's own, or another such as Excel's in a wine prefix of a
+// test's own) and the class under HKLM (wine ignores the user's classes), with the local server
+// when given.
+void RegisterStandIn(const std::filesystem::path& localServer = {},
+                     const wchar_t* progId = kStandInProgId);
 
 // A workbook file as the stand-in reads and writes it.
 void WriteBook(const std::filesystem::path& file, const MemoryWorkbook& book);

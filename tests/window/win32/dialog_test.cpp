@@ -3,12 +3,16 @@
 // them, and closed with The End or Esc, which remember the firm.
 #include <gtest/gtest.h>
 #include <windows.h>
+// (the other Windows headers need windows.h first)
+#include <objbase.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "office/excel/dispatch_call.h"
+#include "tests/office/excel/stand_in.h"
 #include "window/win32/resource.h"
 
 namespace {
@@ -248,6 +252,46 @@ TEST_F(DialogTest, EnterPressesGo) {
     EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_MESSAGE)).rfind(L"To nazwa pliku wzorcowego", 0), 0u);
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(Ended(), 0);
+}
+
+// A hung Excel: while Go waits for it the window answers, its caption says what it waits for,
+// and The End ends the run and the program. This test's wine prefix is its own: the stand-in
+// is Excel there.
+TEST_F(DialogTest, WindowAnswersWhileExcelHangsAndTheEndEndsTheRun) {
+    using txrv::office::excel::CallKind;
+    using txrv::office::excel::Invoke;
+    using txrv::office::excel::Variant;
+    namespace standIn = txrv::office::testing;
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    std::wstring server = L"Z:" + fs::path(STAND_IN_EXE).wstring();
+    for (wchar_t& c : server) c = c == L'/' ? L'\\' : c;
+    standIn::RegisterStandIn(server, L"Excel.Application");
+    IDispatch* excel = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(standIn::kStandInClsid, nullptr,
+                                              CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                              reinterpret_cast<void**>(&excel)));
+    Invoke(*excel, {L"StandInReset", CallKind::Method, {}});
+    Invoke(*excel, {L"StandInHangOn", CallKind::Method, {Variant::Wide(L"Visible")}});
+    _putenv_s("TXRV_OFFICE_TIMEOUT", "120");  // The End, not the deadline, ends the run
+    WriteFile(dir_ / "TXRV.INI", " WELDAN20");
+    HWND dialog = Start();
+    ASSERT_NE(dialog, nullptr) << "no dialog of txrv.exe appeared";
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_GO, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_GO)));
+    EXPECT_TRUE(WaitFor([&] {
+        return TextOf(dialog) ==
+               L"   TXRV 2.2   Excel does not answer yet (Visible): waiting at most 120 s";
+    })) << "The caption has " << TextOf(dialog).size() << " characters";
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0)
+        << "the window did not answer";
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_THE_END, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_THE_END)));
+    EXPECT_EQ(Ended(), 0);
+    Invoke(*excel, {L"StandInRelease", CallKind::Method, {}});
+    Invoke(*excel, {L"StandInQuit", CallKind::Method, {}});
+    excel->Release();
+    _putenv_s("TXRV_OFFICE_TIMEOUT", "");
 }
 
 }  // namespace
