@@ -20,6 +20,8 @@ bool IsTerminal(Stream stream) {
 
 void UseSystemTextOutput() {}
 
+void WriteUtf8IntoFiles(Stream) {}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
