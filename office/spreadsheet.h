@@ -130,7 +130,9 @@ class Workbook {
     virtual ~Workbook() = default;
     // Its file name without folder.
     virtual std::string Name() = 0;
-    // The path of its file on disk; empty when it was never saved.
+    // The path of its file on disk; empty when it was never saved. A file of a cloud folder
+    // the application knows only by its web address, which no folder on this PC is known
+    // to hold, gives that address as a path ("https:/host/.../folder/name.xls").
     virtual std::filesystem::path FullName() = 0;
     // Makes it the active workbook: the application's Cells, Range, Columns and
     // Selection then refer to its active sheet.

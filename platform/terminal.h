@@ -20,8 +20,14 @@ std::optional<std::size_t> TerminalWidth(Stream stream);
 
 // Makes std::cout and std::cerr write the program's UTF-8 texts as the system shows them:
 // unchanged on Linux; on Windows as wide characters into a console (whatever its code
-// page), as Windows-1250 bytes into a file or a pipe. Called once at the start.
+// page), and into a file or a pipe in the console's output code page, which more, type and
+// findstr read. Called once at the start.
 void UseSystemTextOutput();
+
+// From now on the stream writes into a file or a pipe the UTF-8 texts unchanged: for JSON,
+// which is UTF-8 by its own rules, and when the user asks for UTF-8. A console still gets
+// wide characters; nothing changes on Linux.
+void WriteUtf8IntoFiles(Stream stream);
 
 // The program's arguments as UTF-8: on Windows taken from the wide command line, as the
 // narrow one holds only the letters of one code page.

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "statements/statement_check.h"
+#include "statements/statement_open.h"
 #include "statements/statement_run.h"
 
 namespace txrv::statements {
@@ -21,14 +22,10 @@ std::optional<double> CellNumber(const std::string& text) {
 // The open workbook whose file is `file`, or none.
 std::unique_ptr<office::Workbook> FindOpenFile(office::Workbooks& workbooks,
                                                const std::filesystem::path& file) {
-    std::error_code error;
     const int count = workbooks.Count();
     for (int i = 1; i <= count; ++i) {
         std::unique_ptr<office::Workbook> workbook = workbooks.Item(i);
-        const std::filesystem::path open = workbook->FullName();
-        if (!open.empty() && (open == file || std::filesystem::equivalent(open, file, error))) {
-            return workbook;
-        }
+        if (IsWorkbookOf(workbook->FullName(), file)) return workbook;
     }
     return nullptr;
 }

@@ -18,15 +18,6 @@ namespace {
 // files, no hidden files, no folders.
 bool StatementFileExists(const std::string& name) { return !FindFiles(name, kAttrArchive).empty(); }
 
-// True when both paths name the same file: the same file on disk when both exist, else the
-// same spelling.
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(a, b, ec);
-    if (!ec) return same;
-    return a.lexically_normal() == b.lexically_normal();
-}
-
 // The last open workbook whose name equals the name byte for byte and whose file is the one
 // at the path: a workbook of the same name from another folder is another file. Null when
 // none is.
@@ -37,7 +28,7 @@ std::unique_ptr<office::Workbook> FindOpenWorkbook(office::Workbooks& workbooks,
     const int count = workbooks.Count();
     for (int i = 1; i <= count; ++i) {
         std::unique_ptr<office::Workbook> workbook = workbooks.Item(i);
-        if (workbook->Name() == name && SameFile(workbook->FullName(), path)) {
+        if (workbook->Name() == name && IsWorkbookOf(workbook->FullName(), path)) {
             found = std::move(workbook);
         }
     }
@@ -52,7 +43,25 @@ std::string TemplateChanged(const std::string& templateName) {
         templateName);
 }
 
+// True when the full name is a web address: "https:" or "http:" before its first separator.
+bool IsWebAddress(const std::filesystem::path& fullName) {
+    const std::filesystem::path first = *fullName.begin();
+    return first == "https:" || first == "http:";
+}
+
 }  // namespace
+
+bool IsWorkbookOf(const std::filesystem::path& fullName, const std::filesystem::path& file) {
+    if (fullName.empty()) return false;
+    if (IsWebAddress(fullName)) {
+        return fullName.filename() == file.filename() &&
+               fullName.parent_path().filename() == file.parent_path().filename();
+    }
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(fullName, file, ec);
+    if (!ec) return same;
+    return fullName.lexically_normal() == file.lexically_normal();
+}
 
 StatementPlace PlaceOf(const std::string& name) {
     StatementPlace place;

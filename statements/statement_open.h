@@ -19,6 +19,11 @@ struct StatementPlace {
     std::filesystem::path templatePath;
 };
 
+// True when an open workbook of this full name (Workbook::FullName) is the file: the same
+// file on disk when both exist, else the same spelling; a web address that no folder of this
+// PC is known to hold, by the file's name and its folder's name, all it still tells.
+bool IsWorkbookOf(const std::filesystem::path& fullName, const std::filesystem::path& file);
+
 // The place of the statement of that name in the working directory (WorkDir).
 StatementPlace PlaceOf(const std::string& name);
 

@@ -9,6 +9,7 @@
 #include "i18n/tr.h"
 #include "office/excel/excel_objects.h"
 #include "office/excel/excel_page_setup.h"
+#include "office/excel/synced_folder.h"
 #include "office/pdf_file.h"
 #include "office/save_target.h"
 #include "platform/io_error.h"
@@ -75,6 +76,8 @@ class ExcelWorkbook : public Workbook {
         // A workbook never saved has a name of its own but no folder.
         const std::wstring full = TextOf(L"FullName");
         if (full.find_first_of(L"\\/") == std::wstring::npos) return {};
+        // In a folder a cloud service syncs, Excel names the file by its web address.
+        if (IsWebAddress(full)) return SyncedFileOf(full).value_or(AddressAsPath(full));
         return fs::path(full);
     }
 

@@ -28,6 +28,8 @@ std::optional<std::size_t> TerminalWidth(Stream stream) {
 
 void UseSystemTextOutput() {}
 
+void WriteUtf8IntoFiles(Stream) {}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }

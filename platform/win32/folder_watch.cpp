@@ -8,6 +8,7 @@
 
 #include "platform/io_error.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/reparse_tag.h"
 
 namespace txrv {
 namespace {
@@ -65,7 +66,7 @@ class DirectoryChangesWatch : public FolderWatch {
     void Add(const std::filesystem::path& folder, Links links) override {
         auto watched = std::make_unique<Watched>();
         watched->folder = folder;
-        // Refused, the reparse point itself is opened and then turned away; followed, the
+        // Refused, a link itself is opened and then turned away; followed, the
         // folder it leads to is opened and watched.
         const DWORD reparse = links == Links::kFollow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT;
         watched->handle = CreateFileW(
@@ -76,7 +77,7 @@ class DirectoryChangesWatch : public FolderWatch {
         BY_HANDLE_FILE_INFORMATION info{};
         if (!GetFileInformationByHandle(watched->handle, &info) ||
             (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-            (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            (reparse != 0 && IsLink(watched->handle))) {
             CloseHandle(watched->handle);
             throw IoError(kIoInvalidFilename);
         }

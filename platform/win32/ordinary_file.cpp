@@ -10,11 +10,23 @@
 #include "platform/file_entry.h"
 #include "platform/io_error.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/reparse_tag.h"
 
 namespace txrv {
 namespace {
 
 HANDLE Handle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+HANDLE OpenForReading(const std::filesystem::path& file, DWORD flags) {
+    return CreateFileW(file.c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr);
+}
+
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
 
 }  // namespace
 
@@ -24,11 +36,8 @@ int OpenOrdinaryFileForReading(const std::filesystem::path& file, int& error, Li
         error = kIoAccessDenied;
         return -1;
     }
-    const HANDLE handle = CreateFileW(
-        file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING,
-        FILE_FLAG_SEQUENTIAL_SCAN | (links == Links::kRefuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
-        nullptr);
+    HANDLE handle =
+        OpenForReading(file, links == Links::kRefuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     if (handle == INVALID_HANDLE_VALUE) {
         error = IoCodeFromLastError();
         return -1;
@@ -41,9 +50,24 @@ int OpenOrdinaryFileForReading(const std::filesystem::path& file, int& error, Li
         return -1;
     }
     if (links == Links::kRefuse && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        if (IsLink(handle)) {
+            CloseHandle(handle);
+            error = kIoInvalidFilename;  // as a link is to O_NOFOLLOW
+            return -1;
+        }
+        // Another reparse point (a cloud file's placeholder) is the file itself, read through
+        // the system's own handling, which fetches its content; the same file, or refused.
+        const HANDLE whole = OpenForReading(file, 0);
+        BY_HANDLE_FILE_INFORMATION wholeInfo{};
+        const bool same = whole != INVALID_HANDLE_VALUE &&
+                          GetFileInformationByHandle(whole, &wholeInfo) && SameFile(info, wholeInfo);
         CloseHandle(handle);
-        error = kIoInvalidFilename;  // as a link is to O_NOFOLLOW
-        return -1;
+        if (!same) {
+            if (whole != INVALID_HANDLE_VALUE) CloseHandle(whole);
+            error = kIoInvalidFilename;
+            return -1;
+        }
+        handle = whole;
     }
     // A descriptor of the C runtime, which owns the handle from now on.
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);

@@ -10,8 +10,6 @@
 #include <iostream>
 #include <streambuf>
 
-#include "text/windows1250.h"
-
 namespace txrv {
 namespace {
 
@@ -35,13 +33,42 @@ std::wstring Wide(const std::string& utf8) {
     return wide;
 }
 
+// The code page a program reading our file or pipe expects: the console's output code page,
+// or, with no console (started from a window), the one a new console would have.
+UINT FileCodePage() {
+    const UINT console = GetConsoleOutputCP();
+    return console != 0 ? console : GetOEMCP();
+}
+
+// UTF-8 as bytes of the code page; what it lacks becomes '?', never a look-alike letter.
+std::string InCodePage(const std::string& utf8, UINT codePage) {
+    if (codePage == CP_UTF8) return utf8;
+    const std::wstring wide = Wide(utf8);
+    const int size = static_cast<int>(wide.size());
+    DWORD flags = WC_NO_BEST_FIT_CHARS;
+    int length = WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (length == 0) {
+        // Some code pages take no flags at all.
+        flags = 0;
+        length = WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    }
+    std::string bytes(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(codePage, flags, wide.data(), size, bytes.data(), length, nullptr, nullptr);
+    return bytes;
+}
+
 // Collects UTF-8 texts and hands whole lines (and whatever is flushed) on: as wide characters
-// to a console, as Windows-1250 bytes to a file or a pipe. A character cut between two writes
-// is kept until its rest comes.
+// to a console, as bytes of the console's code page (or UTF-8, when asked) to a file or a
+// pipe. A character cut between two writes is kept until its rest comes.
 class SystemTextBuffer : public std::streambuf {
   public:
     explicit SystemTextBuffer(Stream stream)
-        : handle_(Handle(stream)), console_(IsTerminal(stream)) {}
+        : handle_(Handle(stream)), console_(IsTerminal(stream)), codePage_(FileCodePage()) {}
+
+    void WriteUtf8IntoFiles() {
+        Send();
+        codePage_ = CP_UTF8;
+    }
 
   protected:
     int_type overflow(int_type c) override {
@@ -79,15 +106,22 @@ class SystemTextBuffer : public std::streambuf {
             const std::wstring wide = Wide(text);
             WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         } else {
-            const std::string bytes = Utf8ToWindows1250(text);
+            const std::string bytes = InCodePage(text, codePage_);
             WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         }
     }
 
     HANDLE handle_;
     bool console_;
+    UINT codePage_;
     std::string pending_;
 };
+
+SystemTextBuffer& Buffer(Stream stream) {
+    static SystemTextBuffer output(Stream::kOutput);
+    static SystemTextBuffer error(Stream::kError);
+    return stream == Stream::kOutput ? output : error;
+}
 
 }  // namespace
 
@@ -107,14 +141,16 @@ std::optional<std::size_t> TerminalWidth(Stream stream) {
 }
 
 void UseSystemTextOutput() {
-    static SystemTextBuffer output(Stream::kOutput);
-    static SystemTextBuffer error(Stream::kError);
+    SystemTextBuffer& output = Buffer(Stream::kOutput);
+    SystemTextBuffer& error = Buffer(Stream::kError);
     std::cout.flush();
     std::cerr.flush();
     std::cout.rdbuf(&output);
     std::cerr.rdbuf(&error);
     std::cerr.setf(std::ios::unitbuf);
 }
+
+void WriteUtf8IntoFiles(Stream stream) { Buffer(stream).WriteUtf8IntoFiles(); }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     int count = 0;

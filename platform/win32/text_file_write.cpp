@@ -9,6 +9,7 @@
 #include "platform/new_file.h"
 #include "platform/text_file.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/reparse_tag.h"
 
 namespace txrv {
 
@@ -17,7 +18,8 @@ void WriteTextFile(const std::filesystem::path& file, std::string_view text) {
     if (IsDeviceName(resolved)) throw IoError(kIoAccessDenied);
     WIN32_FILE_ATTRIBUTE_DATA info{};
     if (GetFileAttributesExW(resolved.c_str(), GetFileExInfoStandard, &info)) {
-        if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        // A cloud file's placeholder is written as a file; a link never.
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLink(resolved)) {
             throw std::runtime_error(
                 i18n::Tr("{1} to dowiązanie (skrót) do innego pliku; nie "
                          "zapisuję przez nie",

@@ -14,6 +14,7 @@
 #include "platform/native_path.h"
 #include "platform/text_file.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/reparse_tag.h"
 #include "support/thrown_message.h"
 #include "support/work_dir.h"
 
@@ -129,6 +130,23 @@ TEST(WindowsNames, ALedgerHeldOpenForWritingIsRead) {
     EXPECT_EQ(reader.ReadLine(), "line");
     reader.Close();
     CloseHandle(writer);
+}
+
+// Links and junctions lead elsewhere and are looked at as links; a cloud folder's placeholder
+// (and any other reparse point) is the file itself, read and written as one.
+TEST(WindowsNames, OnlySymbolicLinksAndJunctionsAreLinks) {
+    const std::pair<DWORD, bool> cases[] = {
+        {IO_REPARSE_TAG_SYMLINK, true},   {IO_REPARSE_TAG_MOUNT_POINT, true},
+        {0x9000001A, false},  // a cloud file's placeholder
+        {0x9000101A, false},  // the same of another sync provider
+        {0x9000F01A, false},  {0x80000013, false},  // a deduplicated file
+        {0, false},
+    };
+    for (const auto& [tag, link] : cases) EXPECT_EQ(IsLinkTag(tag), link) << std::hex << tag;
+    WorkDir dir;
+    WorkDir::File("plain.txt", "x");
+    EXPECT_FALSE(IsLink(std::filesystem::path(L"plain.txt")));
+    EXPECT_FALSE(IsLink(std::filesystem::path(L"none.txt")));
 }
 
 }  // namespace

@@ -36,12 +36,29 @@ int IdOf(Control control) {
     return 0;
 }
 
-// Where the control of the id stands as designed: left, top, width, height.
-RECT PlacementOf(int id) {
+// The dots per inch of the monitor the window is on: 96 where the system cannot say (before
+// Windows 10), and the designed look is kept there.
+UINT DpiOf(HWND window) {
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = dpiForWindow != nullptr ? dpiForWindow(window) : 0;
+    return dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+// A designed length in pixels, scaled to the window's monitor.
+int Scaled(int pixels, HWND window) {
+    return MulDiv(pixels, static_cast<int>(DpiOf(window)), USER_DEFAULT_SCREEN_DPI);
+}
+
+// Where the control of the id stands as designed, scaled to the window's monitor: left, top,
+// width, height.
+RECT PlacementOf(HWND window, int id) {
     for (const auto& [control, controlId] : kControlIds) {
         if (controlId != id) continue;
         const ControlBox box = DesignedPlacement(control).box;
-        return {box.left, box.top, box.width, box.height};
+        return {Scaled(box.left, window), Scaled(box.top, window), Scaled(box.width, window),
+                Scaled(box.height, window)};
     }
     return {};
 }
@@ -90,8 +107,9 @@ HICON MakeGlyph(COLORREF colour, std::initializer_list<std::initializer_list<POI
 // closed field and the dropped list together.
 void SetVisible(HWND combo, int visibleItems) {
     SendMessageW(combo, CB_SETMINVISIBLE, static_cast<WPARAM>(visibleItems), 0);
-    const RECT box = PlacementOf(GetDlgCtrlID(combo));
-    SetWindowPos(combo, nullptr, 0, 0, box.right, box.bottom + visibleItems * kItemHeight + 2,
+    const RECT box = PlacementOf(combo, GetDlgCtrlID(combo));
+    SetWindowPos(combo, nullptr, 0, 0, box.right,
+                 box.bottom + visibleItems * Scaled(kItemHeight, combo) + 2,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -100,9 +118,32 @@ void SetVisible(HWND combo, int visibleItems) {
 void StyleCombo(HWND combo, HFONT font, int visibleItems) {
     SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                 PlacementOf(GetDlgCtrlID(combo)).bottom - 6);
-    SendMessageW(combo, CB_SETITEMHEIGHT, 0, kItemHeight);
+                 PlacementOf(combo, GetDlgCtrlID(combo)).bottom - Scaled(6, combo));
+    SendMessageW(combo, CB_SETITEMHEIGHT, 0, Scaled(kItemHeight, combo));
     SetVisible(combo, visibleItems);
+}
+
+// The dropped-down list as wide as its widest item (a firm's folder name may be longer than
+// the field is wide), never narrower than the field.
+void FitDroppedList(HWND combo) {
+    HDC dc = GetDC(combo);
+    HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+    LONG widest = 0;
+    const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::wstring item(static_cast<size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+        item.resize(static_cast<size_t>(
+            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, item.c_str(), static_cast<int>(item.size()), &size);
+        widest = std::max(widest, size.cx);
+    }
+    SelectObject(dc, before);
+    ReleaseDC(combo, dc);
+    // The list's border and its scroll bar beside the text.
+    const int frame = 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL) +
+                      Scaled(8, combo);
+    SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest + frame), 0);
 }
 
 std::wstring WindowText(HWND window) {
@@ -136,13 +177,13 @@ MainDialog::~MainDialog() {
 }
 
 void MainDialog::LayOut() {
-    font_ = DesignedFont();
     icon_ = static_cast<HICON>(
         LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TXRV), IMAGE_ICON, 32, 32, 0));
     SendMessageW(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
     // The designed outer size at the top left corner of the screen, and the message line.
-    SetWindowPos(dialog_, nullptr, 0, 0, kDesignedWidth, kDesignedHeight + kMessageLineGrowth,
+    SetWindowPos(dialog_, nullptr, 0, 0, Scaled(kDesignedWidth, dialog_),
+                 Scaled(kDesignedHeight + kMessageLineGrowth, dialog_),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 
     SetDlgItemTextW(dialog_, IDC_MONTH_LABEL,
@@ -156,10 +197,24 @@ void MainDialog::LayOut() {
     SendDlgItemMessageW(dialog_, IDC_THE_END, BM_SETIMAGE, IMAGE_ICON,
                         reinterpret_cast<LPARAM>(endGlyph_));
 
+    // Read-only, wrapped and selectable; last in the tab order.
+    CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
+                        ES_AUTOVSCROLL,
+                    0, 0, 0, 0, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MESSAGE)),
+                    GetModuleHandleW(nullptr), nullptr);
+    PlaceControls();
+}
+
+void MainDialog::PlaceControls() {
+    // The fonts of the scale before go once the controls have the new ones.
+    const HFONT oldFont = font_;
+    const HFONT oldMessageFont = messageFont_;
+    font_ = DesignedFont(Scaled(kFontPixels, dialog_));
     for (const ControlPlacement& placement : kControlPlacements) {
         const int id = IdOf(placement.control);
         HWND control = GetDlgItem(dialog_, id);
-        RECT box = PlacementOf(id);
+        RECT box = PlacementOf(dialog_, id);
         if (placement.control == Control::MonthLabel) {
             // The label sizes itself to its caption, so a font a pixel wider does not cut it.
             HDC dc = GetDC(control);
@@ -174,27 +229,29 @@ void MainDialog::LayOut() {
         MoveWindow(control, box.left, box.top, box.right, box.bottom, TRUE);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
         // Only the combos list items.
-        if (placement.visibleItems > 0) StyleCombo(control, font_, placement.visibleItems);
+        if (placement.visibleItems > 0) {
+            StyleCombo(control, font_, placement.visibleItems);
+            FitDroppedList(control);
+        }
     }
 
-    // Read-only, wrapped and selectable; last in the tab order.
-    messageFont_ = DesignedFont(kMessageFontPixels, FW_NORMAL);
-    HWND message = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
-                                       ES_READONLY | ES_AUTOVSCROLL,
-                                   0, 0, 0, 0, dialog_,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MESSAGE)),
-                                   GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(message, WM_SETFONT, reinterpret_cast<WPARAM>(messageFont_), TRUE);
+    messageFont_ = DesignedFont(Scaled(kMessageFontPixels, dialog_), FW_NORMAL);
+    SendDlgItemMessageW(dialog_, IDC_MESSAGE, WM_SETFONT, reinterpret_cast<WPARAM>(messageFont_),
+                        TRUE);
     PlaceMessageLine();
+    for (HFONT font : {oldFont, oldMessageFont}) {
+        if (font != nullptr) DeleteObject(font);
+    }
 }
 
 void MainDialog::PlaceMessageLine() {
     RECT client{};
     GetClientRect(dialog_, &client);
-    MoveWindow(GetDlgItem(dialog_, IDC_MESSAGE), kMessageLineMargin, kMessageLineTop,
-               std::max<LONG>(0, client.right - 2 * kMessageLineMargin),
-               std::max<LONG>(0, client.bottom - kMessageLineTop - kMessageLineMargin), TRUE);
+    const int margin = Scaled(kMessageLineMargin, dialog_);
+    const int top = Scaled(kMessageLineTop, dialog_);
+    MoveWindow(GetDlgItem(dialog_, IDC_MESSAGE), margin, top,
+               std::max<LONG>(0, client.right - 2 * margin),
+               std::max<LONG>(0, client.bottom - top - margin), TRUE);
 }
 
 void MainDialog::Show() {
@@ -241,6 +298,16 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             PlaceMessageLine();
             return FALSE;
+        case WM_DPICHANGED: {
+            // Moved to a monitor of another scale: the designed layout at that scale, in the
+            // place and size the system suggests.
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(dialog_, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            PlaceControls();
+            return TRUE;
+        }
         case WM_CLOSE:
             // During a ledger read the close box stops the read and the window stays.
             if (readWatched_) {
@@ -290,6 +357,7 @@ void MainDialog::SetItems(Combo combo, const std::vector<std::string>& items) {
                      reinterpret_cast<LPARAM>(Windows1250ToWide(item).c_str()));
     }
     SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    FitDroppedList(control);
 }
 
 void MainDialog::Clear(Combo combo) {
@@ -331,7 +399,7 @@ void MainDialog::MakeFixedList(Combo combo) {
     const LONG style = GetWindowLongW(old, GWL_STYLE);
     if ((style & 3) == CBS_DROPDOWNLIST) return;
     const int id = GetDlgCtrlID(old);
-    const RECT box = PlacementOf(id);
+    const RECT box = PlacementOf(dialog_, id);
     HWND fresh = CreateWindowExW(
         GetWindowLongW(old, GWL_EXSTYLE), WC_COMBOBOXW, L"",
         static_cast<DWORD>((style & ~3 & ~CBS_AUTOHSCROLL) | CBS_DROPDOWNLIST), box.left, box.top,
@@ -344,6 +412,7 @@ void MainDialog::MakeFixedList(Combo combo) {
                      reinterpret_cast<LPARAM>(Windows1250ToWide(ItemText(combo, i)).c_str()));
     }
     SendMessageW(fresh, CB_SETCURSEL, SendMessageW(old, CB_GETCURSEL, 0, 0), 0);
+    FitDroppedList(fresh);
     EnableWindow(fresh, IsWindowEnabled(old));
     // Its place in the tab order is the old one's.
     SetWindowPos(fresh, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -389,7 +458,7 @@ void MainDialog::FocusControl(Control control) {
 }
 
 void MainDialog::SetClientSize(int width, int height) {
-    RECT outer{0, 0, width, height};
+    RECT outer{0, 0, Scaled(width, dialog_), Scaled(height, dialog_)};
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(dialog_, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongW(dialog_, GWL_EXSTYLE)));
     SetWindowPos(dialog_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,

@@ -62,6 +62,8 @@ class MainDialog : public FormView {
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void LayOut();
+    // The fonts and the controls' places at the window's scale (its monitor's DPI).
+    void PlaceControls();
     // The message line takes what the client area has under the designed controls.
     void PlaceMessageLine();
     HWND ComboOf(Combo combo) const;

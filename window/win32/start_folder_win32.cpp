@@ -45,6 +45,17 @@ fs::path KnownFolder(REFKNOWNFOLDERID id) {
     return folder;
 }
 
+// Where the folder dialog opens: near the folder worked in before (its nearest folder that
+// still exists: a renamed or unplugged one's parent), else Documents.
+fs::path FirstFolderOffered() {
+    std::error_code error;
+    for (fs::path folder = ReadRemembered(); !folder.empty() && folder != folder.parent_path();
+         folder = folder.parent_path()) {
+        if (fs::is_directory(folder, error)) return folder;
+    }
+    return KnownFolder(FOLDERID_Documents);
+}
+
 // The folder dialog of Windows, opened at startAt.
 std::optional<fs::path> AskForFolder(const fs::path& startAt) {
     IFileOpenDialog* dialog = nullptr;
@@ -84,7 +95,7 @@ FolderChoice WindowsFolderChoice() {
     };
     ask.confirm = [](const std::string& question) { return AskYesNo(nullptr, question); };
     return {{ReadRemembered, WriteRemembered},
-            KnownFolder(FOLDERID_Documents),
+            FirstFolderOffered(),
             firms::OurTemplates(),
             ask};
 }

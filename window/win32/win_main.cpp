@@ -47,6 +47,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         return 0;
     }
     txrv::i18n::UseUserLanguage();
+    // Held while the window runs: the installer asks the user to close TXRV before it
+    // replaces the program (packaging/windows/txrv.nsi names the same mutex). Released when
+    // the process ends.
+    CreateMutexW(nullptr, FALSE, L"TXRV.Window.Running");
     if (arguments.size() > 1) {
         txrv::window::ShowErrorBox(nullptr, txrv::i18n::Tr("one working directory at most"));
         return 2;

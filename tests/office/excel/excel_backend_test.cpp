@@ -22,6 +22,7 @@
 #include "office/excel/excel_source.h"
 #include "office/system_source.h"
 #include "support/scoped_env.h"
+#include "statements/statement_open.h"
 #include "support/temp_folder.h"
 #include "support/thrown_message.h"
 #include "tests/office/contract/office_contract.h"
@@ -499,6 +500,57 @@ TEST_P(ExcelBackendTest, WorkbookHeldByAnotherUserIsClosedAgainAndTheHolderNamed
         app_->GetWorkbooks()->Open(file), SpreadsheetError,
         "Cannot open " + Narrow(file) + ": it is in use by Jan Kowalski; close it there first");
     EXPECT_EQ(app_->GetWorkbooks()->Count(), 0);
+}
+
+// A workbook of a folder a cloud service syncs: Excel names it by its web address. The address
+// of a folder the service registers for the user maps back to the file; any other address
+// is matched by the file's name and its folder's name, never by the name alone.
+TEST_P(ExcelBackendTest, WebAddressesOfSyncedFoldersFindTheirFiles) {
+    const fs::path file = PutFile(L"KPiR 2024.xls", MemoryWorkbook());
+    const fs::path otherFolder = folder_.parent_path() / L"inny";
+    const std::wstring folderName = folder_.filename().wstring();
+    const std::wstring key = L"Software\\SyncEngines\\Providers\\TxrvTest\\" + folderName;
+    const struct {
+        const wchar_t* address;  // of the test's folder
+        bool registered;
+        bool mapsToTheFile;
+    } cases[] = {
+        {L"https://d.docs.example/a1b2/", true, true},
+        {L"https://firma.example/sites/Biuro/Shared%20Documents/", true, true},
+        {L"https://d.docs.example/zz99/", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.address));
+        const std::wstring address = std::wstring(c.address) + folderName + L"/";
+        if (c.registered) {
+            HKEY folder = nullptr;
+            ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE,
+                                      nullptr, &folder, nullptr),
+                      ERROR_SUCCESS);
+            // Registered as the service does: the folder's address with its escapes.
+            const std::wstring escaped =
+                std::wstring(c.address) + folderName;
+            const std::wstring mount = folder_.wstring();
+            RegSetValueExW(folder, L"UrlNamespace", 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(escaped.c_str()),
+                           static_cast<DWORD>((escaped.size() + 1) * sizeof(wchar_t)));
+            RegSetValueExW(folder, L"MountPoint", 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(mount.c_str()),
+                           static_cast<DWORD>((mount.size() + 1) * sizeof(wchar_t)));
+            RegCloseKey(folder);
+        }
+        Control(L"StandInSyncFolder", {Variant::Wide(folder_.wstring()), Variant::Wide(address)});
+        auto workbook = app_->GetWorkbooks()->Open(file);
+        const fs::path fullName = workbook->FullName();
+        std::error_code error;
+        EXPECT_EQ(fs::equivalent(fullName, file, error), c.mapsToTheFile) << Narrow(fullName);
+        EXPECT_TRUE(statements::IsWorkbookOf(fullName, file)) << Narrow(fullName);
+        EXPECT_FALSE(statements::IsWorkbookOf(fullName, otherFolder / file.filename()));
+        workbook->Close();
+        RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+        Control(L"StandInReset");
+    }
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\SyncEngines\\Providers\\TxrvTest");
 }
 
 TEST_P(ExcelBackendTest, MissingFileIsNotOpened) {

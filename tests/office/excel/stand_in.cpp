@@ -89,6 +89,7 @@ const std::vector<std::wstring>& MemberNames() {
                                                     L"StandInRelease",
                                                     L"StandInAddOpen",
                                                     L"StandInHoldBy",
+                                                    L"StandInSyncFolder",
                                                     L"StandInReset",
                                                     L"StandInQuit"};
     return names;
@@ -235,6 +236,24 @@ class StandInWorld {
     bool released = false;
     std::condition_variable releasedChanged;
     std::map<std::wstring, std::wstring> holders;  // file → who holds it
+    std::map<std::wstring, std::wstring> synced;   // folder (lower case) → its web address
+
+    // The full name as Excel gives it: a file in a folder a cloud service keeps in sync by
+    // its web address (the folder's, then the rest of the path with "/" and %20), any other
+    // by its path.
+    std::wstring FullNameOf(const Book& book) const {
+        if (book.fullName.empty()) return Windows1250ToWide(book.sheet.name);
+        const std::wstring lower = Lower(book.fullName);
+        for (const auto& [folder, address] : synced) {
+            if (lower.rfind(folder + L"\\", 0) != 0) continue;
+            std::wstring web = address;
+            for (wchar_t c : book.fullName.substr(folder.size() + 1)) {
+                web += c == L'\\' ? L"/" : c == L' ' ? L"%20" : std::wstring(1, c);
+            }
+            return web;
+        }
+        return book.fullName;
+    }
     int newBooks = 0;
 
     std::shared_ptr<Book> OpenFile(const fs::path& file, bool readOnly) {
@@ -766,8 +785,7 @@ class StandInWorkbook : public StandInObject {
         if (name == L"name") {
             SetText(result, Windows1250ToWide(book_->sheet.name));
         } else if (name == L"fullname") {
-            SetText(result, book_->fullName.empty() ? Windows1250ToWide(book_->sheet.name)
-                                                    : book_->fullName);
+            SetText(result, world_->FullNameOf(*book_));
         } else if (name == L"activate") {
             world_->active = book_;
         } else if (name == L"saveas") {
@@ -957,12 +975,16 @@ void StandInObject::Control(const std::wstring& member, const std::vector<VARIAN
         world.editingFor = 0;
         world.hangOn.clear();
         world.holders.clear();
+        world.synced.clear();
         world.displayAlerts = true;
     } else if (name == L"standinquit") {
         gQuitting = true;
     } else if (name == L"standinholdby") {
         Need(args, 2);
         world_->holders[Lower(Wide(*args[0]))] = Wide(*args[1]);
+    } else if (name == L"standinsyncfolder") {
+        Need(args, 2);
+        world_->synced[Lower(Wide(*args[0]))] = Wide(*args[1]);
     } else {
         Unknown();
     }

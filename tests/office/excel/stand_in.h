@@ -28,6 +28,8 @@
 //   StandInHangOn(m)        the next call of member m waits (StandInRelease or 60 s)
 //   StandInAddOpen(path)    opens the file at the path, as someone before the run did
 //   StandInHoldBy(path, w)  the file opens for reading only, written-reserved by w
+//   StandInSyncFolder(f, a) the workbooks of files under folder f answer FullName with the web
+//                           address a and the rest of the path, as in a synced cloud folder
 //   StandInReset            closes every workbook and forgets the log and the orders above
 //   StandInQuit             a local server ends
 // Control calls are not logged.

@@ -6,6 +6,7 @@
 // (the other Windows headers need windows.h first)
 #include <objbase.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -292,6 +293,31 @@ TEST_F(DialogTest, WindowAnswersWhileExcelHangsAndTheEndEndsTheRun) {
     Invoke(*excel, {L"StandInQuit", CallKind::Method, {}});
     excel->Release();
     _putenv_s("TXRV_OFFICE_TIMEOUT", "");
+}
+
+// The firm list drops down wide enough for a long folder name whole, as on Linux.
+TEST_F(DialogTest, TheFirmListShowsLongFolderNamesWhole) {
+    WriteFile(dir_ / "Przedsiebiorstwo-Handlowo-Uslugowe-Kowalski-24" / "A.DFX", "x");
+    HWND dialog = Start();
+    ASSERT_NE(dialog, nullptr) << "no dialog of txrv.exe appeared";
+    HWND firm = GetDlgItem(dialog, IDC_FIRM);
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(firm, CB_GETCOUNT, 0, 0) == 3; }));
+    HDC dc = GetDC(firm);
+    HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(firm, WM_GETFONT, 0, 0)));
+    LONG widest = 0;
+    for (int i = 0; i < 3; ++i) {
+        wchar_t item[256] = {};
+        SendMessageW(firm, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, item, static_cast<int>(wcslen(item)), &size);
+        widest = std::max(widest, size.cx);
+    }
+    SelectObject(dc, before);
+    ReleaseDC(firm, dc);
+    EXPECT_GT(widest, 130);  // longer than the field is wide
+    EXPECT_GE(SendMessageW(firm, CB_GETDROPPEDWIDTH, 0, 0), widest);
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(Ended(), 0);
 }
 
 }  // namespace
