@@ -35,15 +35,19 @@ void AddCommands(CLI::App& app) {
         command->group(txrv::i18n::TrUtf8("Commands"));
         command->get_help_ptr()->group(txrv::i18n::TrUtf8("Options"));
         command->footer(txrv::i18n::TrUtf8(txrv::cli::kExitStatusHelp));
+#ifdef _WIN32
+        // Only Windows writes files and pipes in another code page; elsewhere they are UTF-8.
         command->add_flag("--utf8")->description(
             txrv::i18n::TrUtf8("Write UTF-8 into a file or a pipe, not the console's code page"));
+#endif
     }
     // Before the command runs: JSON, which other programs read, is UTF-8 always; the rest
     // only when asked.
     app.parse_complete_callback([&app] {
         for (CLI::App* command : app.get_subcommands()) {
             const CLI::Option* json = command->get_option_no_throw("--json");
-            const bool utf8 = command->get_option("--utf8")->count() > 0;
+            const CLI::Option* utf8Option = command->get_option_no_throw("--utf8");
+            const bool utf8 = utf8Option != nullptr && utf8Option->count() > 0;
             if (utf8 || (json != nullptr && json->count() > 0))
                 txrv::WriteUtf8IntoFiles(txrv::Stream::kOutput);
             if (utf8) txrv::WriteUtf8IntoFiles(txrv::Stream::kError);

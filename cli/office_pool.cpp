@@ -125,7 +125,20 @@ void AddOfficesOption(CLI::App& command, int& offices) {
                     i18n::TrUtf8("how many offices work side by side, each on a firm of its own "
                                  "(default: $TXRV_OFFICES, else one per processor core; 1: one "
                                  "firm after another in one office)"))
-        ->check(CLI::Range(1, kMostOffices));
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                int number = 0;
+                const auto [end, error] =
+                    std::from_chars(text.data(), text.data() + text.size(), number);
+                if (error != std::errc() || end != text.data() + text.size() || number < 1 ||
+                    number > kMostOffices) {
+                    return i18n::TrUtf8("\"{1}\" is not a number of offices: give one from 1 to {2}",
+                                        text, kMostOffices);
+                }
+                return {};
+            },
+            ""))
+        ->type_name("N 1–" + std::to_string(kMostOffices));
 }
 
 int OfficesToUse(int option, std::size_t items) {

@@ -273,7 +273,7 @@ void OverviewDescribedFirm(FirmOverview& firm, const std::function<office::Appli
         LookAtStatements(firm, office, request, *described.names, kinds);
     }
     FiguresFromLedger(firm, kinds, addedUp, month);
-    firm.ledgerNote = LedgerYearNote(addedUp().Revenue().tally, firm.statementYear);
+    firm.ledgerNote = LedgerYearNote(addedUp().Revenue().tally);
 }
 
 }  // namespace

@@ -18,11 +18,13 @@ std::string RecordsWord(std::size_t count) {
 
 }  // namespace
 
-std::string LedgerYearNote(const StatementTally& tally, std::uint16_t statementYear) {
+std::string LedgerYearNote(const StatementTally& tally) {
     const bool mostOutside = tally.recordsOtherYears > tally.records - tally.recordsOtherYears;
     if (tally.recordsAfterYear == 0 && !mostOutside) return {};
+    // The year whose months were counted: only a folder's last two digits name it, so 2098
+    // counts the months of 1998.
     std::string note =
-        i18n::Tr("Records dated outside {1}: {2} of {3}, {4} of them after it", statementYear,
+        i18n::Tr("Records dated outside {1}: {2} of {3}, {4} of them after it", tally.year,
                  tally.recordsOtherYears, tally.records, tally.recordsAfterYear);
     if (tally.commonYear != tally.year) {
         note += i18n::Tr("; the ledger seems to be of {1}", tally.commonYear);
@@ -43,7 +45,7 @@ std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear)
                               i18n::MoneyText(tally.uncountedSum, i18n::FigureStyle::kPolish));
         }
     }
-    const std::string years = LedgerYearNote(tally, statementYear);
+    const std::string years = LedgerYearNote(tally);
     if (!years.empty()) notes += (notes.empty() ? "" : "; ") + years;
     return notes;
 }

@@ -19,9 +19,8 @@ std::string TallyNotes(const StatementTally& tally, std::uint16_t statementYear)
 
 // What the ledger's dates say against the statement year (Windows-1250), empty when nothing:
 // when records are dated after the year, or most fall outside it, how many, and the year most
-// of them fall in when that is another. The statement year is shown as the firm's folder
-// names it.
-std::string LedgerYearNote(const StatementTally& tally, std::uint16_t statementYear);
+// of them fall in when that is another. The year named is the one whose months were counted.
+std::string LedgerYearNote(const StatementTally& tally);
 
 // What both statements write besides the totals. Texts are Windows-1250.
 struct StatementContext {

@@ -469,13 +469,15 @@ TEST_F(FillTest, FoldersOfThe1990sTakeTheFiguresOfTheirYears) {
         EntryOn("-07", "150324", 24),      EntryOn("-0 -20", "150398", 1998),
         EntryOn("-0 -20", "150399", 1999),
     };
+    // Records of other years than the one counted are said after the fill.
     const struct {
         std::string folder, kind, cell;
         double value;
+        std::string note;
     } cases[] = {
-        {"WELDAN98", "kpir", "C12", 98},
-        {"WELDAN99", "kpir", "C12", 99},
-        {"WELDAN99", "pir", "B7", 1999},
+        {"WELDAN98", "kpir", "C12", 98, "Records dated outside 1998: 3 of 5, 3 of them after it\n"},
+        {"WELDAN99", "kpir", "C12", 99, "Records dated outside 1999: 3 of 5, 1 of them after it\n"},
+        {"WELDAN99", "pir", "B7", 1999, "Records dated outside 1999: 3 of 5, 1 of them after it\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder + " " + c.kind);
@@ -485,7 +487,7 @@ TEST_F(FillTest, FoldersOfThe1990sTakeTheFiguresOfTheirYears) {
             (c.kind == "pir" ? "PiR-" : "KPiR-") + c.folder + "-" + suffix_ + ".xls";
         const CliResult result = Fill({"--statement", statement}, c.folder);
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, c.note);
         ExpectNumber(ReadBack(statement), c.cell, c.value);
     }
 
@@ -498,7 +500,8 @@ TEST_F(FillTest, FoldersOfThe1990sTakeTheFiguresOfTheirYears) {
     EXPECT_EQ(result.err,
               "\xC5\xBB"
               "aden zapis ksi\xC4\x99gi nie przypada na miesi\xC4\x85"
-              "ce roku 2030\n");
+              "ce roku 2030; Records dated outside 2030: 5 of 5, 0 of them after it; the ledger "
+              "seems to be of 1998\n");
 }
 
 // Records of an unknown rate or book column are in no cell of the statement, and every
@@ -788,13 +791,15 @@ TEST_F(FillTest, AFolderNameCannotDriveTheTerminal) {
             << result->out << result->err;
     }
     EXPECT_NE(filled.out.find(shown + "  PiR  zapisano "), std::string::npos) << filled.out;
+    const std::string noEntity = "the firm has no file Podmiot1.TXT: type the statement's name, "
+                                 "e.g. KPiR-2024-" + shown + "x.xls";
     EXPECT_NE(filled.out.find(shown +
                               "x  PiR  B\xC5\x81\xC4\x84"
-                              "D: W folderze firmy " +
-                              shown + "x nie ma"),
+                              "D: " +
+                              noEntity),
               std::string::npos)
         << filled.out;
-    EXPECT_NE(one.err.find("W folderze firmy " + shown + "x nie ma"), std::string::npos) << one.err;
+    EXPECT_NE(one.err.find(noEntity), std::string::npos) << one.err;
     EXPECT_NE(checked.out.find(shown + "  PiR-2024-Ewil" + suffix_ + ".xls  same\n"),
               std::string::npos)
         << checked.out;

@@ -294,13 +294,19 @@ TEST_F(TotalsCommandTest, AnyYearTakesTheMonthsOfItsLastTwoDigits) {
     const struct {
         std::vector<std::string> args;
         std::string start;  // the JSON up to the figures of March
+        std::string note;   // records of other years than the one counted
     } cases[] = {
-        {{"--firm", "WELDAN98"}, "\"year\":2098,\"month_limit\":12,\"months\":[" + std::string()},
-        {{"--firm", "WELDAN99"}, "\"year\":2099,\"month_limit\":12,\"months\":["},
-        {{"--firm", "Firma2-24"}, "\"year\":2224,\"month_limit\":12,\"months\":["},
+        {{"--firm", "WELDAN98"}, "\"year\":2098,\"month_limit\":12,\"months\":[" + std::string(),
+         "Records dated outside 1998: 2 of 4, 2 of them after it\n"},
+        {{"--firm", "WELDAN99"}, "\"year\":2099,\"month_limit\":12,\"months\":[",
+         "Records dated outside 1999: 3 of 4, 1 of them after it; the ledger seems to be of 1998\n"},
+        {{"--firm", "Firma2-24"}, "\"year\":2224,\"month_limit\":12,\"months\":[",
+         "Records dated outside 2024: 3 of 4, 0 of them after it; the ledger seems to be of 1998\n"},
         {{"--ledger", ledger.string(), "--year", "1998"},
-         "\"year\":1998,\"month_limit\":12,\"months\":["},
-        {{"--firm", "WELDAN98", "--kind", "pir"}, "\"year\":2098,\"months\":["},
+         "\"year\":1998,\"month_limit\":12,\"months\":[",
+         "Records dated outside 1998: 2 of 4, 2 of them after it\n"},
+        {{"--firm", "WELDAN98", "--kind", "pir"}, "\"year\":2098,\"months\":[",
+         "Records dated outside 1998: 2 of 4, 2 of them after it\n"},
     };
     const std::string none8 = "[0,0,0,0,0,0,0,0],", none6 = "[0,0,0,0,0,0],";
     const std::string march[] = {
@@ -316,7 +322,7 @@ TEST_F(TotalsCommandTest, AnyYearTakesTheMonthsOfItsLastTwoDigits) {
         const CliResult run = Cli(args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find(cases[k].start + march[k] + ","), std::string::npos) << run.out;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, cases[k].note);
     }
     fs::current_path(previous);
 }
@@ -337,8 +343,9 @@ TEST_F(TotalsCommandTest, SaysWhenNoRecordFallsInTheYearsMonths) {
         EXPECT_NE(json.out.find("\"records_in_months\":0,"), std::string::npos) << json.out;
         EXPECT_EQ(json.err, table.err);
     }
+    // Counted in 2024, the stock-taking of 2030 is a record after the year.
     const CliResult counted = Cli({"totals", "--ledger", ledger.string(), "--year", "2024"});
-    EXPECT_EQ(counted.err, "");
+    EXPECT_EQ(counted.err, "Records dated outside 2024: 1 of 2, 1 of them after it\n");
 }
 
 TEST_F(TotalsCommandTest, LeavesTheLedgerAlone) {

@@ -362,7 +362,8 @@ TEST(LedgerYearNote, SaidAfterTheFillAndInTheOverview) {
         spreadsheet.AddOpenWorkbook("PiR-wPM.xls");
         office::MemoryApplicationSource source(spreadsheet);
         StatementRequest request;
-        request.firm = request.firmFolder = "Firma2025";
+        request.firm = "Firma2025";
+        request.firmFolder = "Firma2025";
         request.ledgerFile = "LEDGER.DFX";
         request.statementName = "PiR-2025-Firma.xls";
         request.statementYear = 2025;
