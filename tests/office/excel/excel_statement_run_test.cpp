@@ -78,15 +78,17 @@ TEST_P(ExcelStatementRunTest, ExcelRunWritesTheCellsTheInMemoryRunWrites) {
     start.SetText(1, 1, "Ewidencja");
     start.SetText(4, 2, "za rok");
 
-    // The in-memory run first: it leaves the real disk as it found it.
+    // The template is on disk for both runs: a run looks for it there before it asks the
+    // office. The in-memory run first: it leaves the real disk as it found it.
+    WriteBook(dir_ / templateName, start);
     MemorySpreadsheet memory;
     memory.AddFile((dir_ / templateName).string()) = start;
     MemoryApplicationSource memorySource(memory);
-    const statements::StatementOutcome expected =
-        statements::RunStatement(memorySource, Request(name), [](const std::string&) {});
-    ASSERT_EQ(memory.Saves().size(), 1u);
+    std::string said;
+    const statements::StatementOutcome expected = statements::RunStatement(
+        memorySource, Request(name), [&said](const std::string& status) { said = status; });
+    ASSERT_EQ(memory.Saves().size(), 1u) << said;
 
-    WriteBook(dir_ / templateName, start);
     std::vector<std::string> statuses;
     auto source = excel::MakeExcelSource(kStandInProgId);
     const statements::StatementOutcome outcome = statements::RunStatement(
