@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "firms/working_directory.h"
 #include "i18n/catalogue.h"
 #include "i18n/tr.h"
 #include "office/office_timeout.h"
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 // The folder to work in: DIR when given, else the one StartFolder settles on.
 std::optional<fs::path> WorkingFolder(const QStringList& arguments, QSettings& settings) {
     if (!arguments.isEmpty()) return fs::path(QFile::encodeName(arguments.first()).toStdString());
-    return txrv::window::StartFolder(settings, txrv::window::OurTemplates(),
+    return txrv::window::StartFolder(settings, txrv::firms::OurTemplates(),
                                      txrv::window::DialogQuestions());
 }
 
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<txrv::office::ApplicationSource> source =
         txrv::office::MakeSystemSource();
     txrv::window::MainWindow form(
-        *source, txrv::window::SettingsFolderChoice(settings, txrv::window::OurTemplates(),
+        *source, txrv::window::SettingsFolderChoice(settings, txrv::firms::OurTemplates(),
                                                     txrv::window::DialogQuestions()));
     txrv::office::SetOfficeWaitHook(
         [&form](const std::string& waitingFor) { return form.Form().ShowOfficeWait(waitingFor); });

@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QSettings>
 
-#include "firms/working_directory.h"
 #include "platform/native_path.h"
 #include "window/qt/error_box.h"
 #include "window/qt/qt_text.h"
@@ -45,8 +44,6 @@ StartFolderQuestions DialogQuestions() {
     };
     return ask;
 }
-
-fs::path OurTemplates() { return firms::OurTemplates(); }
 
 FolderChoice SettingsFolderChoice(QSettings& settings, const fs::path& templates,
                                   const StartFolderQuestions& ask) {

@@ -12,10 +12,6 @@ namespace txrv::window {
 // The folder dialog and the question box of the window.
 StartFolderQuestions DialogQuestions();
 
-// Our templates: installed beside the program (../share/txrv/templates), else the source
-// tree's when the program runs from its build tree.
-std::filesystem::path OurTemplates();
-
 // How the window's user chooses its folder: remembered in `settings` (which must outlive the
 // choice), the dialog opened at the home folder, our `templates` offered, `ask` asking.
 FolderChoice SettingsFolderChoice(QSettings& settings, const std::filesystem::path& templates,
