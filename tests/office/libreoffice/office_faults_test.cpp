@@ -885,8 +885,6 @@ TEST_F(OfficeFaults, TemplateThatIsNoWorkbookEndsTheRunAndStaysAsItIs) {
     }
 }
 
-// Started from a shell with umask 000, the office's pipe is still ours alone; one that others
-// may open is refused before anything is asked of the office behind it.
 // An office of ours that no run uses ends by itself (the program may have been removed
 // meanwhile); one that a run holds goes on, however long the run takes.
 TEST_F(OfficeFaults, OfficeNobodyUsesEndsByItselfAndOneInUseGoesOn) {
@@ -910,6 +908,8 @@ TEST_F(OfficeFaults, OfficeNobodyUsesEndsByItselfAndOneInUseGoesOn) {
     EXPECT_EQ(office::ListeningOfficePid(), 0);
 }
 
+// Started from a shell with umask 000, the office's pipe is still ours alone; one that others
+// may open is refused before anything is asked of the office behind it.
 TEST_F(OfficeFaults, OfficePipeIsPrivateWhateverTheUmask) {
     const OwnOffice own("_umask", "30");
     const mode_t before = umask(0);
