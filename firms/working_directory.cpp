@@ -64,10 +64,17 @@ fs::path OurTemplates() {
 
 std::string MissingTemplateCaption(const std::string& templateName) {
     const fs::path ours = OurTemplates();
-    return i18n::Tr(
+    // The command that copies it, as the user's own shell writes it.
+#ifdef _WIN32
+    const char* copy = i18n::TrMark(
         "there is no template {1} in the working directory; copy ours into it from {2} "
-        "(cp '{3}' .); nothing was saved",
-        templateName, ProgramName(ours), ProgramName(ours / templateName));
+        "(copy \"{3}\" .); nothing was saved");
+#else
+    const char* copy = i18n::TrMark(
+        "there is no template {1} in the working directory; copy ours into it from {2} "
+        "(cp '{3}' .); nothing was saved");
+#endif
+    return i18n::Tr(copy, templateName, ProgramName(ours), ProgramName(ours / templateName));
 }
 
 std::string NoFirmFoldersHere() {
