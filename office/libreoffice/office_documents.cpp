@@ -1,8 +1,10 @@
 #include "office/libreoffice/office_documents.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -10,6 +12,9 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 #include <vector>
@@ -113,6 +118,38 @@ int CloseWorkbooksIn(const std::filesystem::path& folder) {
         if (call.Overran()) ThrowOfficeNotAnswering();
         throw SpreadsheetError(Describe(e));
     }
+}
+
+std::vector<ColumnLayout> ColumnsOfOpenDocument(const std::filesystem::path& fullPath,
+                                                const std::vector<int>& columns) {
+    const auto office = ConnectOffice();
+    const OfficeCall call;
+    try {
+        auto desktop = css::frame::Desktop::create(office);
+        auto components = desktop->getComponents()->createEnumeration();
+        while (components->hasMoreElements()) {
+            Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
+            if (!model.is() || model->getURL() != FileUrlOf(fullPath)) continue;
+            const Reference<css::container::XIndexAccess> sheets(
+                Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY_THROW)->getSheets(),
+                UNO_QUERY_THROW);
+            const auto all =
+                Reference<css::table::XColumnRowRange>(sheets->getByIndex(0), UNO_QUERY_THROW)
+                    ->getColumns();
+            std::vector<ColumnLayout> found;
+            for (const int column : columns) {
+                const Reference<css::beans::XPropertySet> properties(all->getByIndex(column),
+                                                                     UNO_QUERY_THROW);
+                found.push_back({properties->getPropertyValue("Width").get<sal_Int32>(),
+                                 properties->getPropertyValue("IsVisible").get<bool>()});
+            }
+            return found;
+        }
+    } catch (const uno::Exception& e) {
+        if (call.Overran()) ThrowOfficeNotAnswering();
+        throw SpreadsheetError(Describe(e));
+    }
+    throw SpreadsheetError(ProgramName(fullPath) + " is not open");
 }
 
 }  // namespace txrv::office

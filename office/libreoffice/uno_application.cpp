@@ -1,10 +1,7 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
-#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
-#include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
-#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -138,16 +135,12 @@ class UnoApplication : public Application {
     int LastUsedRow() override {
         return Uno([&] {
             Reference<css::sheet::XSpreadsheet> sheet = ActiveSheet(*office_);
-            Reference<css::sheet::XSheetCellCursor> cursor = sheet->createCursor();
-            Reference<css::sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)
-                ->gotoEndOfUsedArea(false);
-            const auto end = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
-                                 ->getRangeAddress();
-            if (end.EndRow == 0 && end.EndColumn == 0 &&
+            const css::table::CellAddress end = UsedAreaEnd(sheet);
+            if (end.Row == 0 && end.Column == 0 &&
                 sheet->getCellByPosition(0, 0)->getType() == css::table::CellContentType_EMPTY) {
                 return 0;
             }
-            return static_cast<int>(end.EndRow) + 1;
+            return static_cast<int>(end.Row) + 1;
         });
     }
 

@@ -4,6 +4,7 @@
 // application (uno_application.cpp), its workbooks (uno_workbooks.cpp), one workbook
 // (uno_workbook.cpp) and ranges of cells (uno_range.cpp). For those files only.
 
+#include <com/sun/star/table/CellAddress.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -114,6 +115,9 @@ Reference<css::frame::XController> ControllerOf(const Reference<css::frame::XMod
 
 // The active sheet of the active document, asked once until another document is made current.
 Reference<css::sheet::XSpreadsheet> ActiveSheet(UnoOffice& office);
+
+// The last row and column (from 0) that hold anything on the sheet; 0 and 0 for an empty one.
+css::table::CellAddress UsedAreaEnd(const Reference<css::sheet::XSpreadsheet>& sheet);
 
 // Makes the document the one the cell calls act on; what was read ahead of another goes.
 void MakeCurrent(UnoOffice& office, const Reference<css::frame::XModel>& model);

@@ -17,6 +17,7 @@
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -155,7 +156,33 @@ class UnoRange : public Range {
         });
     }
 
-    void AutoFit() override { SetColumnProperty("OptimalWidth", uno::Any(true)); }
+    // The office measures each column it fits with a device of its own, some 16,000 of them
+    // for whole rows: most of a statement's time. A column that holds nothing fits to the width
+    // of an empty column whatever it was, and is shown; so past the last column that holds
+    // anything, one column is fitted and the rest are given its width, as a fit gives them.
+    void AutoFit() override {
+        Uno([&] {
+            const auto area =
+                Reference<css::sheet::XCellRangeAddressable>(CellRange(), UNO_QUERY_THROW)
+                    ->getRangeAddress();
+            const sal_Int32 firstEmpty =
+                std::max(area.StartColumn, UsedAreaEnd(sheet_).Column + 1);
+            if (firstEmpty >= area.EndColumn) {
+                SetColumnProperty("OptimalWidth", uno::Any(true));
+                return;
+            }
+            const auto columns = [&](sal_Int32 first, sal_Int32 last) {
+                return ColumnsOf(sheet_->getCellRangeByPosition(first, area.StartRow, last,
+                                                                area.EndRow));
+            };
+            columns(area.StartColumn, firstEmpty)
+                ->setPropertyValue("OptimalWidth", uno::Any(true));
+            const Reference<css::beans::XPropertySet> rest = columns(firstEmpty + 1, area.EndColumn);
+            rest->setPropertyValue(
+                "Width", columns(firstEmpty, firstEmpty)->getPropertyValue("Width"));
+            rest->setPropertyValue("IsVisible", uno::Any(true));
+        });
+    }
 
     void SetHidden(bool hidden) override { SetColumnProperty("IsVisible", uno::Any(!hidden)); }
 
@@ -192,11 +219,16 @@ class UnoRange : public Range {
         return range_;
     }
 
+    static Reference<css::beans::XPropertySet> ColumnsOf(
+        const Reference<css::table::XCellRange>& range) {
+        return Reference<css::beans::XPropertySet>(
+            Reference<css::table::XColumnRowRange>(range, UNO_QUERY_THROW)->getColumns(),
+            UNO_QUERY_THROW);
+    }
+
     void SetColumnProperty(const char* name, const uno::Any& value) {
         Uno([&] {
-            Reference<css::table::XColumnRowRange> columnsOf(CellRange(), UNO_QUERY_THROW);
-            Reference<css::beans::XPropertySet> columns(columnsOf->getColumns(), UNO_QUERY_THROW);
-            columns->setPropertyValue(rtl::OUString::createFromAscii(name), value);
+            ColumnsOf(CellRange())->setPropertyValue(rtl::OUString::createFromAscii(name), value);
         });
     }
 

@@ -13,6 +13,8 @@
 #include <functional>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "office/libreoffice/document_lock_state.h"
 #include "office/libreoffice/libreoffice_source.h"
@@ -275,6 +277,46 @@ TEST_F(LibreOfficeTest, StatementTheUserChangedKeepsTheChange) {
     auto saved = app_->GetWorkbooks()->Open(folder_ / name);
     saved->Activate();
     EXPECT_EQ(app_->Cells(1, 1)->Value(), "the user's change");
+}
+
+// Fitting whole columns gives every column what the office's own fit of each column gives:
+// the columns that hold something their width, every other one the width of an empty column,
+// shown, whatever width or hiding it had before.
+TEST_F(LibreOfficeTest, FittingWholeColumnsGivesEachColumnWhatTheOfficesFitOfItGives) {
+    std::vector<int> which;
+    for (int column = 0; column < 48; ++column) which.push_back(column);
+    for (const int column : {255, 256, 1023, 1024, 16383}) which.push_back(column);
+
+    const fs::path layout = folder_ / "layout.ods";
+    CreateEmptyWorkbook(layout);
+    auto workbook = app_->GetWorkbooks()->Open(layout);
+    workbook->Activate();
+    app_->SetCell(1, 2, CellValue::Text("a long text in B that wants a wide column"));
+    app_->SetCell(3, 30, CellValue::Double(123456789.125));  // AD, far to the right
+    app_->Columns("AH:AH")->EntireColumn()->SetHidden(true);
+    app_->Columns("F:F")->EntireColumn()->SetHidden(true);
+    workbook->SaveAs(layout);
+    const std::vector<ColumnLayout> before = ColumnsOfOpenDocument(layout, which);
+    ASSERT_FALSE(before[33].shown);
+
+    // The office's own fit, column by column, of a copy.
+    const fs::path copy = folder_ / "copy.ods";
+    fs::copy_file(layout, copy);
+    auto copied = app_->GetWorkbooks()->Open(copy);
+    copied->Activate();
+    for (const int column : which) {
+        const std::string name = statements::CellAddress(1, column + 1);
+        const std::string letters = name.substr(0, name.find_first_of("0123456789"));
+        app_->Columns(letters + ":" + letters)->EntireColumn()->AutoFit();
+    }
+    const std::vector<ColumnLayout> expected = ColumnsOfOpenDocument(copy, which);
+
+    workbook->Activate();
+    app_->AllCells()->EntireColumn()->AutoFit();
+    const std::vector<ColumnLayout> fitted = ColumnsOfOpenDocument(layout, which);
+    EXPECT_EQ(fitted, expected);
+    EXPECT_GT(fitted[1].width, before[1].width);  // B widened to its text
+    EXPECT_TRUE(fitted[33].shown);               // AH shown again
 }
 
 TEST_F(LibreOfficeTest, CellsReadCellByCellGiveWhatEachCellGivesAlone) {
