@@ -38,9 +38,7 @@ void WriteRevenueSheet(office::Application& app, const StatementContext& context
     // A figure that no cell can hold ends the run before the first figure is written.
     RevenueFigures(totals);
 
-    for (const FigureCell& cell : RevenueMonthCells()) {
-        app.SetCell(cell.row, cell.column, TotalCell(MonthTotal(totals, cell)));
-    }
+    app.SetCells(MonthWrites(RevenueMonthCells(), totals));
 
     app.AllCells()->Select();
     app.AllCells()->EntireColumn()->AutoFit();

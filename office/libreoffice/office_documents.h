@@ -2,7 +2,7 @@
 
 // Document chores outside the statement run, for tests and tools: make an empty workbook
 // file, copy a workbook into another format, close the documents of a folder, look at an
-// open document's columns. Each works
+// open document's columns and notes. Each works
 // through the office on this user's pipe and throws SpreadsheetError when it does not answer
 // or refuses.
 
@@ -33,9 +33,18 @@ struct ColumnLayout {
     bool operator==(const ColumnLayout&) const = default;
 };
 
-// The columns (from 0) of the first sheet of the open document whose file is at the full
-// path; throws SpreadsheetError when no such document is open.
+// What follows works on the first sheet of the open document whose file is at the full path,
+// and throws SpreadsheetError when no such document is open.
+
+// The sheet's columns (from 0).
 std::vector<ColumnLayout> ColumnsOfOpenDocument(const std::filesystem::path& fullPath,
                                                 const std::vector<int>& columns);
+
+// Puts a note (Windows-1250) on the cell (row and column from 1).
+void PutNoteIntoOpenDocument(const std::filesystem::path& fullPath, int row, int column,
+                             const std::string& text);
+
+// The sheet's notes, each as "row,column: text".
+std::vector<std::string> NotesOfOpenDocument(const std::filesystem::path& fullPath);
 
 }  // namespace txrv::office

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "office/spreadsheet.h"
 #include "support/thrown_message.h"
@@ -106,6 +107,47 @@ TYPED_TEST_P(OfficeContract, CellsAreWrittenSavedAndReadBack) {
         EXPECT_EQ(app.Cells(c.row, c.column)->Value(), c.value) << c.row << "," << c.column;
     }
     EXPECT_EQ(app.LastUsedRow(), 11);
+}
+
+// Cells written together hold what each written alone holds: runs along a row and along a
+// column, a lone cell, texts among numbers, a cell written twice (the later value stays), and
+// the values of the cells between them kept.
+TYPED_TEST_P(OfficeContract, CellsWrittenTogetherHoldWhatEachWrittenAloneHolds) {
+    Application& app = this->App();
+    this->OpenNew("together.xls");
+    app.SetCell(5, 3, CellValue::Text("formula column"));
+    app.SetCell(7, 2, CellValue::Double(99));
+    const struct {
+        std::vector<CellWrite> writes;
+    } cases[] = {
+        {{{5, 2, CellValue::Double(1.25)},
+          {6, 2, CellValue::Text("")},
+          {7, 2, CellValue::Double(-3)},
+          {5, 4, CellValue::Double(4)},
+          {6, 4, CellValue::Double(5)},
+          {9, 9, CellValue::CurrencyZero()}}},
+        {{{8, 3, CellValue::Double(0.1)},
+          {8, 4, CellValue::Double(0.2)},
+          {8, 6, CellValue::Double(7)},
+          {8, 7, CellValue::Text(kContractPolish)},
+          {8, 8, CellValue::Double(8)}}},
+        {{{10, 1, CellValue::Double(1)},
+          {10, 1, CellValue::Double(2)},
+          {10, 2, CellValue::Text("")}}},
+    };
+    for (const auto& c : cases) {
+        app.SetCells(c.writes);
+    }
+    const struct {
+        int row, column;
+        std::string value;
+    } cells[] = {{5, 2, "1.25"}, {6, 2, ""},   {7, 2, "-3"}, {5, 3, "formula column"},
+                 {5, 4, "4"},    {6, 4, "5"},  {9, 9, "0"},  {8, 3, "0.1"},
+                 {8, 4, "0.2"},  {8, 5, ""},   {8, 6, "7"},  {8, 7, kContractPolish},
+                 {8, 8, "8"},    {10, 1, "2"}, {10, 2, ""}};
+    for (const auto& c : cells) {
+        EXPECT_EQ(app.Cells(c.row, c.column)->Value(), c.value) << c.row << "," << c.column;
+    }
 }
 
 // The last used row bounds the title search; HoldsText tells a text from a number.
@@ -300,6 +342,7 @@ REGISTER_TYPED_TEST_SUITE_P(DiskOfficeContract, PolishFileNamesAreTheProgramsNam
                             SaveWhereAFolderStandsIsRefused);
 
 REGISTER_TYPED_TEST_SUITE_P(OfficeContract, CellsAreWrittenSavedAndReadBack,
+                            CellsWrittenTogetherHoldWhatEachWrittenAloneHolds,
                             LastUsedRowAndTextToldFromNumbers,
                             SelectionAndHiddenColumnsKeepTheContent,
                             CellsReadOneByOneGiveWhatEachGivesAlone, ReadOnlyOpenReadsTheFileOnDisk,

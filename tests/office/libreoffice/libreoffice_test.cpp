@@ -316,7 +316,23 @@ TEST_F(LibreOfficeTest, FittingWholeColumnsGivesEachColumnWhatTheOfficesFitOfItG
     const std::vector<ColumnLayout> fitted = ColumnsOfOpenDocument(layout, which);
     EXPECT_EQ(fitted, expected);
     EXPECT_GT(fitted[1].width, before[1].width);  // B widened to its text
-    EXPECT_TRUE(fitted[33].shown);               // AH shown again
+    EXPECT_TRUE(fitted[33].shown);                // AH shown again
+}
+
+// Cells written together keep the notes on them: on a sheet with a note they are written one
+// by one, as a write of several at once would empty them, notes and all.
+TEST_F(LibreOfficeTest, CellsWrittenTogetherKeepTheirNotes) {
+    const fs::path file = folder_ / "notes.ods";
+    CreateEmptyWorkbook(file);
+    app_->GetWorkbooks()->Open(file)->Activate();
+    PutNoteIntoOpenDocument(file, 6, 2, "sprawdzi\xE6");
+    app_->SetCells({{5, 2, CellValue::Double(1)},
+                    {6, 2, CellValue::Double(2)},
+                    {7, 2, CellValue::Text("")},
+                    {8, 2, CellValue::Double(4)}});
+    EXPECT_EQ(NotesOfOpenDocument(file), std::vector<std::string>{"6,2: sprawdzi\xE6"});
+    EXPECT_EQ(app_->Cells(6, 2)->Value(), "2");
+    EXPECT_EQ(app_->Cells(8, 2)->Value(), "4");
 }
 
 TEST_F(LibreOfficeTest, CellsReadCellByCellGiveWhatEachCellGivesAlone) {
