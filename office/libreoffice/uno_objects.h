@@ -4,12 +4,12 @@
 // application (uno_application.cpp), its workbooks (uno_workbooks.cpp), one workbook
 // (uno_workbook.cpp) and ranges of cells (uno_range.cpp). For those files only.
 
-#include <com/sun/star/table/CellAddress.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/table/CellAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Reference.hxx>

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/Locale.hpp>
@@ -17,7 +18,6 @@
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -165,21 +165,20 @@ class UnoRange : public Range {
             const auto area =
                 Reference<css::sheet::XCellRangeAddressable>(CellRange(), UNO_QUERY_THROW)
                     ->getRangeAddress();
-            const sal_Int32 firstEmpty =
-                std::max(area.StartColumn, UsedAreaEnd(sheet_).Column + 1);
+            const sal_Int32 firstEmpty = std::max(area.StartColumn, UsedAreaEnd(sheet_).Column + 1);
             if (firstEmpty >= area.EndColumn) {
                 SetColumnProperty("OptimalWidth", uno::Any(true));
                 return;
             }
             const auto columns = [&](sal_Int32 first, sal_Int32 last) {
-                return ColumnsOf(sheet_->getCellRangeByPosition(first, area.StartRow, last,
-                                                                area.EndRow));
+                return ColumnsOf(
+                    sheet_->getCellRangeByPosition(first, area.StartRow, last, area.EndRow));
             };
-            columns(area.StartColumn, firstEmpty)
-                ->setPropertyValue("OptimalWidth", uno::Any(true));
-            const Reference<css::beans::XPropertySet> rest = columns(firstEmpty + 1, area.EndColumn);
-            rest->setPropertyValue(
-                "Width", columns(firstEmpty, firstEmpty)->getPropertyValue("Width"));
+            columns(area.StartColumn, firstEmpty)->setPropertyValue("OptimalWidth", uno::Any(true));
+            const Reference<css::beans::XPropertySet> rest =
+                columns(firstEmpty + 1, area.EndColumn);
+            rest->setPropertyValue("Width",
+                                   columns(firstEmpty, firstEmpty)->getPropertyValue("Width"));
             rest->setPropertyValue("IsVisible", uno::Any(true));
         });
     }
