@@ -20,6 +20,7 @@
 #include <com/sun/star/table/CellAddress.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
@@ -169,6 +170,21 @@ std::vector<ColumnLayout> ColumnsOfOpenDocument(const std::filesystem::path& ful
                                                                  UNO_QUERY_THROW);
             found.push_back({properties->getPropertyValue("Width").get<sal_Int32>(),
                              properties->getPropertyValue("IsVisible").get<bool>()});
+        }
+        return found;
+    });
+}
+
+std::vector<int> RowHeightsOfOpenDocument(const std::filesystem::path& fullPath,
+                                          const std::vector<int>& rows) {
+    return OnFirstSheet(fullPath, [&](const Reference<css::sheet::XSpreadsheet>& sheet) {
+        const auto all = Reference<css::table::XColumnRowRange>(sheet, UNO_QUERY_THROW)->getRows();
+        std::vector<int> found;
+        for (const int row : rows) {
+            found.push_back(
+                Reference<css::beans::XPropertySet>(all->getByIndex(row), UNO_QUERY_THROW)
+                    ->getPropertyValue("Height")
+                    .get<sal_Int32>());
         }
         return found;
     });

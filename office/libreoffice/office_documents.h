@@ -40,6 +40,10 @@ struct ColumnLayout {
 std::vector<ColumnLayout> ColumnsOfOpenDocument(const std::filesystem::path& fullPath,
                                                 const std::vector<int>& columns);
 
+// The heights of the sheet's rows (from 0), in hundredths of a millimetre.
+std::vector<int> RowHeightsOfOpenDocument(const std::filesystem::path& fullPath,
+                                          const std::vector<int>& rows);
+
 // Puts a note (Windows-1250) on the cell (row and column from 1).
 void PutNoteIntoOpenDocument(const std::filesystem::path& fullPath, int row, int column,
                              const std::string& text);

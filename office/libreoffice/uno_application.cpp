@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XSheetAnnotations.hpp>
 #include <com/sun/star/sheet/XSheetAnnotationsSupplier.hpp>
@@ -92,7 +94,8 @@ class UnoApplication : public Application {
     // Every call crosses to the office and back, and a statement's figures are some seventy
     // cells: neighbours go in one call. A block write empties its cells first, notes and all,
     // so it is used only for numbers and empty texts, which it puts as a cell write does, and
-    // only on a sheet without notes.
+    // only on a sheet without notes. It would also fit the height of every row it touches,
+    // which a cell write leaves as it is: the office is kept from that meanwhile.
     void SetCells(const std::vector<CellWrite>& writes) override {
         Translated([&] {
             HoldForWrites(*office_);
@@ -104,6 +107,7 @@ class UnoApplication : public Application {
                 for (const CellWrite& w : writes) WriteCell(w.row, w.column, w.value);
                 return;
             }
+            const HeightsKept kept(ActiveModel(*office_));
             for (const CellRun& run : *runs) {
                 if (run.writes.size() == 1) {
                     const CellWrite& w = writes[run.writes.front()];
@@ -178,6 +182,31 @@ class UnoApplication : public Application {
     }
 
   private:
+    // Keeps the office from fitting row heights to what is written, while it lives.
+    class HeightsKept {
+      public:
+        explicit HeightsKept(const Reference<css::frame::XModel>& model)
+            : document_(model, UNO_QUERY_THROW) {
+            document_->getPropertyValue(kAdjusting) >>= adjusting_;
+            if (adjusting_) document_->setPropertyValue(kAdjusting, uno::Any(false));
+        }
+        ~HeightsKept() {
+            if (!adjusting_) return;
+            try {
+                document_->setPropertyValue(kAdjusting, uno::Any(true));
+            } catch (...) {
+                // The office has gone away; the document went with it.
+            }
+        }
+        HeightsKept(const HeightsKept&) = delete;
+        HeightsKept& operator=(const HeightsKept&) = delete;
+
+      private:
+        static constexpr char kAdjusting[] = "IsAdjustHeightEnabled";
+        Reference<css::beans::XPropertySet> document_;
+        bool adjusting_ = false;
+    };
+
     static bool IsBlockValue(const CellValue& value) {
         return value.kind == CellValue::Kind::Double || value.kind == CellValue::Kind::Currency ||
                value.text.empty();

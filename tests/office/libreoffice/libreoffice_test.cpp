@@ -335,6 +335,48 @@ TEST_F(LibreOfficeTest, CellsWrittenTogetherKeepTheirNotes) {
     EXPECT_EQ(app_->Cells(8, 2)->Value(), "4");
 }
 
+// Our templates' figures written together leave every cell and every row as writing them one
+// by one does: the office fits no row's height to them.
+TEST_F(LibreOfficeTest, FiguresWrittenTogetherLeaveTheTemplateAsWritingThemOneByOne) {
+    std::vector<int> rows;
+    for (int row = 0; row < 40; ++row) rows.push_back(row);
+    for (const char* name : {"KPiR-XRV.xls", "PiR-wPM.xls"}) {
+        SCOPED_TRACE(name);
+        const bool taxBook = name[0] == 'K';
+        std::vector<CellWrite> writes;
+        for (int month = 1; month <= 12; ++month) {
+            for (const int column : taxBook ? std::vector<int>{3, 4, 6, 7, 8, 9}
+                                            : std::vector<int>{2, 4, 6, 8, 10, 12}) {
+                const int row = taxBook ? 6 + 2 * month : 4 + month;
+                writes.push_back({row, column,
+                                  month % 5 == 0 ? CellValue::Text("")
+                                                 : CellValue::Double(1234567.89 * month + column)});
+            }
+        }
+        std::vector<std::vector<int>> heights;
+        std::vector<std::vector<std::string>> values;
+        for (const bool together : {false, true}) {
+            const fs::path file = folder_ / ((together ? "together-" : "one-") + std::string(name));
+            fs::copy_file(fs::path(TXRV_SOURCE_DIR) / "templates" / name, file);
+            app_->GetWorkbooks()->Open(file)->Activate();
+            if (together) {
+                app_->SetCells(writes);
+            } else {
+                for (const CellWrite& w : writes) app_->SetCell(w.row, w.column, w.value);
+            }
+            heights.push_back(RowHeightsOfOpenDocument(file, rows));
+            values.emplace_back();
+            for (int row = 1; row <= 40; ++row) {
+                for (int column = 1; column <= 16; ++column) {
+                    values.back().push_back(app_->Cells(row, column)->Value());
+                }
+            }
+        }
+        EXPECT_EQ(heights[1], heights[0]);
+        EXPECT_EQ(values[1], values[0]);
+    }
+}
+
 TEST_F(LibreOfficeTest, CellsReadCellByCellGiveWhatEachCellGivesAlone) {
     // Our templates hold titles, numbers and formulas; GetRange reads a cell on its own.
     for (const char* name : {"KPiR-XRV.xls", "PiR-wPM.xls"}) {
