@@ -120,6 +120,8 @@ class UnoRange : public Range {
 
     bool HoldsText() override {
         return Uno([&] {
+            // What the cell's block read gives is a number or the empty text: no text.
+            if (cell_ && BlockValue(*office_, sheet_, cell_->first, cell_->second)) return false;
             Reference<css::table::XCell> cell = CellRange()->getCellByPosition(0, 0);
             switch (cell->getType()) {
                 case css::table::CellContentType_TEXT:

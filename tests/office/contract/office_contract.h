@@ -182,8 +182,9 @@ TYPED_TEST_P(OfficeContract, SelectionAndHiddenColumnsKeepTheContent) {
     EXPECT_EQ(app.Cells(7, 20)->Value(), "T7");
 }
 
-// Cells read one by one give what each gives alone, however the backend reads ahead, and a
-// write is seen by the next read although its cell was read before.
+// Cells read one by one give what each gives alone, value and whether it holds a text, however
+// the backend reads ahead, and a write is seen by the next read although its cell was read
+// before.
 TYPED_TEST_P(OfficeContract, CellsReadOneByOneGiveWhatEachGivesAlone) {
     Application& app = this->App();
     this->OpenNew("blocks.xls");
@@ -198,6 +199,8 @@ TYPED_TEST_P(OfficeContract, CellsReadOneByOneGiveWhatEachGivesAlone) {
             const std::string address =
                 std::string(1, static_cast<char>('A' + column - 1)) + std::to_string(row);
             EXPECT_EQ(value, app.GetRange(address)->Value()) << address;
+            EXPECT_EQ(app.Cells(row, column)->HoldsText(), app.GetRange(address)->HoldsText())
+                << address;
             filled += !value.empty();
         }
     }

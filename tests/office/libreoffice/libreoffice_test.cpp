@@ -378,7 +378,8 @@ TEST_F(LibreOfficeTest, FiguresWrittenTogetherLeaveTheTemplateAsWritingThemOneBy
 }
 
 TEST_F(LibreOfficeTest, CellsReadCellByCellGiveWhatEachCellGivesAlone) {
-    // Our templates hold titles, numbers and formulas; GetRange reads a cell on its own.
+    // Our templates hold titles, numbers and formulas, of numbers and of texts; GetRange reads
+    // a cell on its own.
     for (const char* name : {"KPiR-XRV.xls", "PiR-wPM.xls"}) {
         SCOPED_TRACE(name);
         fs::copy_file(fs::path(TXRV_SOURCE_DIR) / "templates" / name, folder_ / name);
@@ -390,8 +391,11 @@ TEST_F(LibreOfficeTest, CellsReadCellByCellGiveWhatEachCellGivesAlone) {
         for (int row = 1; row <= 72; ++row) {
             for (int column = 1; column <= 18; ++column) {
                 const std::string value = app_->Cells(row, column)->Value();
-                EXPECT_EQ(value, app_->GetRange(statements::CellAddress(row, column))->Value())
-                    << statements::CellAddress(row, column);
+                const std::string address = statements::CellAddress(row, column);
+                EXPECT_EQ(value, app_->GetRange(address)->Value()) << address;
+                EXPECT_EQ(app_->Cells(row, column)->HoldsText(),
+                          app_->GetRange(address)->HoldsText())
+                    << address;
                 filled += !value.empty();
             }
         }
