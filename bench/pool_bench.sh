@@ -71,16 +71,16 @@ if [ "$long" -gt 0 ]; then
   }
   dir="$work/long"
   sample "$dir" "$((long / 2))"
-  after100=""
+  # The memory after every 100 statements, to tell growth that settles from growth that goes on.
   (cd "$dir" && "$cli" fill --all --kind both --offices 2 2>&1) | while IFS= read -r line; do
-    case "$line" in *"  KPiR  "* | *"  PiR  "*) done=$((${done:-0} + 1)) ;; esac
-    if [ "${done:-0}" -eq 100 ] && [ -z "$after100" ]; then
-      after100=$(rss_mb)
-      echo "$after100" >"$work/after100"
-    fi
+    case "$line" in *"  KPiR  "* | *"  PiR  "*) done=$((${done:-0} + 1)) ;; *) continue ;; esac
+    [ $((done % 100)) -eq 0 ] && echo "$done $(rss_mb)" >>"$work/memory"
   done
   end=$(rss_mb)
+  after100=$(awk '$1 == 100 { print $2 }' "$work/memory" 2>/dev/null)
   printf 'offices memory over %d statements: %s MB after 100, %s MB at the end (goal: within 10 %%)\n' \
-    "$long" "$(cat "$work/after100" 2>/dev/null || echo '?')" "$end"
+    "$long" "${after100:-?}" "$end"
+  printf '  after each 100 statements (MB):'
+  awk '{ printf " %s", $2 } END { print "" }' "$work/memory" 2>/dev/null
 fi
 echo "($(nproc) cores, load now $(cut -d' ' -f1 /proc/loadavg))"

@@ -37,8 +37,7 @@ class OfficeNotAnswering : public SpreadsheetError {
 
 // What the caption says when the office turns calls away because the user is editing one of
 // its cells.
-inline constexpr const char* kEditingCellText =
-    i18n::TrMark("Edytujesz właśnie komórkę w Excelu");
+inline constexpr const char* kEditingCellText = i18n::TrMark("Edytujesz właśnie komórkę w Excelu");
 
 // A value put into a cell.
 struct CellValue {
@@ -60,6 +59,15 @@ struct CellValue {
     static CellValue CurrencyZero() { return {Kind::Currency, {}, 0}; }
 
     bool operator==(const CellValue&) const = default;
+};
+
+// A value to put into one cell (row and column from 1), one of several written together.
+struct CellWrite {
+    int row = 0;
+    int column = 0;
+    CellValue value;
+
+    bool operator==(const CellWrite&) const = default;
 };
 
 // A piece of a printed page's header or footer: a text, or what the office fills in on each
@@ -213,6 +221,11 @@ class Application {
     virtual std::unique_ptr<Range> Cells(int row, int column) = 0;
     // Puts a value into one cell of the active sheet.
     virtual void SetCell(int row, int column, const CellValue& value) = 0;
+    // Puts the values into their cells of the active sheet, as SetCell one after another
+    // would; an office may write neighbouring cells in one call.
+    virtual void SetCells(const std::vector<CellWrite>& writes) {
+        for (const CellWrite& write : writes) SetCell(write.row, write.column, write.value);
+    }
     // All cells of the active sheet.
     virtual std::unique_ptr<Range> AllCells() = 0;
     // One cell or a block of cells by its address text, such as "B4" or "H2:T9".

@@ -22,13 +22,14 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }  // namespace
 
 void WriteRevenueSheet(office::Application& app, const StatementContext& context) {
+    // Read before the writes, which then go in one series.
+    const std::string title = app.Cells(1, 1)->Value();
     app.SetCell(kNameRow, kHeaderColumn, office::CellValue::TextByReference(context.entityName));
     app.SetCell(kNipRow, kHeaderColumn, office::CellValue::Text("NIP: " + context.entityNip));
 
     // A statement filled before already carries the year; a second one would read
     // "... 2024 2024", so such a title is left as it is.
     const std::string yearSuffix = " " + std::to_string(context.statementYear);
-    const std::string title = app.Cells(1, 1)->Value();
     if (!EndsWith(title, yearSuffix))
         app.SetCell(1, 1, office::CellValue::Text(title + yearSuffix));
 
@@ -38,9 +39,7 @@ void WriteRevenueSheet(office::Application& app, const StatementContext& context
     // A figure that no cell can hold ends the run before the first figure is written.
     RevenueFigures(totals);
 
-    for (const FigureCell& cell : RevenueMonthCells()) {
-        app.SetCell(cell.row, cell.column, TotalCell(MonthTotal(totals, cell)));
-    }
+    app.SetCells(MonthWrites(RevenueMonthCells(), totals));
 
     app.AllCells()->Select();
     app.AllCells()->EntireColumn()->AutoFit();

@@ -54,9 +54,7 @@ TaxBookOutcome WriteTaxBookSheet(office::Application& app, const StatementContex
     // A figure that no cell can hold ends the run before the first figure is written.
     TaxBookFigures(totals);
 
-    for (const FigureCell& cell : TaxBookMonthCells()) {
-        app.SetCell(cell.row, cell.column, TotalCell(MonthTotal(totals, cell)));
-    }
+    app.SetCells(MonthWrites(TaxBookMonthCells(), totals));
 
     WriteHeader(app, context, 34, "Obliczenie dochodu w roku " + year);
 

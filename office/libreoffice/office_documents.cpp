@@ -1,8 +1,10 @@
 #include "office/libreoffice/office_documents.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -10,6 +12,16 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/XSheetAnnotation.hpp>
+#include <com/sun/star/sheet/XSheetAnnotations.hpp>
+#include <com/sun/star/sheet/XSheetAnnotationsSupplier.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/CellAddress.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Sequence.hxx>
 #include <vector>
@@ -113,6 +125,97 @@ int CloseWorkbooksIn(const std::filesystem::path& folder) {
         if (call.Overran()) ThrowOfficeNotAnswering();
         throw SpreadsheetError(Describe(e));
     }
+}
+
+namespace {
+
+// The first sheet of the open document whose file is at the full path.
+Reference<css::sheet::XSpreadsheet> FirstSheetOfOpenDocument(
+    const std::filesystem::path& fullPath) {
+    auto desktop = css::frame::Desktop::create(ConnectOffice());
+    auto components = desktop->getComponents()->createEnumeration();
+    while (components->hasMoreElements()) {
+        Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
+        if (!model.is() || model->getURL() != FileUrlOf(fullPath)) continue;
+        const Reference<css::container::XIndexAccess> sheets(
+            Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY_THROW)->getSheets(),
+            UNO_QUERY_THROW);
+        return Reference<css::sheet::XSpreadsheet>(sheets->getByIndex(0), UNO_QUERY_THROW);
+    }
+    throw SpreadsheetError(ProgramName(fullPath) + " is not open");
+}
+
+// Runs calls on the first sheet of the open document, as a chore does.
+template <class Calls>
+auto OnFirstSheet(const std::filesystem::path& fullPath, Calls&& calls) {
+    const OfficeCall call;
+    try {
+        return calls(FirstSheetOfOpenDocument(fullPath));
+    } catch (const uno::Exception& e) {
+        if (call.Overran()) ThrowOfficeNotAnswering();
+        throw SpreadsheetError(Describe(e));
+    }
+}
+
+}  // namespace
+
+std::vector<ColumnLayout> ColumnsOfOpenDocument(const std::filesystem::path& fullPath,
+                                                const std::vector<int>& columns) {
+    return OnFirstSheet(fullPath, [&](const Reference<css::sheet::XSpreadsheet>& sheet) {
+        const auto all =
+            Reference<css::table::XColumnRowRange>(sheet, UNO_QUERY_THROW)->getColumns();
+        std::vector<ColumnLayout> found;
+        for (const int column : columns) {
+            const Reference<css::beans::XPropertySet> properties(all->getByIndex(column),
+                                                                 UNO_QUERY_THROW);
+            found.push_back({properties->getPropertyValue("Width").get<sal_Int32>(),
+                             properties->getPropertyValue("IsVisible").get<bool>()});
+        }
+        return found;
+    });
+}
+
+std::vector<int> RowHeightsOfOpenDocument(const std::filesystem::path& fullPath,
+                                          const std::vector<int>& rows) {
+    return OnFirstSheet(fullPath, [&](const Reference<css::sheet::XSpreadsheet>& sheet) {
+        const auto all = Reference<css::table::XColumnRowRange>(sheet, UNO_QUERY_THROW)->getRows();
+        std::vector<int> found;
+        for (const int row : rows) {
+            found.push_back(
+                Reference<css::beans::XPropertySet>(all->getByIndex(row), UNO_QUERY_THROW)
+                    ->getPropertyValue("Height")
+                    .get<sal_Int32>());
+        }
+        return found;
+    });
+}
+
+void PutNoteIntoOpenDocument(const std::filesystem::path& fullPath, int row, int column,
+                             const std::string& text) {
+    OnFirstSheet(fullPath, [&](const Reference<css::sheet::XSpreadsheet>& sheet) {
+        Reference<css::sheet::XSheetAnnotationsSupplier>(sheet, UNO_QUERY_THROW)
+            ->getAnnotations()
+            ->insertNew(css::table::CellAddress(0, column - 1, row - 1), ToOffice(text));
+    });
+}
+
+std::vector<std::string> NotesOfOpenDocument(const std::filesystem::path& fullPath) {
+    return OnFirstSheet(fullPath, [&](const Reference<css::sheet::XSpreadsheet>& sheet) {
+        const Reference<css::container::XIndexAccess> notes(
+            Reference<css::sheet::XSheetAnnotationsSupplier>(sheet, UNO_QUERY_THROW)
+                ->getAnnotations(),
+            UNO_QUERY_THROW);
+        std::vector<std::string> found;
+        for (sal_Int32 i = 0; i < notes->getCount(); ++i) {
+            const Reference<css::sheet::XSheetAnnotation> note(notes->getByIndex(i),
+                                                               UNO_QUERY_THROW);
+            const css::table::CellAddress at = note->getPosition();
+            found.push_back(
+                std::to_string(at.Row + 1) + "," + std::to_string(at.Column + 1) + ": " +
+                FromOffice(Reference<css::text::XTextRange>(note, UNO_QUERY_THROW)->getString()));
+        }
+        return found;
+    });
 }
 
 }  // namespace txrv::office

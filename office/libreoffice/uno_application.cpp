@@ -1,21 +1,29 @@
+#include <algorithm>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
-#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
-#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XSheetAnnotations.hpp>
+#include <com/sun/star/sheet/XSheetAnnotationsSupplier.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
-#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/uno/Sequence.hxx>
 #include <com/sun/star/util/XMacroExpander.hpp>
 #include <com/sun/star/util/theMacroExpander.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "office/cell_runs.h"
 #include "office/libreoffice/uno_objects.h"
 #include "office/libreoffice/uno_page_style.h"
 #include "office/libreoffice/uno_spreadsheet.h"
@@ -79,20 +87,46 @@ class UnoApplication : public Application {
     void SetCell(int row, int column, const CellValue& value) override {
         Translated([&] {
             HoldForWrites(*office_);
-            Reference<css::table::XCell> cell = Cell(row, column);
-            switch (value.kind) {
-                case CellValue::Kind::Text:
-                case CellValue::Kind::TextByReference:
-                    // An empty string leaves the cell empty.
-                    Reference<css::text::XTextRange>(cell, UNO_QUERY_THROW)
-                        ->setString(ToOffice(value.text));
-                    break;
-                case CellValue::Kind::Double:
-                    cell->setValue(value.number);
-                    break;
-                case CellValue::Kind::Currency:
-                    cell->setValue(0);
-                    break;
+            WriteCell(row, column, value);
+        });
+    }
+
+    // Every call crosses to the office and back, and a statement's figures are some seventy
+    // cells: neighbours go in one call. A block write empties its cells first, notes and all,
+    // so it is used only for numbers and empty texts, which it puts as a cell write does, and
+    // only on a sheet without notes. It would also fit the height of every row it touches,
+    // which a cell write leaves as it is: the office is kept from that meanwhile.
+    void SetCells(const std::vector<CellWrite>& writes) override {
+        Translated([&] {
+            HoldForWrites(*office_);
+            const std::optional<std::vector<CellRun>> runs = CellRuns(writes);
+            const bool blocks =
+                runs && std::all_of(writes.begin(), writes.end(),
+                                    [](const CellWrite& w) { return IsBlockValue(w.value); });
+            if (!blocks || SheetHasNotes(ActiveSheet(*office_))) {
+                for (const CellWrite& w : writes) WriteCell(w.row, w.column, w.value);
+                return;
+            }
+            const HeightsKept kept(ActiveModel(*office_));
+            for (const CellRun& run : *runs) {
+                if (run.writes.size() == 1) {
+                    const CellWrite& w = writes[run.writes.front()];
+                    WriteCell(w.row, w.column, w.value);
+                    continue;
+                }
+                uno::Sequence<uno::Sequence<uno::Any>> data(run.rows);
+                for (sal_Int32 r = 0; r < run.rows; ++r) data.getArray()[r].realloc(run.columns);
+                for (std::size_t k = 0; k < run.writes.size(); ++k) {
+                    const auto at = static_cast<sal_Int32>(k);
+                    data.getArray()[run.rows == 1 ? 0 : at].getArray()[run.rows == 1 ? at : 0] =
+                        BlockValue(writes[run.writes[k]].value);
+                }
+                Reference<css::sheet::XCellRangeData>(
+                    ActiveSheet(*office_)->getCellRangeByPosition(run.column - 1, run.row - 1,
+                                                                  run.column + run.columns - 2,
+                                                                  run.row + run.rows - 2),
+                    UNO_QUERY_THROW)
+                    ->setDataArray(data);
             }
         });
     }
@@ -138,20 +172,74 @@ class UnoApplication : public Application {
     int LastUsedRow() override {
         return Uno([&] {
             Reference<css::sheet::XSpreadsheet> sheet = ActiveSheet(*office_);
-            Reference<css::sheet::XSheetCellCursor> cursor = sheet->createCursor();
-            Reference<css::sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)
-                ->gotoEndOfUsedArea(false);
-            const auto end = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
-                                 ->getRangeAddress();
-            if (end.EndRow == 0 && end.EndColumn == 0 &&
+            const css::table::CellAddress end = UsedAreaEnd(sheet);
+            if (end.Row == 0 && end.Column == 0 &&
                 sheet->getCellByPosition(0, 0)->getType() == css::table::CellContentType_EMPTY) {
                 return 0;
             }
-            return static_cast<int>(end.EndRow) + 1;
+            return static_cast<int>(end.Row) + 1;
         });
     }
 
   private:
+    // Keeps the office from fitting row heights to what is written, while it lives.
+    class HeightsKept {
+      public:
+        explicit HeightsKept(const Reference<css::frame::XModel>& model)
+            : document_(model, UNO_QUERY_THROW) {
+            document_->getPropertyValue(kAdjusting) >>= adjusting_;
+            if (adjusting_) document_->setPropertyValue(kAdjusting, uno::Any(false));
+        }
+        ~HeightsKept() {
+            if (!adjusting_) return;
+            try {
+                document_->setPropertyValue(kAdjusting, uno::Any(true));
+            } catch (...) {
+                // The office has gone away; the document went with it.
+            }
+        }
+        HeightsKept(const HeightsKept&) = delete;
+        HeightsKept& operator=(const HeightsKept&) = delete;
+
+      private:
+        static constexpr char kAdjusting[] = "IsAdjustHeightEnabled";
+        Reference<css::beans::XPropertySet> document_;
+        bool adjusting_ = false;
+    };
+
+    static bool IsBlockValue(const CellValue& value) {
+        return value.kind == CellValue::Kind::Double || value.kind == CellValue::Kind::Currency ||
+               value.text.empty();
+    }
+    static uno::Any BlockValue(const CellValue& value) {
+        if (value.kind == CellValue::Kind::Double) return uno::Any(value.number);
+        if (value.kind == CellValue::Kind::Currency) return uno::Any(0.0);
+        return uno::Any(rtl::OUString());
+    }
+    static bool SheetHasNotes(const Reference<css::sheet::XSpreadsheet>& sheet) {
+        return Reference<css::sheet::XSheetAnnotationsSupplier>(sheet, UNO_QUERY_THROW)
+                   ->getAnnotations()
+                   ->getCount() > 0;
+    }
+
+    void WriteCell(int row, int column, const CellValue& value) {
+        Reference<css::table::XCell> cell = Cell(row, column);
+        switch (value.kind) {
+            case CellValue::Kind::Text:
+            case CellValue::Kind::TextByReference:
+                // An empty string leaves the cell empty.
+                Reference<css::text::XTextRange>(cell, UNO_QUERY_THROW)
+                    ->setString(ToOffice(value.text));
+                break;
+            case CellValue::Kind::Double:
+                cell->setValue(value.number);
+                break;
+            case CellValue::Kind::Currency:
+                cell->setValue(0);
+                break;
+        }
+    }
+
     Reference<css::table::XCell> Cell(int row, int column) {
         return ActiveSheet(*office_)->getCellByPosition(column - 1, row - 1);
     }

@@ -4,9 +4,12 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <utility>
 
 #include "office/libreoffice/lock_file_owner.h"
@@ -92,6 +95,14 @@ Reference<css::sheet::XSpreadsheet> ActiveSheet(UnoOffice& office) {
         office.current = model;
     }
     return office.sheet;
+}
+
+css::table::CellAddress UsedAreaEnd(const Reference<css::sheet::XSpreadsheet>& sheet) {
+    Reference<css::sheet::XSheetCellCursor> cursor = sheet->createCursor();
+    Reference<css::sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+    const auto end =
+        Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+    return css::table::CellAddress(end.Sheet, end.EndColumn, end.EndRow);
 }
 
 void MakeCurrent(UnoOffice& office, const Reference<css::frame::XModel>& model) {

@@ -9,6 +9,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/table/CellAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Reference.hxx>
@@ -114,6 +115,9 @@ Reference<css::frame::XController> ControllerOf(const Reference<css::frame::XMod
 
 // The active sheet of the active document, asked once until another document is made current.
 Reference<css::sheet::XSpreadsheet> ActiveSheet(UnoOffice& office);
+
+// The last row and column (from 0) that hold anything on the sheet; 0 and 0 for an empty one.
+css::table::CellAddress UsedAreaEnd(const Reference<css::sheet::XSpreadsheet>& sheet);
 
 // Makes the document the one the cell calls act on; what was read ahead of another goes.
 void MakeCurrent(UnoOffice& office, const Reference<css::frame::XModel>& model);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/Locale.hpp>
@@ -119,6 +120,8 @@ class UnoRange : public Range {
 
     bool HoldsText() override {
         return Uno([&] {
+            // What the cell's block read gives is a number or the empty text: no text.
+            if (cell_ && BlockValue(*office_, sheet_, cell_->first, cell_->second)) return false;
             Reference<css::table::XCell> cell = CellRange()->getCellByPosition(0, 0);
             switch (cell->getType()) {
                 case css::table::CellContentType_TEXT:
@@ -155,7 +158,32 @@ class UnoRange : public Range {
         });
     }
 
-    void AutoFit() override { SetColumnProperty("OptimalWidth", uno::Any(true)); }
+    // The office measures each column it fits with a device of its own, some 16,000 of them
+    // for whole rows: most of a statement's time. A column that holds nothing fits to the width
+    // of an empty column whatever it was, and is shown; so past the last column that holds
+    // anything, one column is fitted and the rest are given its width, as a fit gives them.
+    void AutoFit() override {
+        Uno([&] {
+            const auto area =
+                Reference<css::sheet::XCellRangeAddressable>(CellRange(), UNO_QUERY_THROW)
+                    ->getRangeAddress();
+            const sal_Int32 firstEmpty = std::max(area.StartColumn, UsedAreaEnd(sheet_).Column + 1);
+            if (firstEmpty >= area.EndColumn) {
+                SetColumnProperty("OptimalWidth", uno::Any(true));
+                return;
+            }
+            const auto columns = [&](sal_Int32 first, sal_Int32 last) {
+                return ColumnsOf(
+                    sheet_->getCellRangeByPosition(first, area.StartRow, last, area.EndRow));
+            };
+            columns(area.StartColumn, firstEmpty)->setPropertyValue("OptimalWidth", uno::Any(true));
+            const Reference<css::beans::XPropertySet> rest =
+                columns(firstEmpty + 1, area.EndColumn);
+            rest->setPropertyValue("Width",
+                                   columns(firstEmpty, firstEmpty)->getPropertyValue("Width"));
+            rest->setPropertyValue("IsVisible", uno::Any(true));
+        });
+    }
 
     void SetHidden(bool hidden) override { SetColumnProperty("IsVisible", uno::Any(!hidden)); }
 
@@ -192,11 +220,16 @@ class UnoRange : public Range {
         return range_;
     }
 
+    static Reference<css::beans::XPropertySet> ColumnsOf(
+        const Reference<css::table::XCellRange>& range) {
+        return Reference<css::beans::XPropertySet>(
+            Reference<css::table::XColumnRowRange>(range, UNO_QUERY_THROW)->getColumns(),
+            UNO_QUERY_THROW);
+    }
+
     void SetColumnProperty(const char* name, const uno::Any& value) {
         Uno([&] {
-            Reference<css::table::XColumnRowRange> columnsOf(CellRange(), UNO_QUERY_THROW);
-            Reference<css::beans::XPropertySet> columns(columnsOf->getColumns(), UNO_QUERY_THROW);
-            columns->setPropertyValue(rtl::OUString::createFromAscii(name), value);
+            ColumnsOf(CellRange())->setPropertyValue(rtl::OUString::createFromAscii(name), value);
         });
     }
 

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "office/spreadsheet.h"
 #include "support/thrown_message.h"
@@ -108,6 +109,47 @@ TYPED_TEST_P(OfficeContract, CellsAreWrittenSavedAndReadBack) {
     EXPECT_EQ(app.LastUsedRow(), 11);
 }
 
+// Cells written together hold what each written alone holds: runs along a row and along a
+// column, a lone cell, texts among numbers, a cell written twice (the later value stays), and
+// the values of the cells between them kept.
+TYPED_TEST_P(OfficeContract, CellsWrittenTogetherHoldWhatEachWrittenAloneHolds) {
+    Application& app = this->App();
+    this->OpenNew("together.xls");
+    app.SetCell(5, 3, CellValue::Text("formula column"));
+    app.SetCell(7, 2, CellValue::Double(99));
+    const struct {
+        std::vector<CellWrite> writes;
+    } cases[] = {
+        {{{5, 2, CellValue::Double(1.25)},
+          {6, 2, CellValue::Text("")},
+          {7, 2, CellValue::Double(-3)},
+          {5, 4, CellValue::Double(4)},
+          {6, 4, CellValue::Double(5)},
+          {9, 9, CellValue::CurrencyZero()}}},
+        {{{8, 3, CellValue::Double(0.1)},
+          {8, 4, CellValue::Double(0.2)},
+          {8, 6, CellValue::Double(7)},
+          {8, 7, CellValue::Text(kContractPolish)},
+          {8, 8, CellValue::Double(8)}}},
+        {{{10, 1, CellValue::Double(1)},
+          {10, 1, CellValue::Double(2)},
+          {10, 2, CellValue::Text("")}}},
+    };
+    for (const auto& c : cases) {
+        app.SetCells(c.writes);
+    }
+    const struct {
+        int row, column;
+        std::string value;
+    } cells[] = {{5, 2, "1.25"}, {6, 2, ""},   {7, 2, "-3"}, {5, 3, "formula column"},
+                 {5, 4, "4"},    {6, 4, "5"},  {9, 9, "0"},  {8, 3, "0.1"},
+                 {8, 4, "0.2"},  {8, 5, ""},   {8, 6, "7"},  {8, 7, kContractPolish},
+                 {8, 8, "8"},    {10, 1, "2"}, {10, 2, ""}};
+    for (const auto& c : cells) {
+        EXPECT_EQ(app.Cells(c.row, c.column)->Value(), c.value) << c.row << "," << c.column;
+    }
+}
+
 // The last used row bounds the title search; HoldsText tells a text from a number.
 TYPED_TEST_P(OfficeContract, LastUsedRowAndTextToldFromNumbers) {
     Application& app = this->App();
@@ -140,8 +182,9 @@ TYPED_TEST_P(OfficeContract, SelectionAndHiddenColumnsKeepTheContent) {
     EXPECT_EQ(app.Cells(7, 20)->Value(), "T7");
 }
 
-// Cells read one by one give what each gives alone, however the backend reads ahead, and a
-// write is seen by the next read although its cell was read before.
+// Cells read one by one give what each gives alone, value and whether it holds a text, however
+// the backend reads ahead, and a write is seen by the next read although its cell was read
+// before.
 TYPED_TEST_P(OfficeContract, CellsReadOneByOneGiveWhatEachGivesAlone) {
     Application& app = this->App();
     this->OpenNew("blocks.xls");
@@ -156,6 +199,8 @@ TYPED_TEST_P(OfficeContract, CellsReadOneByOneGiveWhatEachGivesAlone) {
             const std::string address =
                 std::string(1, static_cast<char>('A' + column - 1)) + std::to_string(row);
             EXPECT_EQ(value, app.GetRange(address)->Value()) << address;
+            EXPECT_EQ(app.Cells(row, column)->HoldsText(), app.GetRange(address)->HoldsText())
+                << address;
             filled += !value.empty();
         }
     }
@@ -300,6 +345,7 @@ REGISTER_TYPED_TEST_SUITE_P(DiskOfficeContract, PolishFileNamesAreTheProgramsNam
                             SaveWhereAFolderStandsIsRefused);
 
 REGISTER_TYPED_TEST_SUITE_P(OfficeContract, CellsAreWrittenSavedAndReadBack,
+                            CellsWrittenTogetherHoldWhatEachWrittenAloneHolds,
                             LastUsedRowAndTextToldFromNumbers,
                             SelectionAndHiddenColumnsKeepTheContent,
                             CellsReadOneByOneGiveWhatEachGivesAlone, ReadOnlyOpenReadsTheFileOnDisk,

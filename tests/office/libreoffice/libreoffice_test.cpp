@@ -13,6 +13,8 @@
 #include <functional>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "office/libreoffice/document_lock_state.h"
 #include "office/libreoffice/libreoffice_source.h"
@@ -277,8 +279,107 @@ TEST_F(LibreOfficeTest, StatementTheUserChangedKeepsTheChange) {
     EXPECT_EQ(app_->Cells(1, 1)->Value(), "the user's change");
 }
 
+// Fitting whole columns gives every column what the office's own fit of each column gives:
+// the columns that hold something their width, every other one the width of an empty column,
+// shown, whatever width or hiding it had before.
+TEST_F(LibreOfficeTest, FittingWholeColumnsGivesEachColumnWhatTheOfficesFitOfItGives) {
+    std::vector<int> which;
+    for (int column = 0; column < 48; ++column) which.push_back(column);
+    for (const int column : {255, 256, 1023, 1024, 16383}) which.push_back(column);
+
+    const fs::path layout = folder_ / "layout.ods";
+    CreateEmptyWorkbook(layout);
+    auto workbook = app_->GetWorkbooks()->Open(layout);
+    workbook->Activate();
+    app_->SetCell(1, 2, CellValue::Text("a long text in B that wants a wide column"));
+    app_->SetCell(3, 30, CellValue::Double(123456789.125));  // AD, far to the right
+    app_->Columns("AH:AH")->EntireColumn()->SetHidden(true);
+    app_->Columns("F:F")->EntireColumn()->SetHidden(true);
+    workbook->SaveAs(layout);
+    const std::vector<ColumnLayout> before = ColumnsOfOpenDocument(layout, which);
+    ASSERT_FALSE(before[33].shown);
+
+    // The office's own fit, column by column, of a copy.
+    const fs::path copy = folder_ / "copy.ods";
+    fs::copy_file(layout, copy);
+    auto copied = app_->GetWorkbooks()->Open(copy);
+    copied->Activate();
+    for (const int column : which) {
+        const std::string name = statements::CellAddress(1, column + 1);
+        const std::string letters = name.substr(0, name.find_first_of("0123456789"));
+        app_->Columns(letters + ":" + letters)->EntireColumn()->AutoFit();
+    }
+    const std::vector<ColumnLayout> expected = ColumnsOfOpenDocument(copy, which);
+
+    workbook->Activate();
+    app_->AllCells()->EntireColumn()->AutoFit();
+    const std::vector<ColumnLayout> fitted = ColumnsOfOpenDocument(layout, which);
+    EXPECT_EQ(fitted, expected);
+    EXPECT_GT(fitted[1].width, before[1].width);  // B widened to its text
+    EXPECT_TRUE(fitted[33].shown);                // AH shown again
+}
+
+// Cells written together keep the notes on them: on a sheet with a note they are written one
+// by one, as a write of several at once would empty them, notes and all.
+TEST_F(LibreOfficeTest, CellsWrittenTogetherKeepTheirNotes) {
+    const fs::path file = folder_ / "notes.ods";
+    CreateEmptyWorkbook(file);
+    app_->GetWorkbooks()->Open(file)->Activate();
+    PutNoteIntoOpenDocument(file, 6, 2, "sprawdzi\xE6");
+    app_->SetCells({{5, 2, CellValue::Double(1)},
+                    {6, 2, CellValue::Double(2)},
+                    {7, 2, CellValue::Text("")},
+                    {8, 2, CellValue::Double(4)}});
+    EXPECT_EQ(NotesOfOpenDocument(file), std::vector<std::string>{"6,2: sprawdzi\xE6"});
+    EXPECT_EQ(app_->Cells(6, 2)->Value(), "2");
+    EXPECT_EQ(app_->Cells(8, 2)->Value(), "4");
+}
+
+// Our templates' figures written together leave every cell and every row as writing them one
+// by one does: the office fits no row's height to them.
+TEST_F(LibreOfficeTest, FiguresWrittenTogetherLeaveTheTemplateAsWritingThemOneByOne) {
+    std::vector<int> rows;
+    for (int row = 0; row < 40; ++row) rows.push_back(row);
+    for (const char* name : {"KPiR-XRV.xls", "PiR-wPM.xls"}) {
+        SCOPED_TRACE(name);
+        const bool taxBook = name[0] == 'K';
+        std::vector<CellWrite> writes;
+        for (int month = 1; month <= 12; ++month) {
+            for (const int column : taxBook ? std::vector<int>{3, 4, 6, 7, 8, 9}
+                                            : std::vector<int>{2, 4, 6, 8, 10, 12}) {
+                const int row = taxBook ? 6 + 2 * month : 4 + month;
+                writes.push_back({row, column,
+                                  month % 5 == 0 ? CellValue::Text("")
+                                                 : CellValue::Double(1234567.89 * month + column)});
+            }
+        }
+        std::vector<std::vector<int>> heights;
+        std::vector<std::vector<std::string>> values;
+        for (const bool together : {false, true}) {
+            const fs::path file = folder_ / ((together ? "together-" : "one-") + std::string(name));
+            fs::copy_file(fs::path(TXRV_SOURCE_DIR) / "templates" / name, file);
+            app_->GetWorkbooks()->Open(file)->Activate();
+            if (together) {
+                app_->SetCells(writes);
+            } else {
+                for (const CellWrite& w : writes) app_->SetCell(w.row, w.column, w.value);
+            }
+            heights.push_back(RowHeightsOfOpenDocument(file, rows));
+            values.emplace_back();
+            for (int row = 1; row <= 40; ++row) {
+                for (int column = 1; column <= 16; ++column) {
+                    values.back().push_back(app_->Cells(row, column)->Value());
+                }
+            }
+        }
+        EXPECT_EQ(heights[1], heights[0]);
+        EXPECT_EQ(values[1], values[0]);
+    }
+}
+
 TEST_F(LibreOfficeTest, CellsReadCellByCellGiveWhatEachCellGivesAlone) {
-    // Our templates hold titles, numbers and formulas; GetRange reads a cell on its own.
+    // Our templates hold titles, numbers and formulas, of numbers and of texts; GetRange reads
+    // a cell on its own.
     for (const char* name : {"KPiR-XRV.xls", "PiR-wPM.xls"}) {
         SCOPED_TRACE(name);
         fs::copy_file(fs::path(TXRV_SOURCE_DIR) / "templates" / name, folder_ / name);
@@ -290,8 +391,11 @@ TEST_F(LibreOfficeTest, CellsReadCellByCellGiveWhatEachCellGivesAlone) {
         for (int row = 1; row <= 72; ++row) {
             for (int column = 1; column <= 18; ++column) {
                 const std::string value = app_->Cells(row, column)->Value();
-                EXPECT_EQ(value, app_->GetRange(statements::CellAddress(row, column))->Value())
-                    << statements::CellAddress(row, column);
+                const std::string address = statements::CellAddress(row, column);
+                EXPECT_EQ(value, app_->GetRange(address)->Value()) << address;
+                EXPECT_EQ(app_->Cells(row, column)->HoldsText(),
+                          app_->GetRange(address)->HoldsText())
+                    << address;
                 filled += !value.empty();
             }
         }
