@@ -1,0 +1,265 @@
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "calendar/month_ends.h"
+#include "ledger/code_cache.h"
+#include "ledger/reader.h"
+#include "ledger/record.h"
+
+namespace txrv {
+
+// What a statement takes from a record's code for its sums: the column index (0: none) and
+// the kind of record it takes one by one besides (0: none, else 1 to the statement's kinds).
+struct CodeColumn {
+    std::uint8_t column = 0;
+    std::uint8_t special = 0;
+};
+
+// A run of records of one code within a block, which a statement takes one by one: the k-th is
+// the record at records + k * 250, in file order.
+struct RecordRun {
+    const unsigned char* records;
+    std::size_t count;
+
+    const unsigned char* operator[](std::size_t k) const { return records + k * kLedgerRecordSize; }
+};
+
+// A statement's sums by month and column index as one read of the ledger gathers them, block
+// by block, with the records of each row of a MonthLookup and column index counted. Column index
+// 0 is no column: its records are counted but added nowhere.
+//
+// One loop over a block's records, with no branch that the data decides, looks each record's
+// code up (CodeCache), counts it and copies the amount of a record of a cell into that cell's
+// bin, next to the cell's amounts before it. When a bin is full, and at the end, the bins are
+// added up, each in one run with the sum held in the x87 unit, four cells at a time: an 80-bit
+// value then goes through memory once per bin instead of for every record, and one addition
+// need not wait for the one before. Each cell's sum is the one that adding record by record in
+// file order gives, bit for bit: the same additions in the same order and precision.
+template <int Columns, int SpecialKinds>
+class ColumnGathering {
+    static_assert(Columns >= 2 && 12 * Columns <= 256);
+
+  public:
+    // The cells: months 1 to 12 by column index; those of column index 0 stay zero.
+    static constexpr int kCells = 12 * Columns;
+    static constexpr int Cell(int month, int column) { return (month - 1) * Columns + column; }
+
+    // signs[column][negative] is the factor of an amount in that column index by its Negative
+    // flag (0 or 1); multiplying by -1 is exact.
+    ColumnGathering(const MonthEnds& monthEnds, const float (&signs)[Columns][2])
+        : monthEnds_(monthEnds), month_(monthEnds), bins_(new Bins) {
+        for (int m = 1; m <= 12; ++m) {
+            for (int c = 0; c < Columns; ++c) {
+                signs_[Cell(m, c)][0] = signs[c][0];
+                signs_[Cell(m, c)][1] = signs[c][1];
+            }
+        }
+    }
+
+    // Takes the next block of records in file order, as ReadLedgerBlocks gives it: a block
+    // shorter than a full one ends the read, and the bins are added up. What a code makes is
+    // classify(std::string_view code), a CodeColumn; special(int kind, const RecordRun&) is
+    // called, in file order, for each run of records of one code of a special kind.
+    template <typename Classify, typename Special>
+    void AddBlock(const unsigned char* records, std::size_t count, Classify&& classify,
+                  Special&& special) {
+        // PROF_START
+        const std::size_t runs = NoteRecords(records, count, classify);
+        // PROF 0 note
+        if constexpr (SpecialKinds > 0) {
+            for (std::size_t r = 0; r < runs; ++r) {
+                if (runKind_[r] == 0) continue;
+                const std::size_t first = runStart_[r];
+                special(runKind_[r],
+                        RecordRun{records + first * kLedgerRecordSize, runStart_[r + 1] - first});
+            }
+        }
+        // PROF 1 special
+        if (count < LedgerFile::kBlockRecords) AddUpBins();
+        // PROF 2 end
+        // PROF_COUNT
+    }
+
+    // The sum of a month (1 to 12) in a column index, once the read ended.
+    long double Sum(int month, int column) const {
+        assert(Ended());
+        return sums_[Cell(month, column)];
+    }
+    // The records of a row of Months() in a column index, whatever their code and date.
+    const std::size_t (&Hits() const)[MonthLookup::kRows][Columns] { return hits_; }
+    const MonthLookup& Months() const { return month_; }
+    const MonthEnds& Ends() const { return monthEnds_; }
+
+  private:
+    // Amounts of a cell's records that wait to be added, in file order, each with its Negative
+    // flag.
+    static constexpr std::size_t kBinSize = 64;
+    struct Bins {
+        long double amount[kCells][kBinSize];
+        std::uint8_t negative[kCells][kBinSize];
+    };
+
+    bool Ended() const {
+        for (const auto n : fill_) {
+            if (n != 0) return false;
+        }
+        return true;
+    }
+
+    // Counts every record by row and column index and puts the amount of each record of a cell
+    // (a month 1 to 12 and a column index but 0) into its bin. Notes the runs of one code that
+    // are of a special kind (runStart_, runKind_), and gives how many runs it noted.
+    template <typename Classify>
+    std::size_t NoteRecords(const unsigned char* records, std::size_t count, Classify& classify) {
+        std::size_t* const hits = &hits_[0][0];
+        const std::uint8_t* const rowOfDay = month_.Rows();
+        Bins& bins = *bins_;
+        // What the previous record's code made, in a local: the stores below could alias a
+        // member, which would then be loaded again for every record.
+        CodeColumn code = code_;
+        std::size_t runs = 0;
+        runStart_[0] = 0;
+        runKind_[0] = code.special;
+        for (std::size_t k = 0; k < count; ++k) {
+            const unsigned char* bytes = records + k * kLedgerRecordSize;
+            // A record a few ahead: its code and amount arrive while these are worked on.
+            const unsigned char* ahead = bytes + 16 * kLedgerRecordSize;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + kAmountOffset);
+            if (previousCode_.Replace(bytes, LedgerCodeLength(bytes))) {
+                code = codes_.Find(bytes, classify);
+                // A special run is ended by any other code.
+                if (code.special != 0 || runKind_[runs] != 0) {
+                    runs += k != 0;
+                    runStart_[runs] = static_cast<std::uint16_t>(k);
+                    runKind_[runs] = code.special;
+                }
+            }
+            const unsigned at = rowOfDay[LedgerDate(bytes)] * Columns + code.column;
+            ++hits[at];
+            const unsigned cell = at - Columns;  // wraps round for row 0
+            // All ones for a record of a cell, else none. A record of no cell goes to the first
+            // place of cell 0 (no column), which stays empty, and its count is stored aside: so
+            // no record waits for the one before, and nothing is left to guess.
+            const unsigned counted = 0u - unsigned{cell < kCells && code.column != 0};
+            const unsigned bin = cell & counted;
+            const std::size_t place = fill_[bin];
+            static_assert(sizeof(long double) == 16 && kAmountOffset + 16 <= kLedgerRecordSize);
+            std::memcpy(&bins.amount[bin][place], bytes + kAmountOffset, 16);
+            bins.negative[bin][place] = bytes[kNegativeOffset];
+            fill_[bin | (kCells & ~counted)] = static_cast<std::uint8_t>(place + 1);
+            if (place + 1 == kBinSize && bin != 0) AddUpBins();
+        }
+        code_ = code;
+        runStart_[runs + 1] = static_cast<std::uint16_t>(count);
+        return runs + 1;
+    }
+
+    // A bin being added: where it is, where it ends, and its cell.
+    struct Lane {
+        int cell = 0;
+        std::size_t at = 0, end = 0;
+    };
+
+    // Adds each bin into its cell's sum and empties it: four bins at a time, each a chain of
+    // additions of its own.
+    void AddUpBins() {
+        std::uint8_t cells[kCells];
+        int filled = 0;
+        for (int cell = 0; cell < kCells; ++cell) {
+            cells[filled] = static_cast<std::uint8_t>(cell);
+            filled += fill_[cell] != 0;
+        }
+        const long double(*amount)[kBinSize] = bins_->amount;
+        const std::uint8_t(*negative)[kBinSize] = bins_->negative;
+        int next = 0;
+        if (filled >= 4) {
+            Lane lane[4];
+            for (auto& l : lane) l = {cells[next], 0, fill_[cells[next]]}, ++next;
+            long double s0 = sums_[lane[0].cell], s1 = sums_[lane[1].cell],
+                        s2 = sums_[lane[2].cell], s3 = sums_[lane[3].cell];
+            for (;;) {
+                std::size_t n = lane[0].end - lane[0].at;
+                for (int i = 1; i < 4; ++i) {
+                    const std::size_t left = lane[i].end - lane[i].at;
+                    n = left < n ? left : n;
+                }
+                const long double* const a0 = amount[lane[0].cell] + lane[0].at;
+                const long double* const a1 = amount[lane[1].cell] + lane[1].at;
+                const long double* const a2 = amount[lane[2].cell] + lane[2].at;
+                const long double* const a3 = amount[lane[3].cell] + lane[3].at;
+                const std::uint8_t* const n0 = negative[lane[0].cell] + lane[0].at;
+                const std::uint8_t* const n1 = negative[lane[1].cell] + lane[1].at;
+                const std::uint8_t* const n2 = negative[lane[2].cell] + lane[2].at;
+                const std::uint8_t* const n3 = negative[lane[3].cell] + lane[3].at;
+                const float* const g0 = signs_[lane[0].cell];
+                const float* const g1 = signs_[lane[1].cell];
+                const float* const g2 = signs_[lane[2].cell];
+                const float* const g3 = signs_[lane[3].cell];
+                for (std::size_t j = 0; j < n; ++j) {
+                    s0 += g0[n0[j] != 0] * a0[j];
+                    s1 += g1[n1[j] != 0] * a1[j];
+                    s2 += g2[n2[j] != 0] * a2[j];
+                    s3 += g3[n3[j] != 0] * a3[j];
+                }
+                for (auto& l : lane) l.at += n;
+                if (lane[0].at == lane[0].end && !Refill(lane[0], s0, cells, next, filled)) break;
+                if (lane[1].at == lane[1].end && !Refill(lane[1], s1, cells, next, filled)) break;
+                if (lane[2].at == lane[2].end && !Refill(lane[2], s2, cells, next, filled)) break;
+                if (lane[3].at == lane[3].end && !Refill(lane[3], s3, cells, next, filled)) break;
+            }
+            Finish(lane[0], s0);
+            Finish(lane[1], s1);
+            Finish(lane[2], s2);
+            Finish(lane[3], s3);
+        }
+        while (next < filled) {
+            const int cell = cells[next++];
+            Finish({cell, 0, fill_[cell]}, sums_[cell]);
+        }
+        for (auto& n : fill_) n = 0;
+    }
+
+    // A lane whose bin is done: its sum kept, and the next bin taken into it if any is left.
+    bool Refill(Lane& lane, long double& sum, const std::uint8_t* cells, int& next, int filled) {
+        sums_[lane.cell] = sum;
+        if (next == filled) return false;
+        const int cell = cells[next++];
+        lane = {cell, 0, fill_[cell]};
+        sum = sums_[cell];
+        return true;
+    }
+
+    // Adds what is left of a lane's bin to `sum` and keeps it as the cell's sum.
+    void Finish(const Lane& lane, long double sum) {
+        const long double* const amount = bins_->amount[lane.cell];
+        const std::uint8_t* const negative = bins_->negative[lane.cell];
+        const float* const sign = signs_[lane.cell];
+        for (std::size_t j = lane.at; j < lane.end; ++j) sum += sign[negative[j] != 0] * amount[j];
+        sums_[lane.cell] = sum;
+    }
+
+    MonthEnds monthEnds_;
+    MonthLookup month_;
+    CodeCache<CodeColumn> codes_;
+    long double sums_[kCells] = {};
+    float signs_[kCells][2] = {};
+    std::size_t hits_[MonthLookup::kRows][Columns] = {};
+    // How many amounts each bin holds; one more, where a record of no cell counts.
+    std::uint8_t fill_[kCells + 1] = {};
+    // On the heap, so that totals kept on a thread's stack stay small.
+    std::unique_ptr<Bins> bins_;
+    detail::PreviousCodeCache previousCode_;
+    CodeColumn code_;
+    // The block's runs: where each begins (and the last ends), and its special kind; a run of no
+    // special kind may hold several codes.
+    std::uint16_t runStart_[LedgerFile::kBlockRecords + 1];
+    std::uint8_t runKind_[LedgerFile::kBlockRecords];
+};
+
+}  // namespace txrv
