@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "calendar/month_ends.h"
 #include "ledger/code_cache.h"
 #include "ledger/reader.h"
@@ -97,12 +101,38 @@ class ColumnGathering {
 
   private:
     // Amounts of a cell's records that wait to be added, in file order, each with its Negative
-    // flag.
+    // flag in the byte after its 10 (Hold).
     static constexpr std::size_t kBinSize = 64;
+    // A bin takes one cache line more than it fills: bins that are filled alike then fall into
+    // different sets of the cache instead of pushing each other out.
+    static constexpr std::size_t kBinStride = kBinSize + 4;
     struct Bins {
-        long double amount[kCells][kBinSize];
-        std::uint8_t negative[kCells][kBinSize];
+        long double amount[kCells][kBinStride];
     };
+    static constexpr std::size_t kFlagByte = 10;
+    static_assert(sizeof(long double) == 16 && kAmountSize <= kFlagByte);
+
+    // Copies the amount of the record at `bytes` into `held`, and its Negative flag after it.
+    static void Hold(long double& held, const unsigned char* bytes) {
+#if defined(__SSE2__)
+        // One store of 16 bytes for both: the flag (and the byte after it) put into the
+        // amount's last 16 bits, which are not part of it.
+        static_assert(kAmountOffset + 16 <= kLedgerRecordSize && kFlagByte == 2 * 5);
+        std::uint16_t flag;
+        std::memcpy(&flag, bytes + kNegativeOffset, sizeof flag);
+        const __m128i amount =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + kAmountOffset));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&held), _mm_insert_epi16(amount, flag, 5));
+#else
+        std::memcpy(&held, bytes + kAmountOffset, kAmountSize);
+        reinterpret_cast<unsigned char*>(&held)[kFlagByte] = bytes[kNegativeOffset];
+#endif
+    }
+
+    // Whether the amount held at `held` counts negated.
+    static bool Negative(const long double& held) {
+        return reinterpret_cast<const unsigned char*>(&held)[kFlagByte] != 0;
+    }
 
     bool Ended() const {
         for (const auto n : fill_) {
@@ -127,10 +157,6 @@ class ColumnGathering {
         runKind_[0] = code.special;
         for (std::size_t k = 0; k < count; ++k) {
             const unsigned char* bytes = records + k * kLedgerRecordSize;
-            // A record a few ahead: its code and amount arrive while these are worked on.
-            const unsigned char* ahead = bytes + 16 * kLedgerRecordSize;
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + kAmountOffset);
             if (previousCode_.Replace(bytes, LedgerCodeLength(bytes))) {
                 code = codes_.Find(bytes, classify);
                 // A special run is ended by any other code.
@@ -149,9 +175,7 @@ class ColumnGathering {
             const unsigned counted = 0u - unsigned{cell < kCells && code.column != 0};
             const unsigned bin = cell & counted;
             const std::size_t place = fill_[bin];
-            static_assert(sizeof(long double) == 16 && kAmountOffset + 16 <= kLedgerRecordSize);
-            std::memcpy(&bins.amount[bin][place], bytes + kAmountOffset, 16);
-            bins.negative[bin][place] = bytes[kNegativeOffset];
+            Hold(bins.amount[bin][place], bytes);
             fill_[bin | (kCells & ~counted)] = static_cast<std::uint8_t>(place + 1);
             if (place + 1 == kBinSize && bin != 0) AddUpBins();
         }
@@ -175,8 +199,7 @@ class ColumnGathering {
             cells[filled] = static_cast<std::uint8_t>(cell);
             filled += fill_[cell] != 0;
         }
-        const long double(*amount)[kBinSize] = bins_->amount;
-        const std::uint8_t(*negative)[kBinSize] = bins_->negative;
+        const long double(*amount)[kBinStride] = bins_->amount;
         int next = 0;
         if (filled >= 4) {
             Lane lane[4];
@@ -193,19 +216,15 @@ class ColumnGathering {
                 const long double* const a1 = amount[lane[1].cell] + lane[1].at;
                 const long double* const a2 = amount[lane[2].cell] + lane[2].at;
                 const long double* const a3 = amount[lane[3].cell] + lane[3].at;
-                const std::uint8_t* const n0 = negative[lane[0].cell] + lane[0].at;
-                const std::uint8_t* const n1 = negative[lane[1].cell] + lane[1].at;
-                const std::uint8_t* const n2 = negative[lane[2].cell] + lane[2].at;
-                const std::uint8_t* const n3 = negative[lane[3].cell] + lane[3].at;
                 const float* const g0 = signs_[lane[0].cell];
                 const float* const g1 = signs_[lane[1].cell];
                 const float* const g2 = signs_[lane[2].cell];
                 const float* const g3 = signs_[lane[3].cell];
                 for (std::size_t j = 0; j < n; ++j) {
-                    s0 += g0[n0[j] != 0] * a0[j];
-                    s1 += g1[n1[j] != 0] * a1[j];
-                    s2 += g2[n2[j] != 0] * a2[j];
-                    s3 += g3[n3[j] != 0] * a3[j];
+                    s0 += g0[Negative(a0[j])] * a0[j];
+                    s1 += g1[Negative(a1[j])] * a1[j];
+                    s2 += g2[Negative(a2[j])] * a2[j];
+                    s3 += g3[Negative(a3[j])] * a3[j];
                 }
                 for (auto& l : lane) l.at += n;
                 if (lane[0].at == lane[0].end && !Refill(lane[0], s0, cells, next, filled)) break;
@@ -238,9 +257,9 @@ class ColumnGathering {
     // Adds what is left of a lane's bin to `sum` and keeps it as the cell's sum.
     void Finish(const Lane& lane, long double sum) {
         const long double* const amount = bins_->amount[lane.cell];
-        const std::uint8_t* const negative = bins_->negative[lane.cell];
         const float* const sign = signs_[lane.cell];
-        for (std::size_t j = lane.at; j < lane.end; ++j) sum += sign[negative[j] != 0] * amount[j];
+        for (std::size_t j = lane.at; j < lane.end; ++j)
+            sum += sign[Negative(amount[j])] * amount[j];
         sums_[lane.cell] = sum;
     }
 
