@@ -62,6 +62,10 @@ class ColumnGathering {
                 signs_[Cell(m, c)][0] = signs[c][0];
                 signs_[Cell(m, c)][1] = signs[c][1];
             }
+            for (int c = 1; c < Columns; ++c) {
+                target_[AtOf(Cell(m, c))] = {static_cast<std::uint16_t>(Cell(m, c) * kBinStride),
+                                             kBinSize};
+            }
         }
     }
 
@@ -101,14 +105,30 @@ class ColumnGathering {
 
   private:
     // Amounts of a cell's records that wait to be added, in file order, each with its Negative
-    // flag in the byte after its 10 (Hold).
+    // flag in the byte after its 10 (Hold); after the bins of the cells, the place where the
+    // amounts of the records of no cell are put, one after another and round again.
     static constexpr std::size_t kBinSize = 64;
     // A bin takes one cache line more than it fills: bins that are filled alike then fall into
     // different sets of the cache instead of pushing each other out.
     static constexpr std::size_t kBinStride = kBinSize + 4;
+    static constexpr std::size_t kNoCell = kCells * kBinStride;
     struct Bins {
-        long double amount[kCells][kBinStride];
+        long double amount[kNoCell + 256];
     };
+    const long double* Bin(int cell) const { return bins_->amount + cell * kBinStride; }
+
+    // By row and column index (as hits_): where its records' amounts go, and how many of them
+    // make a bin full (0: never, for records of no cell).
+    struct Target {
+        std::uint16_t first = kNoCell;
+        std::uint16_t full = 0;
+    };
+    static constexpr int kAts = MonthLookup::kRows * Columns;
+    // The row and column index of a cell: the rows of months 1 to 12 are 1 to 12.
+    static constexpr int AtOf(int cell) { return cell + Columns; }
+    // How many amounts wait in a cell's bin; none for a cell of column index 0, which has none.
+    std::size_t Waiting(int cell) const { return cell % Columns != 0 ? fill_[AtOf(cell)] : 0; }
+
     static constexpr std::size_t kFlagByte = 10;
     static_assert(sizeof(long double) == 16 && kAmountSize <= kFlagByte);
 
@@ -135,8 +155,8 @@ class ColumnGathering {
     }
 
     bool Ended() const {
-        for (const auto n : fill_) {
-            if (n != 0) return false;
+        for (int cell = 0; cell < kCells; ++cell) {
+            if (Waiting(cell) != 0) return false;
         }
         return true;
     }
@@ -151,6 +171,7 @@ class ColumnGathering {
         Bins& bins = *bins_;
         // What the previous record's code made, in a local: the stores below could alias a
         // member, which would then be loaded again for every record.
+        static_assert(kNoCell + 255 <= 0xFFFF);
         CodeColumn code = code_;
         std::size_t runs = 0;
         runStart_[0] = 0;
@@ -168,16 +189,13 @@ class ColumnGathering {
             }
             const unsigned at = rowOfDay[LedgerDate(bytes)] * Columns + code.column;
             ++hits[at];
-            const unsigned cell = at - Columns;  // wraps round for row 0
-            // All ones for a record of a cell, else none. A record of no cell goes to the first
-            // place of cell 0 (no column), which stays empty, and its count is stored aside: so
-            // no record waits for the one before, and nothing is left to guess.
-            const unsigned counted = 0u - unsigned{cell < kCells && code.column != 0};
-            const unsigned bin = cell & counted;
-            const std::size_t place = fill_[bin];
-            Hold(bins.amount[bin][place], bytes);
-            fill_[bin | (kCells & ~counted)] = static_cast<std::uint8_t>(place + 1);
-            if (place + 1 == kBinSize && bin != 0) AddUpBins();
+            // No record waits for the one before, and nothing is left to guess: a record of no
+            // cell goes round the places for such records.
+            const Target target = target_[at];
+            const unsigned place = fill_[at];
+            Hold(bins.amount[target.first + place], bytes);
+            fill_[at] = static_cast<std::uint8_t>(place + 1);
+            if (place + 1 == target.full) AddUpBins();
         }
         code_ = code;
         runStart_[runs + 1] = static_cast<std::uint16_t>(count);
@@ -197,13 +215,12 @@ class ColumnGathering {
         int filled = 0;
         for (int cell = 0; cell < kCells; ++cell) {
             cells[filled] = static_cast<std::uint8_t>(cell);
-            filled += fill_[cell] != 0;
+            filled += Waiting(cell) != 0;
         }
-        const long double(*amount)[kBinStride] = bins_->amount;
         int next = 0;
         if (filled >= 4) {
             Lane lane[4];
-            for (auto& l : lane) l = {cells[next], 0, fill_[cells[next]]}, ++next;
+            for (auto& l : lane) l = Take(cells[next++]);
             long double s0 = sums_[lane[0].cell], s1 = sums_[lane[1].cell],
                         s2 = sums_[lane[2].cell], s3 = sums_[lane[3].cell];
             for (;;) {
@@ -212,10 +229,10 @@ class ColumnGathering {
                     const std::size_t left = lane[i].end - lane[i].at;
                     n = left < n ? left : n;
                 }
-                const long double* const a0 = amount[lane[0].cell] + lane[0].at;
-                const long double* const a1 = amount[lane[1].cell] + lane[1].at;
-                const long double* const a2 = amount[lane[2].cell] + lane[2].at;
-                const long double* const a3 = amount[lane[3].cell] + lane[3].at;
+                const long double* const a0 = Bin(lane[0].cell) + lane[0].at;
+                const long double* const a1 = Bin(lane[1].cell) + lane[1].at;
+                const long double* const a2 = Bin(lane[2].cell) + lane[2].at;
+                const long double* const a3 = Bin(lane[3].cell) + lane[3].at;
                 const float* const g0 = signs_[lane[0].cell];
                 const float* const g1 = signs_[lane[1].cell];
                 const float* const g2 = signs_[lane[2].cell];
@@ -239,24 +256,28 @@ class ColumnGathering {
         }
         while (next < filled) {
             const int cell = cells[next++];
-            Finish({cell, 0, fill_[cell]}, sums_[cell]);
+            Finish(Take(cell), sums_[cell]);
         }
-        for (auto& n : fill_) n = 0;
+        for (int cell = 0; cell < kCells; ++cell) {
+            if (cell % Columns != 0) fill_[AtOf(cell)] = 0;
+        }
     }
+
+    Lane Take(int cell) const { return {cell, 0, Waiting(cell)}; }
 
     // A lane whose bin is done: its sum kept, and the next bin taken into it if any is left.
     bool Refill(Lane& lane, long double& sum, const std::uint8_t* cells, int& next, int filled) {
         sums_[lane.cell] = sum;
         if (next == filled) return false;
         const int cell = cells[next++];
-        lane = {cell, 0, fill_[cell]};
+        lane = Take(cell);
         sum = sums_[cell];
         return true;
     }
 
     // Adds what is left of a lane's bin to `sum` and keeps it as the cell's sum.
     void Finish(const Lane& lane, long double sum) {
-        const long double* const amount = bins_->amount[lane.cell];
+        const long double* const amount = Bin(lane.cell);
         const float* const sign = signs_[lane.cell];
         for (std::size_t j = lane.at; j < lane.end; ++j)
             sum += sign[Negative(amount[j])] * amount[j];
@@ -269,8 +290,9 @@ class ColumnGathering {
     long double sums_[kCells] = {};
     float signs_[kCells][2] = {};
     std::size_t hits_[MonthLookup::kRows][Columns] = {};
-    // How many amounts each bin holds; one more, where a record of no cell counts.
-    std::uint8_t fill_[kCells + 1] = {};
+    // By row and column index: how many amounts its bin holds (going round for no cell).
+    std::uint8_t fill_[kAts] = {};
+    Target target_[kAts];
     // On the heap, so that totals kept on a thread's stack stay small.
     std::unique_ptr<Bins> bins_;
     detail::PreviousCodeCache previousCode_;
