@@ -64,7 +64,7 @@ class ColumnGathering {
             }
             for (int c = 1; c < Columns; ++c) {
                 target_[AtOf(Cell(m, c))] = {static_cast<std::uint16_t>(Cell(m, c) * kBinStride),
-                                             kBinSize};
+                                             kBinSize, 0xFF};
             }
         }
     }
@@ -112,8 +112,9 @@ class ColumnGathering {
     // different sets of the cache instead of pushing each other out.
     static constexpr std::size_t kBinStride = kBinSize + 4;
     static constexpr std::size_t kNoCell = kCells * kBinStride;
+    static constexpr std::size_t kNoCellPlaces = 8;
     struct Bins {
-        long double amount[kNoCell + 256];
+        long double amount[kNoCell + kNoCellPlaces];
     };
     const long double* Bin(int cell) const { return bins_->amount + cell * kBinStride; }
 
@@ -121,7 +122,8 @@ class ColumnGathering {
     // make a bin full (0: never, for records of no cell).
     struct Target {
         std::uint16_t first = kNoCell;
-        std::uint16_t full = 0;
+        std::uint8_t full = 0;
+        std::uint8_t round = kNoCellPlaces - 1;
     };
     static constexpr int kAts = MonthLookup::kRows * Columns;
     // The row and column index of a cell: the rows of months 1 to 12 are 1 to 12.
@@ -194,7 +196,7 @@ class ColumnGathering {
             const Target target = target_[at];
             const unsigned place = fill_[at];
             Hold(bins.amount[target.first + place], bytes);
-            fill_[at] = static_cast<std::uint8_t>(place + 1);
+            fill_[at] = static_cast<std::uint8_t>((place + 1) & target.round);
             if (place + 1 == target.full) AddUpBins();
         }
         code_ = code;
