@@ -107,7 +107,7 @@ class ColumnGathering {
     // Amounts of a cell's records that wait to be added, in file order, each with its Negative
     // flag in the byte after its 10 (Hold); after the bins of the cells, the place where the
     // amounts of the records of no cell are put, one after another and round again.
-    static constexpr std::size_t kBinSize = 64;
+    static constexpr std::size_t kBinSize = 128;
     // A bin takes one cache line more than it fills: bins that are filled alike then fall into
     // different sets of the cache instead of pushing each other out.
     static constexpr std::size_t kBinStride = kBinSize + 4;
