@@ -91,14 +91,19 @@ class PreviousCodeCache {
         // A bit for each of the 32 bytes that is the same in both, in a few vector operations.
         const auto* const at = reinterpret_cast<const __m128i*>(bytes);
         auto* const cached = reinterpret_cast<__m128i*>(words_);
-        const __m128i low = _mm_loadu_si128(at), high = _mm_loadu_si128(at + 1);
-        const auto same = static_cast<std::uint32_t>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(low, _mm_loadu_si128(cached))) |
-            _mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_loadu_si128(cached + 1))) << 16);
+        const __m128i low = _mm_loadu_si128(at);
+        auto same = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(low, _mm_loadu_si128(cached))));
         const std::uint32_t codeBytes = (std::uint32_t{2} << length) - 2;  // bytes 1 to length
+        // Most codes end within the first 16 bytes.
+        if (length >= 16) {
+            same |= static_cast<std::uint32_t>(_mm_movemask_epi8(
+                        _mm_cmpeq_epi8(_mm_loadu_si128(at + 1), _mm_loadu_si128(cached + 1))))
+                    << 16;
+        }
         if ((~same & codeBytes) == 0 && length == length_) return false;
         _mm_storeu_si128(cached, low);
-        _mm_storeu_si128(cached + 1, high);
+        _mm_storeu_si128(cached + 1, _mm_loadu_si128(at + 1));
         length_ = length;
         return true;
 #else
