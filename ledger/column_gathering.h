@@ -53,14 +53,15 @@ class ColumnGathering {
     static constexpr int kCells = 12 * Columns;
     static constexpr int Cell(int month, int column) { return (month - 1) * Columns + column; }
 
-    // signs[column][negative] is the factor of an amount in that column index by its Negative
-    // flag (0 or 1); multiplying by -1 is exact.
-    ColumnGathering(const MonthEnds& monthEnds, const float (&signs)[Columns][2])
+    // signOf(int column) is the factor of an amount in a column index (1 to Columns - 1); its
+    // Negative flag turns it round (multiplying by -1 is exact).
+    template <typename SignOf>
+    ColumnGathering(const MonthEnds& monthEnds, SignOf&& signOf)
         : monthEnds_(monthEnds), month_(monthEnds), bins_(new Bins) {
         for (int m = 1; m <= 12; ++m) {
-            for (int c = 0; c < Columns; ++c) {
-                signs_[Cell(m, c)][0] = signs[c][0];
-                signs_[Cell(m, c)][1] = signs[c][1];
+            for (int c = 1; c < Columns; ++c) {
+                signs_[Cell(m, c)][0] = signOf(c);
+                signs_[Cell(m, c)][1] = -signOf(c);
             }
             for (int c = 1; c < Columns; ++c) {
                 target_[AtOf(Cell(m, c))] = {static_cast<std::uint16_t>(Cell(m, c) * kBinStride),

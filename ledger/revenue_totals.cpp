@@ -30,25 +30,8 @@ std::string_view RevenueRateText(int column) {
     return column >= 1 && column <= 6 ? kRates[column - 1] : std::string_view();
 }
 
-namespace {
-
-// The factor of an amount by column index (as RevenueGathering) and Negative: the same for all.
-struct ColumnSigns {
-    float at[8][2];
-};
-ColumnSigns SignsOfColumns() {
-    ColumnSigns signs;
-    for (auto& sign : signs.at) {
-        sign[0] = kRevenueSigns[0];
-        sign[1] = kRevenueSigns[1];
-    }
-    return signs;
-}
-
-}  // namespace
-
 RevenueGathering::RevenueGathering(const MonthEnds& monthEnds)
-    : sums_(monthEnds, SignsOfColumns().at) {}
+    : sums_(monthEnds, [](int) { return kRevenueSigns[0]; }) {}
 
 CodeColumn RevenueGathering::RuleOf(std::string_view code) {
     const int column = RevenueColumn(code);

@@ -41,26 +41,11 @@ TaxBookCode ClassifyTaxBookCode(std::string_view code) {
     return rule;
 }
 
-namespace {
-
-// The factor of an amount by column index (0 to 9, as TaxBookGathering) and Negative: the
-// codes of an unknown book column as those of no column.
-struct ColumnSigns {
-    float at[10][2];
-};
-ColumnSigns SignsOfColumns() {
-    ColumnSigns signs;
-    for (int c = 0; c < 10; ++c) {
-        signs.at[c][0] = TaxBookSign(c >= 1 && c <= 8 ? c + 6 : 0);
-        signs.at[c][1] = -signs.at[c][0];
-    }
-    return signs;
-}
-
-}  // namespace
-
 TaxBookGathering::TaxBookGathering(const MonthEnds& monthEnds)
-    : sums_(monthEnds, SignsOfColumns().at) {}
+    : sums_(monthEnds, [](int column) {
+          // The codes of an unknown book column count as those of no column.
+          return TaxBookSign(column != kUnknownColumn ? column + 6 : 0);
+      }) {}
 
 CodeColumn TaxBookGathering::RuleOf(std::string_view code) {
     const TaxBookCode rule = ClassifyTaxBookCode(code);

@@ -50,6 +50,22 @@ const std::vector<LedgerEntry> kTaxBookEntries = {
     EntryOn("-07", "300424", 0.2L),  // back to a code seen before
 };
 
+// The records of no column of months 1 to `limit` as the totals add them: each month's in file
+// order, then the months in order.
+long double UncountedByMonth(const std::filesystem::path& ledger, StatementKind kind,
+                             const MonthEnds& monthEnds, std::uint16_t limit) {
+    long double sum = 0;
+    for (int month = 1; month <= limit; ++month) {
+        RecordFilter filter;
+        filter.month = month;
+        filter.column = kUncountedGroup;
+        ForEachCountedGroup(
+            ledger, kind, monthEnds, limit, filter, [](const CountedRecord&) {},
+            [&](const GroupSum& group) { sum += group.sum; });
+    }
+    return sum;
+}
+
 // The tax book's totals as its groups give them, record by record; the records of no column
 // into `uncounted`, and the records listed into `listed`.
 TaxBookTotals TaxBookFromGroups(const std::filesystem::path& ledger, const MonthEnds& monthEnds,
@@ -75,8 +91,11 @@ TaxBookTotals TaxBookFromGroups(const std::filesystem::path& ledger, const Month
     return fromGroups;
 }
 
-// Whether the totals are the groups' bit for bit.
-void ExpectTheGroups(const TaxBookTotals& fromGroups, const TaxBookTotals& totals) {
+// Whether the totals of the ledger are its groups' bit for bit, with as many records of no
+// column as `uncounted` and their amounts added month by month.
+void ExpectTheGroups(const std::filesystem::path& ledger, const MonthEnds& monthEnds,
+                     std::uint16_t limit, const TaxBookTotals& fromGroups,
+                     const GroupSum& uncounted, const TaxBookTotals& totals) {
     for (int m = 0; m < 12; ++m) {
         for (int c = 0; c < 8; ++c) {
             EXPECT_TRUE(SameBits(fromGroups.at[m][c], totals.at[m][c]))
@@ -86,6 +105,9 @@ void ExpectTheGroups(const TaxBookTotals& fromGroups, const TaxBookTotals& total
     EXPECT_TRUE(SameBits(fromGroups.YearStartSum, totals.YearStartSum));
     EXPECT_TRUE(SameBits(fromGroups.PeriodLastAmount, totals.PeriodLastAmount));
     EXPECT_TRUE(SameBits(fromGroups.Code19Sum, totals.Code19Sum));
+    EXPECT_EQ(uncounted.records, totals.tally.uncounted);
+    EXPECT_TRUE(SameBits(UncountedByMonth(ledger, StatementKind::TaxBook, monthEnds, limit),
+                         totals.tally.uncountedSum));
 }
 
 // The revenue register's totals as its groups give them; the records of no rate into
@@ -105,28 +127,17 @@ RevenueTotals RevenueFromGroups(const std::filesystem::path& ledger, const Month
     return fromGroups;
 }
 
-void ExpectTheGroups(const RevenueTotals& fromGroups, const RevenueTotals& totals) {
+void ExpectTheGroups(const std::filesystem::path& ledger, const MonthEnds& monthEnds,
+                     const RevenueTotals& fromGroups, const GroupSum& uncounted,
+                     const RevenueTotals& totals) {
     for (int m = 0; m < 12; ++m) {
         for (int c = 0; c < 8; ++c) {
             EXPECT_TRUE(SameBits(fromGroups.at[m][c], totals.at[m][c])) << m + 1 << " " << c + 1;
         }
     }
-}
-
-// The records of no column of months 1 to `limit` as the totals add them: each month's in file
-// order, then the months in order.
-long double UncountedByMonth(const std::filesystem::path& ledger, StatementKind kind,
-                             const MonthEnds& monthEnds, std::uint16_t limit) {
-    long double sum = 0;
-    for (int month = 1; month <= limit; ++month) {
-        RecordFilter filter;
-        filter.month = month;
-        filter.column = kUncountedGroup;
-        ForEachCountedGroup(
-            ledger, kind, monthEnds, limit, filter, [](const CountedRecord&) {},
-            [&](const GroupSum& group) { sum += group.sum; });
-    }
-    return sum;
+    EXPECT_EQ(uncounted.records, totals.tally.uncounted);
+    EXPECT_TRUE(SameBits(UncountedByMonth(ledger, StatementKind::Revenue, monthEnds, 12),
+                         totals.tally.uncountedSum));
 }
 
 TEST_F(LedgerFixture, TaxBookGroupsAddUpToTheTotalsExactly) {
@@ -139,8 +150,7 @@ TEST_F(LedgerFixture, TaxBookGroupsAddUpToTheTotalsExactly) {
     const TaxBookTotals fromGroups =
         TaxBookFromGroups(ledger, monthEnds, kLimit, uncounted, listed);
     const TaxBookTotals totals = AddUpTaxBook(ledger, monthEnds, kLimit);
-    ExpectTheGroups(fromGroups, totals);
-    EXPECT_EQ(uncounted.records, totals.tally.uncounted);
+    ExpectTheGroups(ledger, monthEnds, kLimit, fromGroups, uncounted, totals);
     EXPECT_TRUE(SameBits(uncounted.sum, totals.tally.uncountedSum));
     // Month by month, column by column, then stock-takings, "19" and the records of no
     // column; file order within.
@@ -196,7 +206,7 @@ TEST_F(LedgerFixture, RevenueGroupsAddUpToTheTotalsExactly) {
     std::size_t records = 0;
     const RevenueTotals fromGroups = RevenueFromGroups(ledger, monthEnds, uncounted, records);
     const RevenueTotals totals = AddUpRevenue(ledger, monthEnds);
-    ExpectTheGroups(fromGroups, totals);
+    ExpectTheGroups(ledger, monthEnds, fromGroups, uncounted, totals);
     EXPECT_EQ(records, 10u);
     EXPECT_EQ(uncounted.records, 1u);  // "-0 -10 ": the register's form, no rate
     EXPECT_EQ(uncounted.sum, 6);
@@ -241,20 +251,13 @@ TEST_F(LedgerFixture, ALedgerOfManyBlocksAddsUpAsItsGroupsRecordByRecord) {
         std::vector<std::size_t> listed;
         const TaxBookTotals fromGroups =
             TaxBookFromGroups(ledger, monthEnds, limit, uncounted, listed);
-        const TaxBookTotals totals = AddUpTaxBook(ledger, monthEnds, limit);
-        ExpectTheGroups(fromGroups, totals);
-        EXPECT_EQ(uncounted.records, totals.tally.uncounted);
-        EXPECT_TRUE(SameBits(UncountedByMonth(ledger, StatementKind::TaxBook, monthEnds, limit),
-                             totals.tally.uncountedSum));
+        ExpectTheGroups(ledger, monthEnds, limit, fromGroups, uncounted,
+                        AddUpTaxBook(ledger, monthEnds, limit));
     }
     GroupSum uncounted;
     std::size_t records = 0;
     const RevenueTotals fromGroups = RevenueFromGroups(ledger, monthEnds, uncounted, records);
-    const RevenueTotals totals = AddUpRevenue(ledger, monthEnds);
-    ExpectTheGroups(fromGroups, totals);
-    EXPECT_EQ(uncounted.records, totals.tally.uncounted);
-    EXPECT_TRUE(SameBits(UncountedByMonth(ledger, StatementKind::Revenue, monthEnds, 12),
-                         totals.tally.uncountedSum));
+    ExpectTheGroups(ledger, monthEnds, fromGroups, uncounted, AddUpRevenue(ledger, monthEnds));
 }
 
 TEST_F(LedgerFixture, AFilterListsOneMonthAndColumn) {
