@@ -37,13 +37,14 @@ struct RecordRun {
 // by block, with the records of each row of a MonthLookup and column index counted. Column index
 // 0 is no column: its records are counted but added nowhere.
 //
-// One loop over a block's records, with no branch that the data decides, looks each record's
-// code up (CodeCache), counts it and copies the amount of a record of a cell into that cell's
-// bin, next to the cell's amounts before it. When a bin is full, and at the end, the bins are
-// added up, each in one run with the sum held in the x87 unit, four cells at a time: an 80-bit
-// value then goes through memory once per bin instead of for every record, and one addition
-// need not wait for the one before. Each cell's sum is the one that adding record by record in
-// file order gives, bit for bit: the same additions in the same order and precision.
+// One loop over a block's records compares each record's code with the previous record's (a
+// new one is looked up in the CodeCache), counts the record, and copies its amount into the bin
+// of its cell, next to the cell's amounts before it, with no branch that the data decides. When a
+// bin is full, and at the end, the bins are added up, each in one run with the sum held in the x87
+// unit, four cells at a time: an 80-bit value then goes through memory once per bin instead of for
+// every record, and one addition need not wait for the one before. Each cell's sum is the one that
+// adding record by record in file order gives, bit for bit: the same additions in the same order
+// and precision.
 template <int Columns, int SpecialKinds>
 class ColumnGathering {
     static_assert(Columns >= 2 && 12 * Columns <= 256);
@@ -77,9 +78,7 @@ class ColumnGathering {
     template <typename Classify, typename Special>
     void AddBlock(const unsigned char* records, std::size_t count, Classify&& classify,
                   Special&& special) {
-        // PROF_START
         const std::size_t runs = NoteRecords(records, count, classify);
-        // PROF 0 note
         if constexpr (SpecialKinds > 0) {
             for (std::size_t r = 0; r < runs; ++r) {
                 if (runKind_[r] == 0) continue;
@@ -88,10 +87,7 @@ class ColumnGathering {
                         RecordRun{records + first * kLedgerRecordSize, runStart_[r + 1] - first});
             }
         }
-        // PROF 1 special
         if (count < LedgerFile::kBlockRecords) AddUpBins();
-        // PROF 2 end
-        // PROF_COUNT
     }
 
     // The sum of a month (1 to 12) in a column index, once the read ended.
@@ -124,8 +120,9 @@ class ColumnGathering {
     struct Target {
         std::uint16_t first = kNoCell;
         std::uint8_t full = 0;
-        std::uint8_t round = kNoCellPlaces - 1;
+        std::uint8_t round = kNoCellPlaces - 1;  // a power of two less one: where places go round
     };
+    static_assert(kNoCell + kNoCellPlaces <= 0xFFFF && kBinSize < 0xFF);
     static constexpr int kAts = MonthLookup::kRows * Columns;
     // The row and column index of a cell: the rows of months 1 to 12 are 1 to 12.
     static constexpr int AtOf(int cell) { return cell + Columns; }
@@ -174,7 +171,6 @@ class ColumnGathering {
         Bins& bins = *bins_;
         // What the previous record's code made, in a local: the stores below could alias a
         // member, which would then be loaded again for every record.
-        static_assert(kNoCell + 255 <= 0xFFFF);
         CodeColumn code = code_;
         std::size_t runs = 0;
         runStart_[0] = 0;
