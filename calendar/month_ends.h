@@ -37,6 +37,8 @@ class MonthLookup {
     // The row of a day: 0 to 12 within the statement year (its MonthIndex), else that of its
     // year.
     int Row(DayNumber day) const { return rows_[day]; }
+    // The row of every day number: Rows()[day] is Row(day).
+    const std::uint8_t* Rows() const { return rows_.data(); }
     // The MonthIndex of the days of a row: for another year 0 before the statement year, 13
     // after it.
     int MonthOfRow(int row) const { return months_[row]; }

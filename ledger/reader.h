@@ -9,6 +9,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ledger/ledger_error.h"
 #include "ledger/read_progress.h"
 #include "ledger/record.h"
@@ -83,6 +87,26 @@ class PreviousCodeCache {
     // Whether the code of the record at `bytes` differs from the cached one; if so,
     // it becomes the cached one.
     bool Replace(const unsigned char* bytes, std::size_t length) {
+#if defined(__SSE2__)
+        // A bit for each of the 32 bytes that is the same in both, in a few vector operations.
+        const auto* const at = reinterpret_cast<const __m128i*>(bytes);
+        auto* const cached = reinterpret_cast<__m128i*>(words_);
+        const __m128i low = _mm_loadu_si128(at);
+        auto same = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(low, _mm_loadu_si128(cached))));
+        const std::uint32_t codeBytes = (std::uint32_t{2} << length) - 2;  // bytes 1 to length
+        // Most codes end within the first 16 bytes.
+        if (length >= 16) {
+            same |= static_cast<std::uint32_t>(_mm_movemask_epi8(
+                        _mm_cmpeq_epi8(_mm_loadu_si128(at + 1), _mm_loadu_si128(cached + 1))))
+                    << 16;
+        }
+        if ((~same & codeBytes) == 0 && length == length_) return false;
+        _mm_storeu_si128(cached, low);
+        _mm_storeu_si128(cached + 1, _mm_loadu_si128(at + 1));
+        length_ = length;
+        return true;
+#else
         const auto& mask = kCodeMasks[length];
         std::uint64_t differ = 0;
         for (int k = 0; k < 4; ++k) {
@@ -94,6 +118,7 @@ class PreviousCodeCache {
         std::memcpy(words_, bytes, sizeof words_);
         length_ = length;
         return true;
+#endif
     }
 
   private:

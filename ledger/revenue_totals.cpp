@@ -31,47 +31,33 @@ std::string_view RevenueRateText(int column) {
 }
 
 RevenueGathering::RevenueGathering(const MonthEnds& monthEnds)
-    : monthEnds_(monthEnds), month_(monthEnds) {
-    for (auto& sign : signs_) {
-        sign[0] = kRevenueSigns[0];
-        sign[1] = kRevenueSigns[1];
-    }
-}
+    : sums_(monthEnds, [](int) { return kRevenueSigns[0]; }) {}
 
-int RevenueGathering::ColumnOf(std::string_view code) {
+CodeColumn RevenueGathering::RuleOf(std::string_view code) {
     const int column = RevenueColumn(code);
-    return column == 0 && IsUncountedRevenueCode(code) ? kUnknownRate : column;
+    CodeColumn rule;
+    rule.column = static_cast<std::uint8_t>(
+        column == 0 && IsUncountedRevenueCode(code) ? kUnknownRate : column);
+    return rule;
 }
 
 void RevenueGathering::AddBlock(const unsigned char* records, std::size_t count) {
-    // The column in a local: the byte stores of Note could alias the member.
-    int column = column_;
-    for (std::size_t k = 0; k < count; ++k) {
-        const unsigned char* bytes = records + k * kLedgerRecordSize;
-        if (previousCode_.Replace(bytes, LedgerCodeLength(bytes))) {
-            column = columns_.Find(bytes, ColumnOf);
-        }
-        const int row = month_.Row(LedgerDate(bytes));
-        ++hits_[row][column];
-        const unsigned month = static_cast<unsigned>(row - 1);  // 0 to 11 for the year's months
-        block_.Note(k, month < 12 && column != 0 ? Cell(static_cast<int>(month) + 1, column) : 0);
-    }
-    column_ = column;
-    block_.AddUp(records, count, sums_, signs_);
+    sums_.AddBlock(records, count, RuleOf, [](int, const RecordRun&) {});
 }
 
 RevenueTotals RevenueGathering::Totals(const std::filesystem::path& ledgerFile) const {
     RevenueTotals totals;
-    totals.source = {ledgerFile, monthEnds_, 12};
+    totals.source = {ledgerFile, sums_.Ends(), 12};
     for (int m = 1; m <= 12; ++m) {
-        for (int c = 1; c <= 6; ++c) totals.at[m - 1][c - 1] = sums_[Cell(m, c)];
-        totals.tally.uncountedSum += sums_[Cell(m, kUnknownRate)];
+        for (int c = 1; c <= 6; ++c) totals.at[m - 1][c - 1] = sums_.Sum(m, c);
+        totals.tally.uncountedSum += sums_.Sum(m, kUnknownRate);
     }
+    const auto& hits = sums_.Hits();
     for (int m = 1; m <= 12; ++m) {
-        for (int c = 0; c <= kUnknownRate; ++c) totals.tally.recordsInMonths += hits_[m][c];
-        totals.tally.uncounted += hits_[m][kUnknownRate];
+        for (int c = 0; c <= kUnknownRate; ++c) totals.tally.recordsInMonths += hits[m][c];
+        totals.tally.uncounted += hits[m][kUnknownRate];
     }
-    TallyYears(month_, hits_, totals.tally);
+    TallyYears(sums_.Months(), hits, totals.tally);
     return totals;
 }
 

@@ -6,8 +6,7 @@
 #include <string_view>
 
 #include "calendar/month_ends.h"
-#include "ledger/cell_sums.h"
-#include "ledger/code_cache.h"
+#include "ledger/column_gathering.h"
 #include "ledger/record.h"
 #include "ledger/record_tally.h"
 
@@ -42,9 +41,7 @@ class RevenueGathering {
   public:
     explicit RevenueGathering(const MonthEnds& monthEnds);
 
-    // Takes the next block of records in file order, as ReadLedgerBlocks gives it. A code that
-    // differs from the previous record's is classified unless it is among those classified
-    // last (CodeCache).
+    // Takes the next block of records in file order, as ReadLedgerBlocks gives it.
     void AddBlock(const unsigned char* records, std::size_t count);
 
     // The totals, added up from ledgerFile. An amount that is not finite spreads into the
@@ -56,23 +53,11 @@ class RevenueGathering {
     // which the statement leaves out.
     static constexpr int kColumns = 8;
     static constexpr int kUnknownRate = 7;
-    // The cells that are added up: months 1 to 12 by column index 1 to 7 (cell 0: none).
-    static constexpr int kCells = 1 + 12 * 7;
-    static constexpr int Cell(int month, int column) { return 1 + (month - 1) * 7 + column - 1; }
 
-    // The column index of a code.
-    static int ColumnOf(std::string_view code);
+    // A code's column index; the register takes no record one by one besides.
+    static CodeColumn RuleOf(std::string_view code);
 
-    MonthEnds monthEnds_;
-    MonthLookup month_;
-    detail::PreviousCodeCache previousCode_;
-    CodeCache<int> columns_;
-    int column_ = 0;
-    long double sums_[kCells] = {};
-    float signs_[kCells][2] = {};
-    // Records by row of month_ and column index, whatever their code and date.
-    std::size_t hits_[MonthLookup::kRows][kColumns] = {};
-    BlockCellSums<kCells> block_;
+    ColumnGathering<kColumns, 0> sums_;
 };
 
 // Adds up the ledger at `ledgerFile` (a path on disk) by month of the year and rate, and

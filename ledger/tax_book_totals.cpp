@@ -42,67 +42,61 @@ TaxBookCode ClassifyTaxBookCode(std::string_view code) {
 }
 
 TaxBookGathering::TaxBookGathering(const MonthEnds& monthEnds)
-    : monthEnds_(monthEnds), month_(monthEnds) {
-    for (int m = 1; m <= 12; ++m) {
-        for (int c = 1; c <= kUnknownColumn; ++c) {
-            const float sign = TaxBookSign(c == kUnknownColumn ? 0 : c + 6);
-            signs_[Cell(m, c)][0] = sign;
-            signs_[Cell(m, c)][1] = -sign;
-        }
-    }
-}
+    : sums_(monthEnds, [](int column) {
+          // The codes of an unknown book column count as those of no column.
+          return TaxBookSign(column != kUnknownColumn ? column + 6 : 0);
+      }) {}
 
-TaxBookGathering::CodeRule TaxBookGathering::RuleOf(std::string_view code) {
-    CodeRule rule;
-    rule.code = ClassifyTaxBookCode(code);
-    rule.column = rule.code.column != 0 ? rule.code.column - 6
-                  : rule.code.uncounted ? kUnknownColumn
-                                        : 0;
-    return rule;
+CodeColumn TaxBookGathering::RuleOf(std::string_view code) {
+    const TaxBookCode rule = ClassifyTaxBookCode(code);
+    CodeColumn column;
+    column.column = static_cast<std::uint8_t>(rule.column != 0 ? rule.column - 6
+                                              : rule.uncounted ? kUnknownColumn
+                                                               : 0);
+    column.special = rule.inventory ? kStockTaking : rule.code19 ? kCode19 : 0;
+    return column;
 }
 
 void TaxBookGathering::AddBlock(const unsigned char* records, std::size_t count) {
-    // The code's rule in a local: the byte stores of Note could alias a member, which would
-    // then be loaded again for every record.
-    CodeRule rule = rule_;
-    for (std::size_t k = 0; k < count; ++k) {
-        const unsigned char* bytes = records + k * kLedgerRecordSize;
-        if (previousCode_.Replace(bytes, LedgerCodeLength(bytes))) {
-            rule = rules_.Find(bytes, RuleOf);
+    sums_.AddBlock(records, count, RuleOf, [this](int kind, const RecordRun& run) {
+        if (kind == kStockTaking) {
+            AddStockTakings(run);
+        } else {
+            AddCode19(run);
         }
-        const int row = month_.Row(LedgerDate(bytes));
-        if (rule.code.inventory || rule.code.code19) {
-            AddStockOrCode19(rule.code, LedgerAmount(bytes), month_.MonthOfRow(row));
-        }
-        ++hits_[row][rule.column];
-        const unsigned month = static_cast<unsigned>(row - 1);  // 0 to 11 for the year's months
-        block_.Note(
-            k, month < 12 && rule.column != 0 ? Cell(static_cast<int>(month) + 1, rule.column) : 0);
-    }
-    rule_ = rule;
-    block_.AddUp(records, count, sums_, signs_);
+    });
 }
 
-void TaxBookGathering::AddStockOrCode19(const TaxBookCode& code, long double amount, int month) {
-    if (code.code19) {
-        code19Sum_ += amount;
-        return;
+// The sums in locals for the run: an 80-bit value through memory for every record is slow.
+
+void TaxBookGathering::AddCode19(const RecordRun& run) {
+    long double sum = code19Sum_;
+    for (std::size_t k = 0; k < run.count; ++k) sum += LedgerAmount(run[k]);
+    code19Sum_ = sum;
+}
+
+void TaxBookGathering::AddStockTakings(const RecordRun& run) {
+    long double yearStart = yearStartSum_;
+    for (std::size_t k = 0; k < run.count; ++k) {
+        const long double amount = LedgerAmount(run[k]);
+        // Month index 0 is on or before 1 January; 1 to 12 are used by the limits that reach
+        // them; 13 by none (UseOfInventory).
+        const int month = sums_.Months()(LedgerDate(run[k]));
+        if (month == 0) {
+            yearStart += amount;
+        } else if (month <= 12) {
+            lastStock_[month] = amount;
+            lastStockPlace_[month] = ++stockTakings_;
+        }
     }
-    // Month index 0 is on or before 1 January; 1 to 12 are used by the limits that reach
-    // them; 13 by none (UseOfInventory).
-    if (month == 0) {
-        yearStartSum_ += amount;
-    } else if (month <= 12) {
-        lastStock_[month] = amount;
-        lastStockPlace_[month] = ++stockTakings_;
-    }
+    yearStartSum_ = yearStart;
 }
 
 TaxBookTotals TaxBookGathering::Totals(const std::filesystem::path& ledgerFile,
                                        std::uint16_t monthLimit) const {
     assert(monthLimit <= 12);
     TaxBookTotals totals;
-    totals.source = {ledgerFile, monthEnds_, monthLimit};
+    totals.source = {ledgerFile, sums_.Ends(), monthLimit};
     totals.YearStartSum = yearStartSum_;
     totals.Code19Sum = code19Sum_;
     std::size_t lastPlace = 0;
@@ -113,16 +107,17 @@ TaxBookTotals TaxBookGathering::Totals(const std::filesystem::path& ledgerFile,
         }
     }
     for (int m = 1; m <= monthLimit; ++m) {
-        for (int c = 1; c <= 8; ++c) totals.at[m - 1][c - 1] = sums_[Cell(m, c)];
+        for (int c = 1; c <= 8; ++c) totals.at[m - 1][c - 1] = sums_.Sum(m, c);
     }
     for (int m = 1; m <= 12; ++m) {
-        totals.tally.uncountedSum += m <= monthLimit ? sums_[Cell(m, kUnknownColumn)] : 0;
+        totals.tally.uncountedSum += m <= monthLimit ? sums_.Sum(m, kUnknownColumn) : 0;
     }
+    const auto& hits = sums_.Hits();
     for (int m = 1; m <= 12; ++m) {
-        for (int c = 0; c <= kUnknownColumn; ++c) totals.tally.recordsInMonths += hits_[m][c];
-        if (m <= monthLimit) totals.tally.uncounted += hits_[m][kUnknownColumn];
+        for (int c = 0; c <= kUnknownColumn; ++c) totals.tally.recordsInMonths += hits[m][c];
+        if (m <= monthLimit) totals.tally.uncounted += hits[m][kUnknownColumn];
     }
-    TallyYears(month_, hits_, totals.tally);
+    TallyYears(sums_.Months(), hits, totals.tally);
     MoveTaxBookColumns(totals, monthLimit);
     return totals;
 }

@@ -6,8 +6,7 @@
 #include <string_view>
 
 #include "calendar/month_ends.h"
-#include "ledger/cell_sums.h"
-#include "ledger/code_cache.h"
+#include "ledger/column_gathering.h"
 #include "ledger/record.h"
 #include "ledger/record_tally.h"
 
@@ -69,9 +68,7 @@ class TaxBookGathering {
   public:
     explicit TaxBookGathering(const MonthEnds& monthEnds);
 
-    // Takes the next block of records in file order, as ReadLedgerBlocks gives it. A code that
-    // differs from the previous record's is classified unless it is among those classified
-    // last (CodeCache).
+    // Takes the next block of records in file order, as ReadLedgerBlocks gives it.
     void AddBlock(const unsigned char* records, std::size_t count);
 
     // The totals of months 1 to monthLimit, with the column moves, added up from ledgerFile.
@@ -83,29 +80,16 @@ class TaxBookGathering {
     // unknown book column, which the statement leaves out.
     static constexpr int kColumns = 10;
     static constexpr int kUnknownColumn = 9;
-    // The cells that are added up: months 1 to 12 by column index 1 to 9 (cell 0: none).
-    static constexpr int kCells = 1 + 12 * 9;
-    static constexpr int Cell(int month, int column) { return 1 + (month - 1) * 9 + column - 1; }
 
-    void AddStockOrCode19(const TaxBookCode& code, long double amount, int month);
+    // The kinds of records taken one by one besides the columns.
+    enum Special { kStockTaking = 1, kCode19 = 2 };
+    // Takes a run of stock-takings, or of records of code "19".
+    void AddStockTakings(const RecordRun& run);
+    void AddCode19(const RecordRun& run);
 
-    // A code's rule and its column index.
-    struct CodeRule {
-        TaxBookCode code;
-        int column = 0;
-    };
-    static CodeRule RuleOf(std::string_view code);
+    static CodeColumn RuleOf(std::string_view code);
 
-    MonthEnds monthEnds_;
-    MonthLookup month_;
-    detail::PreviousCodeCache previousCode_;
-    CodeCache<CodeRule> rules_;
-    CodeRule rule_;
-    long double sums_[kCells] = {};
-    float signs_[kCells][2] = {};
-    // Records by row of month_ and column index, whatever their code and date.
-    std::size_t hits_[MonthLookup::kRows][kColumns] = {};
-    BlockCellSums<kCells> block_;
+    ColumnGathering<kColumns, 2> sums_;
     long double yearStartSum_ = 0;
     long double code19Sum_ = 0;
     // Per month 1 to 12: the last stock-taking (file order) dated in it and its place among all

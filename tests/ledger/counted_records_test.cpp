@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <vector>
 
+#include "ledger/reader.h"
 #include "ledger/revenue_totals.h"
 #include "ledger/tax_book_totals.h"
 #include "ledger_fixture.h"
@@ -47,16 +50,30 @@ const std::vector<LedgerEntry> kTaxBookEntries = {
     EntryOn("-07", "300424", 0.2L),  // back to a code seen before
 };
 
-TEST_F(LedgerFixture, TaxBookGroupsAddUpToTheTotalsExactly) {
-    const auto ledger = Ledger(kTaxBookEntries);
-    const MonthEnds monthEnds = BuildMonthEnds(2024);
-    constexpr std::uint16_t kLimit = 4;
+// The records of no column of months 1 to `limit` as the totals add them: each month's in file
+// order, then the months in order.
+long double UncountedByMonth(const std::filesystem::path& ledger, StatementKind kind,
+                             const MonthEnds& monthEnds, std::uint16_t limit) {
+    long double sum = 0;
+    for (int month = 1; month <= limit; ++month) {
+        RecordFilter filter;
+        filter.month = month;
+        filter.column = kUncountedGroup;
+        ForEachCountedGroup(
+            ledger, kind, monthEnds, limit, filter, [](const CountedRecord&) {},
+            [&](const GroupSum& group) { sum += group.sum; });
+    }
+    return sum;
+}
 
+// The tax book's totals as its groups give them, record by record; the records of no column
+// into `uncounted`, and the records listed into `listed`.
+TaxBookTotals TaxBookFromGroups(const std::filesystem::path& ledger, const MonthEnds& monthEnds,
+                                std::uint16_t limit, GroupSum& uncounted,
+                                std::vector<std::size_t>& listed) {
     TaxBookTotals fromGroups;
-    GroupSum uncounted;
-    std::vector<std::size_t> listed;
     ForEachCountedGroup(
-        ledger, StatementKind::TaxBook, monthEnds, kLimit, {},
+        ledger, StatementKind::TaxBook, monthEnds, limit, {},
         [&](const CountedRecord& counted) { listed.push_back(counted.index); },
         [&](const GroupSum& group) {
             if (group.column == kUncountedGroup) {
@@ -70,9 +87,15 @@ TEST_F(LedgerFixture, TaxBookGroupsAddUpToTheTotalsExactly) {
                 fromGroups.at[group.month - 1][group.column - 7] = group.sum;
             }
         });
-    MoveTaxBookColumns(fromGroups, kLimit);
+    MoveTaxBookColumns(fromGroups, limit);
+    return fromGroups;
+}
 
-    const TaxBookTotals totals = AddUpTaxBook(ledger, monthEnds, kLimit);
+// Whether the totals of the ledger are its groups' bit for bit, with as many records of no
+// column as `uncounted` and their amounts added month by month.
+void ExpectTheGroups(const std::filesystem::path& ledger, const MonthEnds& monthEnds,
+                     std::uint16_t limit, const TaxBookTotals& fromGroups,
+                     const GroupSum& uncounted, const TaxBookTotals& totals) {
     for (int m = 0; m < 12; ++m) {
         for (int c = 0; c < 8; ++c) {
             EXPECT_TRUE(SameBits(fromGroups.at[m][c], totals.at[m][c]))
@@ -83,6 +106,51 @@ TEST_F(LedgerFixture, TaxBookGroupsAddUpToTheTotalsExactly) {
     EXPECT_TRUE(SameBits(fromGroups.PeriodLastAmount, totals.PeriodLastAmount));
     EXPECT_TRUE(SameBits(fromGroups.Code19Sum, totals.Code19Sum));
     EXPECT_EQ(uncounted.records, totals.tally.uncounted);
+    EXPECT_TRUE(SameBits(UncountedByMonth(ledger, StatementKind::TaxBook, monthEnds, limit),
+                         totals.tally.uncountedSum));
+}
+
+// The revenue register's totals as its groups give them; the records of no rate into
+// `uncounted`, and how many records were listed into `records`.
+RevenueTotals RevenueFromGroups(const std::filesystem::path& ledger, const MonthEnds& monthEnds,
+                                GroupSum& uncounted, std::size_t& records) {
+    RevenueTotals fromGroups;
+    ForEachCountedGroup(
+        ledger, StatementKind::Revenue, monthEnds, 12, {}, [&](const CountedRecord&) { ++records; },
+        [&](const GroupSum& group) {
+            if (group.column == kUncountedGroup) {
+                uncounted = group;
+            } else {
+                fromGroups.at[group.month - 1][group.column - 1] = group.sum;
+            }
+        });
+    return fromGroups;
+}
+
+void ExpectTheGroups(const std::filesystem::path& ledger, const MonthEnds& monthEnds,
+                     const RevenueTotals& fromGroups, const GroupSum& uncounted,
+                     const RevenueTotals& totals) {
+    for (int m = 0; m < 12; ++m) {
+        for (int c = 0; c < 8; ++c) {
+            EXPECT_TRUE(SameBits(fromGroups.at[m][c], totals.at[m][c])) << m + 1 << " " << c + 1;
+        }
+    }
+    EXPECT_EQ(uncounted.records, totals.tally.uncounted);
+    EXPECT_TRUE(SameBits(UncountedByMonth(ledger, StatementKind::Revenue, monthEnds, 12),
+                         totals.tally.uncountedSum));
+}
+
+TEST_F(LedgerFixture, TaxBookGroupsAddUpToTheTotalsExactly) {
+    const auto ledger = Ledger(kTaxBookEntries);
+    const MonthEnds monthEnds = BuildMonthEnds(2024);
+    constexpr std::uint16_t kLimit = 4;
+
+    GroupSum uncounted;
+    std::vector<std::size_t> listed;
+    const TaxBookTotals fromGroups =
+        TaxBookFromGroups(ledger, monthEnds, kLimit, uncounted, listed);
+    const TaxBookTotals totals = AddUpTaxBook(ledger, monthEnds, kLimit);
+    ExpectTheGroups(ledger, monthEnds, kLimit, fromGroups, uncounted, totals);
     EXPECT_TRUE(SameBits(uncounted.sum, totals.tally.uncountedSum));
     // Month by month, column by column, then stock-takings, "19" and the records of no
     // column; file order within.
@@ -134,29 +202,62 @@ TEST_F(LedgerFixture, RevenueGroupsAddUpToTheTotalsExactly) {
         EntryOn("-0 -20", "050124", 1e-30L),
     });
     const MonthEnds monthEnds = BuildMonthEnds(2024);
-    RevenueTotals fromGroups;
     GroupSum uncounted;
     std::size_t records = 0;
-    ForEachCountedGroup(
-        ledger, StatementKind::Revenue, monthEnds, 12, {}, [&](const CountedRecord&) { ++records; },
-        [&](const GroupSum& group) {
-            if (group.column == kUncountedGroup) {
-                uncounted = group;
-            } else {
-                fromGroups.at[group.month - 1][group.column - 1] = group.sum;
-            }
-        });
+    const RevenueTotals fromGroups = RevenueFromGroups(ledger, monthEnds, uncounted, records);
     const RevenueTotals totals = AddUpRevenue(ledger, monthEnds);
-    for (int m = 0; m < 12; ++m) {
-        for (int c = 0; c < 8; ++c) {
-            EXPECT_TRUE(SameBits(fromGroups.at[m][c], totals.at[m][c])) << m + 1 << " " << c + 1;
-        }
-    }
+    ExpectTheGroups(ledger, monthEnds, fromGroups, uncounted, totals);
     EXPECT_EQ(records, 10u);
     EXPECT_EQ(uncounted.records, 1u);  // "-0 -10 ": the register's form, no rate
     EXPECT_EQ(uncounted.sum, 6);
     EXPECT_EQ(totals.tally.uncounted, 1u);
     EXPECT_EQ(totals.tally.uncountedSum, 6);
+}
+
+TEST_F(LedgerFixture, ALedgerOfManyBlocksAddsUpAsItsGroupsRecordByRecord) {
+    // Several blocks of runs of codes of both statements and of stock-takings and "19", dates
+    // over the year and beyond it, and amounts whose sums depend on the order of adding; one
+    // month and column takes far more records than the others.
+    static const char* const kCodes[] = {"-07",
+                                         "-08",
+                                         "-10",
+                                         "-14",
+                                         "-06",
+                                         "-0 -20",
+                                         "-0 -3",
+                                         "-0 -15",
+                                         "-17-I",
+                                         "19",
+                                         "-07 sprzedaz detaliczna"};
+    const MonthEnds monthEnds = BuildMonthEnds(2024);
+    std::vector<LedgerEntry> entries;
+    unsigned state = 7;
+    const char* code = kCodes[0];
+    for (std::size_t i = 0; i < 3 * LedgerFile::kBlockRecords + 5; ++i) {
+        state = state * 1103515245u + 12345u;
+        if (state % 5 == 0) code = kCodes[(state >> 8) % std::size(kCodes)];
+        const bool busy = (state >> 20) % 3 == 0;
+        const auto date =
+            static_cast<DayNumber>(busy ? monthEnds[2] : monthEnds[0] - 3 + (state >> 9) % 372);
+        const long double amount = (state >> 12) % 4 == 0 ? 1e17L : 0.1L * ((state >> 14) % 97);
+        entries.push_back(
+            {busy ? "-07" : code, date, std::uint8_t((state >> 16) % 5 == 0), amount});
+    }
+    const auto ledger = Ledger(entries);
+
+    for (const std::uint16_t limit : {std::uint16_t{12}, std::uint16_t{5}}) {
+        SCOPED_TRACE(limit);
+        GroupSum uncounted;
+        std::vector<std::size_t> listed;
+        const TaxBookTotals fromGroups =
+            TaxBookFromGroups(ledger, monthEnds, limit, uncounted, listed);
+        ExpectTheGroups(ledger, monthEnds, limit, fromGroups, uncounted,
+                        AddUpTaxBook(ledger, monthEnds, limit));
+    }
+    GroupSum uncounted;
+    std::size_t records = 0;
+    const RevenueTotals fromGroups = RevenueFromGroups(ledger, monthEnds, uncounted, records);
+    ExpectTheGroups(ledger, monthEnds, fromGroups, uncounted, AddUpRevenue(ledger, monthEnds));
 }
 
 TEST_F(LedgerFixture, AFilterListsOneMonthAndColumn) {

@@ -107,6 +107,10 @@ TEST_F(ReadLedgerTest, FlagsACodeThatDiffersFromThePreviousRecordOnly) {
         {{"", "", "A", ""}, {true, false, true, true}},
         {{"AB", "A", "AB"}, {true, true, true}},
         {{"-0 -20", "-0 -20 "}, {true, true}},
+        // Codes that differ only past their 16th character, or only in their length there.
+        {{"-07 sprzedaz detaliczna", "-07 sprzedaz detalicznb", "-07 sprzedaz detalicznb"},
+         {true, true, false}},
+        {{"-07 sprzedaz det", "-07 sprzedaz deta", "-07 sprzedaz det"}, {true, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.codes));
