@@ -53,7 +53,7 @@ class UnoApplication : public Application {
     ~UnoApplication() override {
         if (!HoldsWrites(*office_)) return;
         try {
-            EndWrites();
+            EndWrites(office_->number);
         } catch (...) {
             // The office refused or has gone away; nothing is left to give back.
         }

@@ -10,20 +10,35 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "office/libreoffice/lock_file_owner.h"
+#include "office/office_number.h"
 #include "platform/native_path.h"
 
 namespace txrv::office {
 namespace {
 
-// The office whose document is held for cell writes, if any. Every call but a cell write
-// gives the locks back before it runs, so nothing else ever meets a held document. One for
-// the process, not a member of each office: the office is one process however many
-// application objects speak to it, and a call through any of them, also one made before an
-// application exists, must find and give back what another holds.
-UnoOffice* gWriting = nullptr;
+// The office whose document is held for cell writes, if any, for each office of ours by its
+// number. Every call but a cell write gives the locks back before it runs, so nothing else ever
+// meets a held document. One for each office process, not a member of each application
+// object: a call through any object that speaks to that office, also one made before an
+// application exists, must find and give back what another holds. The offices of a pool are
+// spoken to from threads of their own, side by side, and give back only their own.
+std::mutex gWritingMutex;
+std::map<int, UnoOffice*> gWriting;
+
+// The office of that number holding its document for writes, no longer held as such.
+UnoOffice* TakeWriting(int number) {
+    const std::lock_guard lock(gWritingMutex);
+    const auto it = gWriting.find(number);
+    if (it == gWriting.end()) return nullptr;
+    UnoOffice* office = it->second;
+    gWriting.erase(it);
+    return office;
+}
 
 }  // namespace
 
@@ -35,26 +50,34 @@ std::string NumberText(double number) {
 
 UnoOffice::~UnoOffice() {
     // `writing` gives its locks back quietly as it goes.
-    if (gWriting == this) gWriting = nullptr;
+    const std::lock_guard lock(gWritingMutex);
+    if (const auto it = gWriting.find(number); it != gWriting.end() && it->second == this) {
+        gWriting.erase(it);
+    }
 }
 
-void EndWrites() {
-    if (gWriting == nullptr) return;
-    UnoOffice& office = *std::exchange(gWriting, nullptr);
-    const std::unique_ptr<WriteLocks> locks = std::move(office.writing);
+void EndWrites(int number) {
+    UnoOffice* office = TakeWriting(number);
+    if (office == nullptr) return;
+    const std::unique_ptr<WriteLocks> locks = std::move(office->writing);
     if (locks) locks->Release();
 }
 
 // Holds the active document for cell writes until the next call of another kind.
 void HoldForWrites(UnoOffice& office) {
     office.block = {};
-    if (gWriting == &office) return;
-    EndWrites();
+    if (HoldsWrites(office)) return;
+    EndWrites(office.number);
     office.writing = std::make_unique<WriteLocks>(ActiveModel(office));
-    gWriting = &office;
+    const std::lock_guard lock(gWritingMutex);
+    gWriting[office.number] = &office;
 }
 
-bool HoldsWrites(const UnoOffice& office) { return gWriting == &office; }
+bool HoldsWrites(const UnoOffice& office) {
+    const std::lock_guard lock(gWritingMutex);
+    const auto it = gWriting.find(office.number);
+    return it != gWriting.end() && it->second == &office;
+}
 
 // The open spreadsheet documents, in the Desktop's order.
 std::vector<Reference<css::frame::XModel>> SpreadsheetDocuments(UnoOffice& office) {

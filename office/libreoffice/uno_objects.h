@@ -24,6 +24,7 @@
 #include "office/libreoffice/document_locks.h"
 #include "office/libreoffice/office_watchdog.h"
 #include "office/libreoffice/uno_text.h"
+#include "office/office_number.h"
 #include "office/spreadsheet.h"
 
 namespace txrv::office {
@@ -62,12 +63,14 @@ struct UnoOffice {
     bool showWindows = true;                    // false in a headless office
     Reference<css::frame::XModel> current;      // set by Activate and Open
     Reference<css::sheet::XSpreadsheet> sheet;  // the active sheet of `current`, once asked
+    int number = CurrentOfficeNumber();         // of the office in a pool, 0 alone
     std::unique_ptr<WriteLocks> writing;        // held while cells are written
     CellBlock block;                            // cells read ahead; dropped by every write
 };
 
-// Gives the locks of the document held for cell writes back, if one is held.
-void EndWrites();
+// Gives the locks of the document that the office of that number (by default the one of this
+// thread) holds for cell writes back, if it holds one.
+void EndWrites(int number = CurrentOfficeNumber());
 
 // Holds the active document for cell writes until the next call of another kind.
 void HoldForWrites(UnoOffice& office);

@@ -1,16 +1,18 @@
 // `fill --all` over a pool of offices, through txrv-cli: the same statements as one office
 // fills, a name that two firms propose, an office killed in the middle, Ctrl-C in the middle.
 // The pool's offices are the suite's own (a pipe and profile of its own), ended at its end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +20,8 @@
 
 #include "flat_ods.h"
 #include "office/libreoffice/child_process.h"
+#include "office/libreoffice/document_lock_state.h"
+#include "office/libreoffice/libreoffice_source.h"
 #include "office/libreoffice/office_documents.h"
 #include "office/libreoffice/office_process.h"
 #include "office/office_number.h"
@@ -46,7 +50,7 @@ struct SampleFirm {
 
 // Two firms of one name propose one statement name: the first in order keeps it.
 const SampleFirm kFirms[] = {
-    {"Alfa2024", "Alfa", 1000.5},    {"Beta2024", "Beta", 2200.25}, {"Gamma2024", "Gamma", 310},
+    {"Alfa2024", "Alfa", 1000.5},     {"Beta2024", "Beta", 2200.25}, {"Gamma2024", "Gamma", 310},
     {"GammaB2024", "Gamma", 4400.75}, {"Delta2024", "Delta", 50.5},  {"Eta2024", "Eta", 777},
 };
 
@@ -139,8 +143,8 @@ class OfficePool : public ::testing::Test {
             printed.erase(at, path.size());
         }
         // The summary's time differs from run to run.
-        printed.erase(printed.find(", czas"), printed.find('\n', printed.find(", czas")) -
-                                                  printed.find(", czas"));
+        printed.erase(printed.find(", czas"),
+                      printed.find('\n', printed.find(", czas")) - printed.find(", czas"));
         return printed;
     }
 
@@ -149,6 +153,54 @@ class OfficePool : public ::testing::Test {
 };
 
 fs::path* OfficePool::profiles_ = nullptr;
+
+// Each office of the pool holds its own document for writes, side by side: what one office's
+// thread writes or reads gives back nothing another office holds.
+TEST_F(OfficePool, EachOfficeHoldsItsOwnDocumentForWritesWhateverTheOtherDoes) {
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", Pipe());
+    const ScopedEnv profile("TXRV_OFFICE_PROFILE", (*profiles_ / "office").string());
+    const office::DocumentLockState held{true, true, false};
+    std::unique_ptr<office::Application> apps[2];
+    // Runs the calls on a thread of the office of that number, as the pool does.
+    const auto onOffice = [&](int number, const std::function<void()>& calls) {
+        std::thread([&] {
+            const office::OfficeNumberScope scope(number);
+            try {
+                calls();
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "office " << number << ": " << e.what();
+            }
+        }).join();
+    };
+    for (int number : {0, 1}) {
+        onOffice(number, [&] {
+            auto source = office::MakeLibreOfficeSource();
+            try {
+                apps[number] = source->ObtainRunning();
+            } catch (const office::SpreadsheetError&) {
+                apps[number] = source->StartNew();  // the first test of the suite starts it
+            }
+            const fs::path file = dir_ / ("office" + std::to_string(number) + ".ods");
+            office::CreateEmptyWorkbook(file);
+            apps[number]->GetWorkbooks()->Open(file)->Activate();
+            apps[number]->SetCell(1, 1, office::CellValue::Double(number + 0.5));
+            EXPECT_EQ(office::LockStateOf(file), held);
+        });
+    }
+    // Office 1 read a cell: its own writes are over, office 0 still holds its document.
+    onOffice(1, [&] { EXPECT_EQ(apps[1]->Cells(1, 1)->Value(), "1.5"); });
+    onOffice(0, [&] {
+        EXPECT_EQ(office::LockStateOf(dir_ / "office0.ods"), held);
+        EXPECT_EQ(apps[0]->Cells(1, 1)->Value(), "0.5");
+        EXPECT_NE(office::LockStateOf(dir_ / "office0.ods"), held);
+    });
+    for (int number : {0, 1}) {
+        onOffice(number, [&] {
+            apps[number].reset();
+            office::CloseWorkbooksIn(dir_);
+        });
+    }
+}
 
 TEST_F(OfficePool, TwoOfficesSaveWhatOneSavesAndTheFirstFirmKeepsANameTwoPropose) {
     MakeWorkingDirectory(dir_ / "one");
