@@ -8,6 +8,7 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <filesystem>
+#include <mutex>
 #include <rtl/ref.hxx>
 #include <string>
 #include <system_error>
@@ -60,6 +61,9 @@ std::string NotLoaded(const std::filesystem::path& document, LoadInteraction::Qu
 rtl::OUString ReadOnlyTarget(bool readOnly) {
     return rtl::OUString::createFromAscii(readOnly ? "_blank" : "_default");
 }
+
+// Held by the office of a pool that is loading a copy of a file.
+std::mutex gCopying;
 
 class UnoWorkbooks : public Workbooks {
   public:
@@ -125,6 +129,10 @@ class UnoWorkbooks : public Workbooks {
         Reference<css::frame::XModel> model;
         try {
             RefuseLockFileNotPlain(fullPath);
+            // The offices of a pool copy one template side by side, and an office locks the
+            // file while it reads it and gives up on a file that another holds so: one at a time.
+            std::unique_lock<std::mutex> oneAtATime;
+            if (mode == Mode::kCopy) oneAtATime = std::unique_lock(gCopying);
             model = Uno([&] { return LoadModel(fullPath, mode); });
         } catch (const OfficeNotAnswering&) {
             throw;
@@ -152,8 +160,8 @@ class UnoWorkbooks : public Workbooks {
             if (questions.is()) {
                 AddProperty(properties, Property("InteractionHandler", uno::Any(questions)));
             }
-            return loader->loadComponentFromURL(
-                FileUrlOf(fullPath), ReadOnlyTarget(mode != Mode::kEdit), 0, properties);
+            return loader->loadComponentFromURL(FileUrlOf(fullPath),
+                                                ReadOnlyTarget(mode != Mode::kEdit), 0, properties);
         };
         Reference<css::lang::XComponent> component = load({});
         if (!component.is()) {

@@ -154,6 +154,39 @@ class OfficePool : public ::testing::Test {
 
 fs::path* OfficePool::profiles_ = nullptr;
 
+// The offices of a pool copy one template side by side, again and again, and every copy opens.
+TEST_F(OfficePool, OfficesCopyingOneTemplateAtOnceEachGetTheirCopy) {
+    const ScopedEnv pipe("TXRV_OFFICE_PIPE", Pipe());
+    const ScopedEnv profile("TXRV_OFFICE_PROFILE", (*profiles_ / "office").string());
+    const fs::path copied = dir_ / "PiR-wPM.xls";
+    fs::copy_file(kTemplates / "PiR-wPM.xls", copied);
+    int opened[2] = {0, 0};
+    std::vector<std::thread> offices;
+    for (int number : {0, 1}) {
+        offices.emplace_back([&, number] {
+            const office::OfficeNumberScope scope(number);
+            try {
+                auto source = office::MakeLibreOfficeSource();
+                std::unique_ptr<office::Application> app;
+                try {
+                    app = source->ObtainRunning();
+                } catch (const office::SpreadsheetError&) {
+                    app = source->StartNew();
+                }
+                for (int i = 0; i < 100; ++i) {
+                    app->GetWorkbooks()->OpenTemplate(copied)->Close();
+                    ++opened[number];
+                }
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "office " << number << ": " << e.what();
+            }
+        });
+    }
+    for (std::thread& office : offices) office.join();
+    EXPECT_EQ(opened[0], 100);
+    EXPECT_EQ(opened[1], 100);
+}
+
 // Each office of the pool holds its own document for writes, side by side: what one office's
 // thread writes or reads gives back nothing another office holds.
 TEST_F(OfficePool, EachOfficeHoldsItsOwnDocumentForWritesWhateverTheOtherDoes) {
