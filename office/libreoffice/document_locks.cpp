@@ -1,14 +1,10 @@
 #include "office/libreoffice/document_locks.h"
 
-#include <com/sun/star/container/XEnumeration.hpp>
-#include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/frame/Desktop.hpp>
-#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <exception>
 
-#include "i18n/tr.h"
 #include "office/libreoffice/office_connection.h"
+#include "office/libreoffice/uno_objects.h"
 #include "office/libreoffice/uno_text.h"
 #include "office/spreadsheet.h"
 
@@ -79,30 +75,19 @@ void WriteLocks::Release() {
 }
 
 DocumentLockState LockStateOf(const std::filesystem::path& file) {
-    const auto office = ConnectOffice();
     try {
-        const rtl::OUString url = FileUrlOf(file);
-        auto components = css::frame::Desktop::create(office)->getComponents()->createEnumeration();
-        while (components->hasMoreElements()) {
-            Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
-            try {
-                if (!model.is() || model->getURL() != url) continue;
-            } catch (const css::lang::DisposedException&) {
-                continue;  // closed meanwhile
-            }
-            DocumentLockState state;
-            state.controllersLocked = model->hasControllersLocked();
-            Reference<css::document::XActionLockable> actions(model, UNO_QUERY);
-            state.actionLocked = actions.is() && actions->isActionLocked();
-            Reference<css::sheet::XCalculatable> calculation(model, UNO_QUERY);
-            state.automaticCalculation =
-                calculation.is() && calculation->isAutomaticCalculationEnabled();
-            return state;
-        }
+        const Reference<css::frame::XModel> model = DocumentOpenFrom(ConnectOffice(), file);
+        DocumentLockState state;
+        state.controllersLocked = model->hasControllersLocked();
+        Reference<css::document::XActionLockable> actions(model, UNO_QUERY);
+        state.actionLocked = actions.is() && actions->isActionLocked();
+        Reference<css::sheet::XCalculatable> calculation(model, UNO_QUERY);
+        state.automaticCalculation =
+            calculation.is() && calculation->isAutomaticCalculationEnabled();
+        return state;
     } catch (const uno::Exception& e) {
         throw SpreadsheetError(Describe(e));
     }
-    throw SpreadsheetError(i18n::Tr("No open document comes from {1}", file.string()));
 }
 
 }  // namespace txrv::office

@@ -29,6 +29,7 @@
 #include "i18n/tr.h"
 #include "office/libreoffice/office_connection.h"
 #include "office/libreoffice/office_watchdog.h"
+#include "office/libreoffice/uno_objects.h"
 #include "office/libreoffice/uno_properties.h"
 #include "office/libreoffice/uno_spreadsheet.h"
 #include "office/libreoffice/uno_text.h"
@@ -63,27 +64,47 @@ void StoreAndClose(const Reference<css::lang::XComponent>& document,
     CloseDocument(document);
 }
 
-}  // namespace
-
-void CreateEmptyWorkbook(const std::filesystem::path& fullPath, const std::string& password) {
+// Runs a chore's calls on the office on this user's pipe, within the call deadline; what the
+// office rejects becomes a SpreadsheetError.
+template <class Calls>
+auto Chore(Calls&& calls) {
     const auto office = ConnectOffice();
     const OfficeCall call;
     try {
-        auto desktop = css::frame::Desktop::create(office);
-        StoreAndClose(
-            desktop->loadComponentFromURL("private:factory/scalc", "_blank", 0,
-                                          Properties({Property("Hidden", uno::Any(true))})),
-            fullPath, password);
+        return calls(office);
     } catch (const uno::Exception& e) {
         if (call.Overran()) ThrowOfficeNotAnswering();
         throw SpreadsheetError(Describe(e));
     }
 }
 
+// Runs calls on the first sheet of the document open from the file at the full path.
+template <class Calls>
+auto OnFirstSheet(const std::filesystem::path& fullPath, Calls&& calls) {
+    return Chore([&](const Reference<uno::XComponentContext>& office) {
+        const Reference<css::container::XIndexAccess> sheets(
+            Reference<css::sheet::XSpreadsheetDocument>(DocumentOpenFrom(office, fullPath),
+                                                        UNO_QUERY_THROW)
+                ->getSheets(),
+            UNO_QUERY_THROW);
+        return calls(Reference<css::sheet::XSpreadsheet>(sheets->getByIndex(0), UNO_QUERY_THROW));
+    });
+}
+
+}  // namespace
+
+void CreateEmptyWorkbook(const std::filesystem::path& fullPath, const std::string& password) {
+    Chore([&](const Reference<uno::XComponentContext>& office) {
+        auto desktop = css::frame::Desktop::create(office);
+        StoreAndClose(
+            desktop->loadComponentFromURL("private:factory/scalc", "_blank", 0,
+                                          Properties({Property("Hidden", uno::Any(true))})),
+            fullPath, password);
+    });
+}
+
 void ExportWorkbook(const std::filesystem::path& workbook, const std::filesystem::path& copy) {
-    const auto office = ConnectOffice();
-    const OfficeCall call;
-    try {
+    Chore([&](const Reference<uno::XComponentContext>& office) {
         auto desktop = css::frame::Desktop::create(office);
         // The office picks the format from the file's content.
         Reference<css::lang::XComponent> document = desktop->loadComponentFromURL(
@@ -96,16 +117,11 @@ void ExportWorkbook(const std::filesystem::path& workbook, const std::filesystem
                                    i18n::Tr("LibreOffice did not open it as a workbook"));
         }
         StoreAndClose(document, copy, "");
-    } catch (const uno::Exception& e) {
-        if (call.Overran()) ThrowOfficeNotAnswering();
-        throw SpreadsheetError(Describe(e));
-    }
+    });
 }
 
 int CloseWorkbooksIn(const std::filesystem::path& folder) {
-    const auto office = ConnectOffice();
-    const OfficeCall call;
-    try {
+    return Chore([&](const Reference<uno::XComponentContext>& office) {
         rtl::OUString prefix = FileUrlOf(folder);
         if (!prefix.endsWith("/")) prefix += "/";
         auto desktop = css::frame::Desktop::create(office);
@@ -121,43 +137,8 @@ int CloseWorkbooksIn(const std::filesystem::path& folder) {
         }
         for (const auto& model : inFolder) CloseDocument(model);
         return static_cast<int>(inFolder.size());
-    } catch (const uno::Exception& e) {
-        if (call.Overran()) ThrowOfficeNotAnswering();
-        throw SpreadsheetError(Describe(e));
-    }
+    });
 }
-
-namespace {
-
-// The first sheet of the open document whose file is at the full path.
-Reference<css::sheet::XSpreadsheet> FirstSheetOfOpenDocument(
-    const std::filesystem::path& fullPath) {
-    auto desktop = css::frame::Desktop::create(ConnectOffice());
-    auto components = desktop->getComponents()->createEnumeration();
-    while (components->hasMoreElements()) {
-        Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
-        if (!model.is() || model->getURL() != FileUrlOf(fullPath)) continue;
-        const Reference<css::container::XIndexAccess> sheets(
-            Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY_THROW)->getSheets(),
-            UNO_QUERY_THROW);
-        return Reference<css::sheet::XSpreadsheet>(sheets->getByIndex(0), UNO_QUERY_THROW);
-    }
-    throw SpreadsheetError(ProgramName(fullPath) + " is not open");
-}
-
-// Runs calls on the first sheet of the open document, as a chore does.
-template <class Calls>
-auto OnFirstSheet(const std::filesystem::path& fullPath, Calls&& calls) {
-    const OfficeCall call;
-    try {
-        return calls(FirstSheetOfOpenDocument(fullPath));
-    } catch (const uno::Exception& e) {
-        if (call.Overran()) ThrowOfficeNotAnswering();
-        throw SpreadsheetError(Describe(e));
-    }
-}
-
-}  // namespace
 
 std::vector<ColumnLayout> ColumnsOfOpenDocument(const std::filesystem::path& fullPath,
                                                 const std::vector<int>& columns) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -89,6 +90,21 @@ std::vector<Reference<css::frame::XModel>> SpreadsheetDocuments(UnoOffice& offic
         if (document.is()) documents.emplace_back(document, UNO_QUERY);
     }
     return documents;
+}
+
+Reference<css::frame::XModel> DocumentOpenFrom(const Reference<uno::XComponentContext>& office,
+                                               const std::filesystem::path& file) {
+    const rtl::OUString url = FileUrlOf(file);
+    auto components = css::frame::Desktop::create(office)->getComponents()->createEnumeration();
+    while (components->hasMoreElements()) {
+        Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
+        try {
+            if (model.is() && model->getURL() == url) return model;
+        } catch (const css::lang::DisposedException&) {
+            // closed meanwhile
+        }
+    }
+    throw SpreadsheetError(i18n::Tr("No open document comes from {1}", file.string()));
 }
 
 Reference<css::frame::XModel> ActiveModel(UnoOffice& office) {

@@ -109,6 +109,11 @@ auto Uno(Calls&& calls) -> decltype(calls()) {
 // The open spreadsheet documents, in the Desktop's order.
 std::vector<Reference<css::frame::XModel>> SpreadsheetDocuments(UnoOffice& office);
 
+// The document open in the office from the file at the path; throws SpreadsheetError when
+// none is.
+Reference<css::frame::XModel> DocumentOpenFrom(const Reference<uno::XComponentContext>& office,
+                                               const std::filesystem::path& file);
+
 // The document the cell calls act on: the current one, else the one in front, else the last
 // of the open ones. Throws SpreadsheetError when none is open.
 Reference<css::frame::XModel> ActiveModel(UnoOffice& office);

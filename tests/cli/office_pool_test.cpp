@@ -63,8 +63,7 @@ class OfficePool : public ::testing::Test {
     // The suite's offices are ended with it; none is left for another test run.
     static void TearDownTestSuite() {
         {
-            const ScopedEnv pipe("TXRV_OFFICE_PIPE", Pipe());
-            const ScopedEnv profile("TXRV_OFFICE_PROFILE", (*profiles_ / "office").string());
+            const SuiteOffices offices;
             for (int number : {0, 1}) {
                 const office::OfficeNumberScope scope(number);
                 if (const pid_t pid = office::ListeningOfficePid(); pid > 0) office::EndOffice(pid);
@@ -76,6 +75,22 @@ class OfficePool : public ::testing::Test {
     }
 
     static std::string Pipe() { return "txrv_pool_test_" + std::to_string(getpid()); }
+
+    // While it lives, calls go to the suite's offices, on its pipe and profiles.
+    struct SuiteOffices {
+        const ScopedEnv pipe{"TXRV_OFFICE_PIPE", Pipe()};
+        const ScopedEnv profile{"TXRV_OFFICE_PROFILE", (*profiles_ / "office").string()};
+    };
+
+    // The suite's office of this thread's number, started when none runs yet.
+    static std::unique_ptr<office::Application> SuiteApplication() {
+        auto source = office::MakeLibreOfficeSource();
+        try {
+            return source->ObtainRunning();
+        } catch (const office::SpreadsheetError&) {
+            return source->StartNew();
+        }
+    }
 
     void SetUp() override { dir_ = MakeTempFolder("txrv-pool-"); }
 
@@ -102,8 +117,7 @@ class OfficePool : public ::testing::Test {
 
     // txrv-cli with its arguments in the folder, on the suite's offices.
     static ChildResult Cli(const fs::path& folder, std::vector<std::string> arguments) {
-        const ScopedEnv pipe("TXRV_OFFICE_PIPE", Pipe());
-        const ScopedEnv profile("TXRV_OFFICE_PROFILE", (*profiles_ / "office").string());
+        const SuiteOffices offices;
         return RunWithDeadline(folder, kCli, arguments, kDeadline);
     }
 
@@ -114,8 +128,7 @@ class OfficePool : public ::testing::Test {
     // The cells of every statement saved in the folder, read back from the files.
     static std::map<std::string, std::map<std::pair<int, int>, std::string>> Statements(
         const fs::path& folder) {
-        const ScopedEnv pipe("TXRV_OFFICE_PIPE", Pipe());
-        const ScopedEnv profile("TXRV_OFFICE_PROFILE", (*profiles_ / "office").string());
+        const SuiteOffices offices;
         std::map<std::string, std::map<std::pair<int, int>, std::string>> statements;
         const fs::path readBack = folder / "read-back";
         fs::remove_all(readBack);
@@ -156,23 +169,16 @@ fs::path* OfficePool::profiles_ = nullptr;
 
 // The offices of a pool copy one template side by side, again and again, and every copy opens.
 TEST_F(OfficePool, OfficesCopyingOneTemplateAtOnceEachGetTheirCopy) {
-    const ScopedEnv pipe("TXRV_OFFICE_PIPE", Pipe());
-    const ScopedEnv profile("TXRV_OFFICE_PROFILE", (*profiles_ / "office").string());
+    const SuiteOffices offices;
     const fs::path copied = dir_ / "PiR-wPM.xls";
     fs::copy_file(kTemplates / "PiR-wPM.xls", copied);
     int opened[2] = {0, 0};
-    std::vector<std::thread> offices;
+    std::vector<std::thread> threads;
     for (int number : {0, 1}) {
-        offices.emplace_back([&, number] {
+        threads.emplace_back([&, number] {
             const office::OfficeNumberScope scope(number);
             try {
-                auto source = office::MakeLibreOfficeSource();
-                std::unique_ptr<office::Application> app;
-                try {
-                    app = source->ObtainRunning();
-                } catch (const office::SpreadsheetError&) {
-                    app = source->StartNew();
-                }
+                const std::unique_ptr<office::Application> app = SuiteApplication();
                 for (int i = 0; i < 100; ++i) {
                     app->GetWorkbooks()->OpenTemplate(copied)->Close();
                     ++opened[number];
@@ -182,7 +188,7 @@ TEST_F(OfficePool, OfficesCopyingOneTemplateAtOnceEachGetTheirCopy) {
             }
         });
     }
-    for (std::thread& office : offices) office.join();
+    for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(opened[0], 100);
     EXPECT_EQ(opened[1], 100);
 }
@@ -190,8 +196,7 @@ TEST_F(OfficePool, OfficesCopyingOneTemplateAtOnceEachGetTheirCopy) {
 // Each office of the pool holds its own document for writes, side by side: what one office's
 // thread writes or reads gives back nothing another office holds.
 TEST_F(OfficePool, EachOfficeHoldsItsOwnDocumentForWritesWhateverTheOtherDoes) {
-    const ScopedEnv pipe("TXRV_OFFICE_PIPE", Pipe());
-    const ScopedEnv profile("TXRV_OFFICE_PROFILE", (*profiles_ / "office").string());
+    const SuiteOffices offices;
     const office::DocumentLockState held{true, true, false};
     std::unique_ptr<office::Application> apps[2];
     // Runs the calls on a thread of the office of that number, as the pool does.
@@ -207,12 +212,7 @@ TEST_F(OfficePool, EachOfficeHoldsItsOwnDocumentForWritesWhateverTheOtherDoes) {
     };
     for (int number : {0, 1}) {
         onOffice(number, [&] {
-            auto source = office::MakeLibreOfficeSource();
-            try {
-                apps[number] = source->ObtainRunning();
-            } catch (const office::SpreadsheetError&) {
-                apps[number] = source->StartNew();  // the first test of the suite starts it
-            }
+            apps[number] = SuiteApplication();
             const fs::path file = dir_ / ("office" + std::to_string(number) + ".ods");
             office::CreateEmptyWorkbook(file);
             apps[number]->GetWorkbooks()->Open(file)->Activate();
@@ -332,8 +332,7 @@ TEST_F(OfficePool, CtrlCInTheMiddleFinishesTheStatementsBegunAndTheNextRunWorks)
     MakeWorkingDirectory(dir_);
     std::optional<Child> child;
     {
-        const ScopedEnv pipe("TXRV_OFFICE_PIPE", Pipe());
-        const ScopedEnv profile("TXRV_OFFICE_PROFILE", (*profiles_ / "office").string());
+        const SuiteOffices offices;
         child.emplace(dir_, kCli, FillAll("2"));
     }
     // Once the first statement is saved.
